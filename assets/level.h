@@ -1,0 +1,94 @@
+#pragma once
+// The level: a Quake 3 format BSP file read into memory. Everything stays in
+// the file's frame (z up); users turn a point (x, y, z) into (x, z, -y).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int bspLumpCount = 17;
+constexpr int bspLightmapBytes = 128 * 128 * 3;
+
+// Lump indices of the directory.
+enum BspLump {
+    lumpEntities = 0, lumpTextures = 1, lumpPlanes = 2, lumpNodes = 3, lumpLeafs = 4,
+    lumpLeafFaces = 5, lumpLeafBrushes = 6, lumpModels = 7, lumpBrushes = 8,
+    lumpBrushSides = 9, lumpVertices = 10, lumpMeshVerts = 11, lumpEffects = 12,
+    lumpFaces = 13, lumpLightmaps = 14, lumpLightVolumes = 15, lumpVisData = 16
+};
+
+struct BspVertex {
+    float position[3];
+    float texCoord[2];
+    float lightmapCoord[2];
+    float normal[3];
+    int32_t color[4];  // the file's R, G, B, A bytes widened to 0..255
+};
+
+struct BspFace {
+    int32_t texture, effect, type, firstVertex, numVertices, firstMeshVert, numMeshVerts, lightmap;
+    int32_t lightmapStart[2];
+    int32_t lightmapSize[2];
+    float lightmapOrigin[3];
+    float lightmapVecs[2][3];
+    float normal[3];
+    int32_t patchSize[2];
+};
+
+struct BspModel {
+    float mins[3];
+    float maxs[3];
+    int32_t firstFace, numFaces, firstBrush, numBrushes;
+};
+
+struct BspTexture {
+    std::string name;
+    int32_t flags = 0;
+    int32_t contents = 0;
+};
+
+struct Level {
+    int32_t lumpOffsets[bspLumpCount] = {};
+    int32_t lumpLengths[bspLumpCount] = {};
+    int32_t numModels = 0;
+    std::vector<BspModel> models;
+    int32_t numTextures = 0;
+    std::vector<uint32_t> textureImages;  // DevIL image per texture
+    std::vector<uint32_t> textureIds;     // GL texture per texture, indexed by BspFace.texture
+    std::vector<BspTexture> textures;
+    std::vector<uint32_t> lightmapIds;    // GL texture per lightmap, indexed by BspFace.lightmap
+    int32_t numVertices = 0;
+    std::vector<BspVertex> vertices;
+    int32_t numMeshVerts = 0;
+    std::vector<int32_t> meshVerts;
+    int32_t numLightmaps = 0;
+    int32_t numFaces = 0;
+    std::vector<BspFace> faces;
+    int32_t entityLength = 0;
+    std::string entities;
+    int32_t firstFace = 0;
+    int32_t lastFace = -1;
+    bool failed = true;
+    int32_t playerStart[3] = {0, 0, 0};
+
+    // Kept between the parse and the GPU upload, then released.
+    std::vector<uint8_t> lightmapBytes;  // numLightmaps * bspLightmapBytes
+    // Stands in for faces without a usable lightmap (index -1 or out of range).
+    uint32_t whiteLightmapId = 0;
+};
+
+// Parses the bytes of a BSP file into a GL-free Level, printing the loader's
+// log. One entry point for files, tests and fuzzers. `path` is only logged.
+void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level& level);
+
+// Creates the GL textures of a parsed level: lightmaps, the white stand-in
+// lightmap and one texture per BSP texture picture. Needs a current context.
+void uploadLevel(Level& level);
+
+// The whole load the game runs: DevIL set-up, "maps\NAME.bsp", parse, upload.
+Level loadLevel(const std::string& name);
+
+// The GL lightmap texture a face is drawn with: the white stand-in for a
+// lightmap index of -1 or out of range.
+uint32_t lightmapTextureFor(const Level& level, const BspFace& face);

@@ -1,0 +1,62 @@
+#pragma once
+// Writes Quake 3 format BSP files (IBSP, little-endian) from plain records.
+// Shared by the level builder and by the tests' small fixture levels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/level.h"
+
+// One lump's bytes, appended field by field in file order.
+struct LumpBytes {
+    std::vector<uint8_t> bytes;
+};
+
+void putInt(LumpBytes& lump, int32_t value);
+void putFloat(LumpBytes& lump, float value);
+void putByte(LumpBytes& lump, uint8_t value);
+void putName(LumpBytes& lump, const std::string& name, size_t width);
+
+// The disk records the game does not read, kept as plain fields.
+struct BspPlane { float normal[3]; float dist; };
+struct BspNode { int32_t plane; int32_t children[2]; int32_t mins[3]; int32_t maxs[3]; };
+struct BspLeaf { int32_t cluster, area; int32_t mins[3]; int32_t maxs[3];
+                 int32_t firstLeafFace, numLeafFaces, firstLeafBrush, numLeafBrushes; };
+struct BspBrush { int32_t firstSide, numSides, texture; };
+struct BspBrushSide { int32_t plane, texture; };
+struct BspEffect { std::string name; int32_t brush, unknown; };
+
+// A whole file as records; `lumpsToBytes` turns them into the 17 lumps.
+struct BspFileRecords {
+    int32_t version = 46;
+    std::string entities;
+    std::vector<BspTexture> textures;
+    std::vector<BspPlane> planes;
+    std::vector<BspNode> nodes;
+    std::vector<BspLeaf> leafs;
+    std::vector<int32_t> leafFaces;
+    std::vector<int32_t> leafBrushes;
+    std::vector<BspModel> models;
+    std::vector<BspBrush> brushes;
+    std::vector<BspBrushSide> brushSides;
+    std::vector<BspVertex> vertices;
+    std::vector<int32_t> meshVerts;
+    std::vector<BspEffect> effects;
+    std::vector<BspFace> faces;
+    std::vector<uint8_t> lightmaps;      // 49152 bytes per lightmap
+    std::vector<uint8_t> lightVolumes;   // 8 bytes per cell
+    std::vector<uint8_t> visData;        // n_vecs, sz_vecs, bits
+};
+
+// Encodes each record list as its lump, in lump index order.
+std::vector<LumpBytes> lumpsToBytes(const BspFileRecords& file);
+
+// Lays out header, directory and lumps (each lump 4-byte aligned, in index order).
+std::vector<uint8_t> writeBsp(const std::vector<LumpBytes>& lumps, int32_t version = 46,
+                              const char magic[4] = "IBSP");
+
+// Convenience: records straight to file bytes.
+std::vector<uint8_t> writeBsp(const BspFileRecords& file);
+
+bool saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
