@@ -92,3 +92,6 @@ Level loadLevel(const std::string& name);
 // The GL lightmap texture a face is drawn with: the white stand-in for a
 // lightmap index of -1 or out of range.
 uint32_t lightmapTextureFor(const Level& level, const BspFace& face);
+
+// The level the game plays, loaded once at start-up and kept until exit.
+inline Level* currentLevel = nullptr;

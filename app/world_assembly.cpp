@@ -1,0 +1,3 @@
+// Placeholder until world assembly lands.
+#include "app/world_assembly.h"
+void assembleWorld() {}

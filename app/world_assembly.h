@@ -1,0 +1,3 @@
+#pragma once
+// Places the player, loads every model, creates enemies, item and bomb slots.
+void assembleWorld();

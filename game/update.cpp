@@ -1,0 +1,3 @@
+// Placeholder until the game update lands.
+#include "game/update.h"
+void updateGame() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Advances the game by one update.
+void updateGame();

@@ -1,0 +1,3 @@
+// Placeholder until the message slots land.
+#include "hud/messages.h"
+void expireMessages() {}

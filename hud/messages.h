@@ -1,0 +1,3 @@
+#pragma once
+// Empties the message slots whose time is over.
+void expireMessages();
