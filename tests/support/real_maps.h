@@ -1,0 +1,18 @@
+#pragma once
+// Real third-party maps from Debian's openarena-081-maps package, used only as
+// test, fuzz and benchmark input.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The package's map archive (a zip file).
+inline const char* realMapsArchive = "/usr/share/games/openarena/baseoa/pak1-maps.pk3";
+
+// Extracts the archive's maps/*.bsp into a cache under the build directory
+// (once) and returns their paths, sorted. Empty, with a line on stderr, when
+// the package is missing (scripts/install-deps installs it).
+std::vector<std::string> realMapPaths();
+
+// The whole file as bytes; empty when it cannot be read.
+std::vector<uint8_t> readFileBytes(const std::string& path);
