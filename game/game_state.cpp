@@ -1,0 +1,40 @@
+#include "game/game_state.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+// Scale first, then translation, as the item has before its first tick.
+glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(scale, scale, scale));
+}
+
+// The start sits 10 units east and 30 units south of the file's point, at its height.
+glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
+    const float qx = static_cast<float>(levelStart[0]);
+    const float qy = static_cast<float>(levelStart[1]);
+    const float qz = static_cast<float>(levelStart[2]);
+    return glm::vec3(qx + 10.0f, qz, -qy - 30.0f);
+}
+
+// Shared by world assembly and the restart, so both place the enemies alike.
+void placeEnemiesAtStart() {
+    for (int i = 0; i < enemyTotal; ++i) {
+        enemies[i].x = enemyStarts[i].x;
+        enemies[i].y = enemyStarts[i].y;
+        enemies[i].z = enemyStarts[i].z;
+        enemies[i].heading = enemyStarts[i].heading;
+        enemies[i].skipCount = 0;
+    }
+}
+
+// Keeps each enemy's model pointer so a reset game still collides with its box.
+void resetGameRecords() {
+    player = Player{};
+    for (Enemy& enemy : enemies) {
+        Model* model = enemy.model;
+        enemy = Enemy{};
+        enemy.model = model;
+    }
+    placeEnemiesAtStart();
+    for (Bomb& bomb : bombs) bomb = Bomb{};
+    game = GameState{};
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The records of one game: the player, the five enemies, the bomb slots, the
+// item table with the one item shown at a time, the timed effects and the
+// update's counters. Plain process-wide records; the game update, the input
+// step and world assembly change them, the renderer and the HUD read them.
+// Positions are in the game's frame: y up, the ground is the x-z plane.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "assets/model.h"
+
+constexpr int enemyTotal = 5;
+constexpr int bombSlotTotal = 5;
+constexpr int itemTotal = 5;
+constexpr int characterFrameTotal = 11;
+
+// What the player did in the last input step; the update picks the figure's frames from it.
+enum MovementState : int32_t {
+    Standing = 0,
+    Forward = 1,
+    Backward = 2,
+    Turning = 5,
+    TurningRight = 6,
+};
+
+struct Player {
+    float x = 0.0f;
+    float y = 0.0f;  // eye height, constant during play
+    float z = 0.0f;
+    float heading = 90.0f;  // degrees; heading h looks along (sin h, 0, -cos h)
+    float pitch = 0.0f;     // degrees
+    MovementState movement = Standing;
+    int32_t animFrame = 0;  // slot of characterFrames drawn for the figure, 0..10
+    bool dead = false;
+    double deathTime = 0.0;
+};
+
+struct Enemy {
+    Model* model = nullptr;  // the enemy's own model; its box is the collision box
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float heading = 0.0f;
+    bool skipChecks = false;  // walking without looking ahead after a turn
+    int32_t skipCount = 0;
+};
+
+struct Bomb {
+    bool active = false;
+    int32_t x = 0;  // whole units, truncated toward zero when laid
+    int32_t y = 0;
+    int32_t z = 0;
+    double timer = 0.0;  // the fuse, or the blast once exploded
+    bool exploded = false;
+    float laidAt = 0.0f;
+};
+
+enum ItemKind : int32_t {
+    FreezeItem = 1,
+    BombItem = 2,
+    RamboItem = 3,
+};
+
+struct Item {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    ItemKind kind = FreezeItem;
+};
+
+// Where an enemy starts, at the first placement and after every restart.
+struct EnemyStart {
+    float x, y, z, heading;
+};
+
+constexpr EnemyStart enemyStarts[enemyTotal] = {
+    {216.0f, 48.0f, -700.0f, 0.0f},
+    {667.0f, 48.0f, -1500.0f, 0.0f},
+    {369.0f, 48.0f, -2200.0f, 60.0f},
+    {1097.0f, 48.0f, -811.0f, 180.0f},
+    {960.0f, 48.0f, -2200.0f, 180.0f},
+};
+
+constexpr Item startItems[itemTotal] = {
+    {600.0f, 64.0f, -1600.0f, FreezeItem},
+    {1000.0f, 64.0f, -1600.0f, BombItem},
+    {600.0f, 64.0f, -1600.0f, RamboItem},
+    {1000.0f, 64.0f, -1600.0f, BombItem},
+    {600.0f, 64.0f, -1600.0f, FreezeItem},
+};
+
+constexpr float startItemScale = 10.0f;
+inline const glm::vec3 startItemPos(600.0f, 64.0f, -1600.0f);
+
+// The item's model matrix for a position and a uniform scale, without spin.
+glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale);
+
+struct GameState {
+    Item items[itemTotal] = {startItems[0], startItems[1], startItems[2], startItems[3], startItems[4]};
+    int32_t itemIndex = 0;
+    glm::vec3 itemPos = startItemPos;  // (0, 0, 0) while an effect it gave runs
+    float itemScale = startItemScale;
+    bool itemGrowing = true;
+    float itemSpin = 0.0f;   // degrees
+    float itemPhase = 0.0f;  // colour phase, 0 up to 2
+    glm::vec4 itemColour = glm::vec4(0.0f);
+    glm::mat4 itemMatrix = itemPlacementMatrix(startItemPos, startItemScale);
+    bool freezeActive = false;
+    double freezeStart = 0.0;
+    bool ramboActive = false;
+    double ramboStart = 0.0;
+    int32_t enemyCount = enemyTotal;
+    int32_t kills = 0;
+    int32_t bombSlots = bombSlotTotal;
+    int32_t bombLimit = 1;
+    double lastTick = 0.0;
+    int32_t enemyFrame = 0;  // animation frame shared by all enemies, 0..5
+};
+
+inline Player player;
+inline Enemy enemies[enemyTotal] = {
+    {nullptr, enemyStarts[0].x, enemyStarts[0].y, enemyStarts[0].z, enemyStarts[0].heading, false, 0},
+    {nullptr, enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z, enemyStarts[1].heading, false, 0},
+    {nullptr, enemyStarts[2].x, enemyStarts[2].y, enemyStarts[2].z, enemyStarts[2].heading, false, 0},
+    {nullptr, enemyStarts[3].x, enemyStarts[3].y, enemyStarts[3].z, enemyStarts[3].heading, false, 0},
+    {nullptr, enemyStarts[4].x, enemyStarts[4].y, enemyStarts[4].z, enemyStarts[4].heading, false, 0},
+};
+inline Bomb bombs[bombSlotTotal];
+inline GameState game;
+
+// The character's animation frames: 0 standing, 1..5 walking, 6..10 turning.
+inline Model characterFrames[characterFrameTotal];
+// Only its box is used: the player's collision box.
+inline Model playerCollisionModel;
+// The models the enemies point at, one of their own each.
+inline Model enemyModels[enemyTotal];
+
+// The player's eye point for a level start given in the level file's frame.
+glm::vec3 playerStartPosition(const int32_t levelStart[3]);
+
+// Enemies back to their start places and headings; skipChecks stays as it is.
+void placeEnemiesAtStart();
+
+// Every record back to its start value (models and model pointers stay); for tests and tools.
+void resetGameRecords();
