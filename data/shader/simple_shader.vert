@@ -1,0 +1,31 @@
+#version 130
+// Scene program: character models (render_level 0), level faces (1), item cube (3).
+
+in vec4 vertex;
+in vec4 normal;
+in vec3 color;
+in vec2 texture;
+in vec2 lightmap;
+
+uniform mat4 perspective;
+uniform mat4 view;
+uniform mat4 model;
+
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec3 vertexColor;
+out vec2 surfaceCoord;
+out vec2 lightmapCoord;
+out float eyeDepth;
+
+void main() {
+    vec4 world = model * vec4(vertex.xyz, 1.0);
+    vec4 eye = view * world;
+    worldPosition = world.xyz;
+    worldNormal = mat3(model) * normal.xyz;
+    vertexColor = color;
+    surfaceCoord = texture;
+    lightmapCoord = lightmap;
+    eyeDepth = -eye.z;
+    gl_Position = perspective * eye;
+}

@@ -1,0 +1,146 @@
+#include "gfx/shader.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "gfx/paths.h"
+
+namespace {
+
+// glGetError behind a plain function so a test can put its own codes in.
+uint32_t realGlError() { return glGetError(); }
+uint32_t (*glErrorSource)() = realGlError;
+
+// What kind of GL object an info log is read from.
+enum class LogOwner { shader, program };
+
+// Length starts at 0, the buffer is exactly that long (blanks), and only the
+// text up to its first NUL is used, so a driver that reports no log prints "".
+std::string infoLog(GLuint object, LogOwner owner) {
+    GLint length = 0;
+    if (owner == LogOwner::shader) glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    else glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return std::string();
+    std::string buffer(static_cast<size_t>(length), ' ');
+    if (owner == LogOwner::shader) glGetShaderInfoLog(object, length, nullptr, &buffer[0]);
+    else glGetProgramInfoLog(object, length, nullptr, &buffer[0]);
+    return std::string(buffer.c_str());
+}
+
+// Compiles one stage; a stage counts only if it compiled and is a shader object.
+bool compileStage(GLuint shader, const std::string& source) {
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status == GL_TRUE && glIsShader(shader) == GL_TRUE;
+}
+
+// The critical-error block of a strict build, naming the file that failed.
+[[noreturn]] void strictStageFailure(const std::string& path, GLuint shader) {
+    std::cout << std::endl;
+    std::cout << "Kritischer Fehler:" << std::endl;
+    std::cout << "Datei '" << path << "' konnte nicht geladen werden." << std::endl;
+    std::cout << std::endl;
+    std::cout << "Fragment-shader compile error:" << std::endl;
+    std::cout << std::endl;
+    std::cout << infoLog(shader, LogOwner::shader) << std::endl;
+    std::exit(2);
+}
+
+}  // namespace
+
+// Text mode, from the current position to the end, read once.
+std::string loadShaderSource(const std::string& path) {
+    std::string source;
+    std::ifstream file(hostPath(path));
+    if (!file.is_open()) return source;
+    char c;
+    while (file.get(c)) source += c;
+    return source;
+}
+
+// Vertex stage, fragment stage, then the program, each reported per policy.
+void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
+                        const std::string& fragmentPath,
+                        const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
+                        const std::string& linkFailureLine) {
+    const bool lenient = policy == ShaderPolicy::lenient;
+
+    target.vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    if (!compileStage(target.vertexShader, loadShaderSource(vertexPath))) {
+        if (!lenient) strictStageFailure(vertexPath, target.vertexShader);
+        std::cout << "Konnte Shader-File nicht finden!!!" << std::endl;
+        std::cout << "Dieser Fehler kommt z.Zt. immer wenn das Programm ueber Visual Studio "
+                     "gestartet wird."
+                  << std::endl;
+        std::cout << "Workaround: Ueber die Kommandozeile die EXE-Datei starten." << std::endl;
+        std::exit(1);
+    }
+    if (lenient) std::cout << "Vertex-shader loaded and compiled successfully." << std::endl;
+
+    target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    if (!compileStage(target.fragmentShader, loadShaderSource(fragmentPath))) {
+        if (!lenient) strictStageFailure(fragmentPath, target.fragmentShader);
+        std::cout << "Fragment-shader compile error:" << std::endl;
+        std::cout << std::endl;
+        std::cout << infoLog(target.fragmentShader, LogOwner::shader) << std::endl;
+    } else if (lenient) {
+        std::cout << "Fragment-shader loaded and compiled successfully." << std::endl;
+    }
+
+    target.program = glCreateProgram();
+    glAttachShader(target.program, target.vertexShader);
+    glAttachShader(target.program, target.fragmentShader);
+    for (const FragmentOutput& output : outputs)
+        glBindFragDataLocation(target.program, output.colorNumber, output.name.c_str());
+    glLinkProgram(target.program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(target.program, GL_LINK_STATUS, &status);
+    bool linked = status == GL_TRUE && glIsProgram(target.program) == GL_TRUE;
+
+    if (linked) {
+        if (lenient) {
+            std::cout << "Shader-program linked successfully." << std::endl;
+            std::cout << std::endl;
+        }
+        return;
+    }
+    if (lenient) {
+        std::cout << "Shader-program link error:" << std::endl;
+        std::cout << std::endl;
+        std::cout << infoLog(target.program, LogOwner::program) << std::endl;
+        return;
+    }
+    std::cout << std::endl;
+    std::cout << "Kritischer Fehler:" << std::endl;
+    std::cout << linkFailureLine << std::endl;
+    std::cout << std::endl;
+    std::exit(2);
+}
+
+// Only the five codes the game names get their own text.
+const char* glErrorText(uint32_t code) {
+    switch (code) {
+        case GL_NO_ERROR: return nullptr;
+        case GL_INVALID_ENUM: return "GL: enum argument out of range.";
+        case GL_INVALID_VALUE: return "GL: Numeric argument out of range.";
+        case GL_INVALID_OPERATION: return "GL: Operation illegal in current state.";
+        case GL_OUT_OF_MEMORY: return "GL: Not enough memory left to execute command.";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL: Framebuffer object is not complete.";
+        default: return "GL: Unknown error.";
+    }
+}
+
+// One read, so later pending errors stay for the next caller.
+void checkGlError() {
+    const char* text = glErrorText(glErrorSource());
+    if (text) std::cout << text << std::endl;
+}
+
+// Swaps the error read; nullptr brings back glGetError.
+void setGlErrorSource(uint32_t (*source)()) { glErrorSource = source ? source : realGlError; }

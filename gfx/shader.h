@@ -1,0 +1,48 @@
+#pragma once
+// The three GLSL programs the game draws with, how they are built from their
+// source files, and the one routine that turns a pending GL error into a line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One linked program with the two shaders attached to it (GL names).
+struct ShaderProgram {
+    uint32_t program = 0;
+    uint32_t vertexShader = 0;
+    uint32_t fragmentShader = 0;
+};
+
+// A fragment output name bound to a colour number before linking.
+struct FragmentOutput {
+    std::string name;
+    uint32_t colorNumber = 0;
+};
+
+// Lenient: report and go on (exit 1 only for a missing vertex shader).
+// Strict: any failure is critical and ends the process with exit code 2.
+enum class ShaderPolicy { lenient, strict };
+
+inline ShaderProgram sceneProgram;
+inline ShaderProgram textProgram;
+inline ShaderProgram particleProgram;
+
+// Reads a whole text file; a file that cannot be opened gives "".
+std::string loadShaderSource(const std::string& path);
+
+// Compiles, attaches, binds the outputs and links, printing per the policy.
+// `linkFailureLine` is printed for a failed link under the strict policy.
+void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
+                        const std::string& fragmentPath,
+                        const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
+                        const std::string& linkFailureLine);
+
+// The text for a GL error code; nullptr for "no error".
+const char* glErrorText(uint32_t code);
+
+// Reads the oldest pending GL error once and prints its text, if any.
+void checkGlError();
+
+// Replaces the GL error read (tests map codes without a context); nullptr
+// restores glGetError.
+void setGlErrorSource(uint32_t (*source)());

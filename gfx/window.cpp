@@ -1,0 +1,144 @@
+#include "gfx/window.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <IL/il.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "assets/level.h"
+#include "gfx/clock.h"
+#include "gfx/matrices.h"
+#include "gfx/shader.h"
+
+namespace {
+
+// The sizes and bits every attempt asks for; colour bits stay the library's.
+void requestBuffers() {
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+}
+
+// Full screen on the primary monitor, cursor hidden and unbounded for mouse look.
+GLFWwindow* openFullScreen() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    requestBuffers();
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) return nullptr;
+    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "", monitor, nullptr);
+    if (window) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    return window;
+}
+
+// A 3.0 forward-compatible request. GLFW refuses a profile below 3.2, so the
+// compatibility profile is what an unprofiled 3.0 request gets anyway.
+GLFWwindow* openForwardCompatible() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    requestBuffers();
+    return glfwCreateWindow(windowWidth, windowHeight, "", nullptr, nullptr);
+}
+
+// The last resort: whatever legacy context the driver gives.
+GLFWwindow* openBackwardCompatible() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
+    requestBuffers();
+    return glfwCreateWindow(windowWidth, windowHeight, "", nullptr, nullptr);
+}
+
+// Tells what context the driver handed out; the game needs the fixed pipeline.
+void reportContext() {
+    std::cout << std::endl;
+    std::cout << "Testing:" << std::endl;
+    const GLubyte* version = glGetString(GL_VERSION);
+    std::cout << "OpenGL Version: " << (version ? reinterpret_cast<const char*>(version) : "")
+              << std::endl;
+    GLint profileMask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profileMask);
+    if (profileMask == GL_CONTEXT_CORE_PROFILE_BIT) std::cout << "Having a core-profile" << std::endl;
+    else std::cout << "Having a compatibility-profile" << std::endl;
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    if (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT)
+        std::cout << "Context is forward compatible." << std::endl;
+    else
+        std::cout << "Context is NOT forward compatible." << std::endl;
+    std::cout << "Doing illegal operation (glTranslate) now..." << std::endl;
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    if (glGetError() != GL_NO_ERROR)
+        std::cout << "Illegal operation caused an error message. :)" << std::endl << std::endl;
+    else
+        std::cout << "Illegal operation did NOT cause an error message. :(" << std::endl
+                  << std::endl;
+}
+
+}  // namespace
+
+// Every failure before the scene program ends the process with exit code 1.
+void initGraphics() {
+    if (!glfwInit()) {
+        std::cout << "Could not init GLFW!" << std::endl;
+        std::exit(1);
+    }
+    std::cout << "GLFW initialized" << std::endl;
+
+    gameWindow = openFullScreen();
+    if (!gameWindow) {
+        gameWindow = openForwardCompatible();
+        if (gameWindow) std::cout << "OpenGL 3.0 forward compatible context created" << std::endl;
+    }
+    if (!gameWindow) {
+        gameWindow = openBackwardCompatible();
+        if (!gameWindow) {
+            std::cout << "Failed to create OpenGL window!" << std::endl;
+            glfwTerminate();
+            std::exit(1);
+        }
+        std::cout << "OpenGL backward compatible context created" << std::endl;
+    }
+    glfwMakeContextCurrent(gameWindow);
+    glfwSetWindowTitle(gameWindow, "OpenGL 3.x Demo");
+
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        std::cout << "Could not init GLEW!" << std::endl;
+        std::exit(1);
+    }
+    std::cout << "GLEW initialized" << std::endl;
+
+    reportContext();
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glViewport(0, 0, windowWidth, windowHeight);
+
+    buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
+                       {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "");
+
+    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, 1500.0f);
+    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
+    identityMatrix = glm::mat4(1.0f);
+
+    lastFrameTime = clockNow();
+}
+
+// Only what start-up made for the scene and the level; everything else ends with the process.
+void shutdownGraphics(const Level* level) {
+    glDeleteShader(sceneProgram.vertexShader);
+    glDeleteShader(sceneProgram.fragmentShader);
+    glDeleteProgram(sceneProgram.program);
+    if (level) {
+        for (ILuint image : level->textureImages) ilDeleteImages(1, &image);
+        for (GLuint texture : level->textureIds) glDeleteTextures(1, &texture);
+    }
+    glfwTerminate();
+    gameWindow = nullptr;
+}
