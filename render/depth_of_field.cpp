@@ -1,0 +1,4 @@
+#include "render/depth_of_field.h"
+
+// Not built yet: the start-up order keeps its place.
+void initDepthOfField() {}
