@@ -1,0 +1,46 @@
+#include "app/camera.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/game_state.h"
+#include "gfx/matrices.h"
+
+// The product of two floats is exact in double, so this equals the float product.
+float radiansOf(float degrees) { return degrees * degreeFactor; }
+
+// Computed in double and rounded once, so every caller gets the same float.
+float cosDegrees(float degrees) { return static_cast<float>(std::cos(static_cast<double>(radiansOf(degrees)))); }
+
+// Computed in double and rounded once, so every caller gets the same float.
+float sinDegrees(float degrees) { return static_cast<float>(std::sin(static_cast<double>(radiansOf(degrees)))); }
+
+// Pitch tilts about the heading's right vector, so looking up and down stays level with the walk.
+glm::mat4 cameraMatrix(const glm::vec3& eye, float heading, float pitch) {
+    const float c = cosDegrees(heading);
+    const float s = sinDegrees(heading);
+    glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(heading), glm::vec3(0.0f, 1.0f, 0.0f));
+    view = glm::rotate(view, radiansOf(pitch), glm::vec3(c, 0.0f, s));
+    return glm::translate(view, -eye);
+}
+
+// World assembly and the restart build the camera for pitch 0 without its pitch factor.
+glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading) {
+    const glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(heading), glm::vec3(0.0f, 1.0f, 0.0f));
+    return glm::translate(view, -eye);
+}
+
+// The figure stands 75 units in front of the eye and only tilts with the pitch.
+glm::mat4 figureCameraMatrix(float pitch) {
+    const glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(pitch), glm::vec3(1.0f, 0.0f, 0.0f));
+    return glm::translate(view, glm::vec3(0.0f, 0.0f, -75.0f));
+}
+
+// The eye is the player's position.
+void buildViewMatrix() {
+    viewMatrix = cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
+}
+
+// Follows only the player's pitch.
+void buildFigureViewMatrix() { figureViewMatrix = figureCameraMatrix(player.pitch); }

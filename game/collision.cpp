@@ -1,0 +1,277 @@
+#include "game/collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_state.h"
+
+// Each square and the sum are rounded to float before the root, as in every reach test.
+bool withinRange(float ax, float ay, float az, float bx, float by, float bz) {
+    const float dx = ax - bx;
+    const float dy = ay - by;
+    const float dz = az - bz;
+    const float sum = dx * dx + dy * dy + dz * dz;
+    return std::sqrt(sum) <= touchReach;
+}
+
+// The box corner farthest against and along the normal decides: touching counts.
+bool planeBoxOverlap(const glm::vec3& normal, const glm::vec3& point, const glm::vec3& half) {
+    float vmin[3];
+    float vmax[3];
+    for (int q = 0; q < 3; ++q) {
+        if (normal[q] > 0.0f) {
+            vmin[q] = -half[q] - point[q];
+            vmax[q] = half[q] - point[q];
+        } else {
+            vmin[q] = half[q] - point[q];
+            vmax[q] = -half[q] - point[q];
+        }
+    }
+    const float dotMin = normal.x * vmin[0] + normal.y * vmin[1] + normal.z * vmin[2];
+    if (dotMin > 0.0f) return false;
+    const float dotMax = normal.x * vmax[0] + normal.y * vmax[1] + normal.z * vmax[2];
+    return dotMax >= 0.0f;
+}
+
+namespace {
+
+// One separating-axis test: the two projections against the box radius.
+inline bool separatedOnAxis(float p0, float p1, float radius) {
+    const float low = p0 < p1 ? p0 : p1;
+    const float high = p0 < p1 ? p1 : p0;
+    return low > radius || high < -radius;
+}
+
+struct Vec {
+    float x, y, z;
+};
+
+// Projections onto edge x unit-x.
+inline float projectX(const Vec& e, const Vec& c) { return e.z * c.y - e.y * c.z; }
+inline float radiusX(const Vec& e, const glm::vec3& h) { return std::fabs(e.z) * h.y + std::fabs(e.y) * h.z; }
+// Projections onto edge x unit-y.
+inline float projectY(const Vec& e, const Vec& c) { return -e.z * c.x + e.x * c.z; }
+inline float radiusY(const Vec& e, const glm::vec3& h) { return std::fabs(e.z) * h.x + std::fabs(e.x) * h.z; }
+// Projections onto edge x unit-z.
+inline float projectZ(const Vec& e, const Vec& c) { return e.y * c.x - e.x * c.y; }
+inline float radiusZ(const Vec& e, const glm::vec3& h) { return std::fabs(e.y) * h.x + std::fabs(e.x) * h.y; }
+
+// The box-axis test on the triangle's extent along one axis.
+inline bool outsideAlong(float a, float b, float c, float halfSize) {
+    const float low = std::min(a, std::min(b, c));
+    const float high = std::max(a, std::max(b, c));
+    return low > halfSize || high < -halfSize;
+}
+
+}  // namespace
+
+// Nine edge axes first (each leaves early), then the box's own three axes, then the plane.
+bool triangleBoxOverlap(const float triangle[3][3], const glm::vec3& centre, const glm::vec3& half) {
+    const Vec c0{triangle[0][0] - centre.x, triangle[0][1] - centre.y, triangle[0][2] - centre.z};
+    const Vec c1{triangle[1][0] - centre.x, triangle[1][1] - centre.y, triangle[1][2] - centre.z};
+    const Vec c2{triangle[2][0] - centre.x, triangle[2][1] - centre.y, triangle[2][2] - centre.z};
+    const Vec e0{c1.x - c0.x, c1.y - c0.y, c1.z - c0.z};
+    const Vec e1{c2.x - c1.x, c2.y - c1.y, c2.z - c1.z};
+    const Vec e2{c0.x - c2.x, c0.y - c2.y, c0.z - c2.z};
+
+    // The third corner projects onto the same value as one of the two taken.
+    if (separatedOnAxis(projectX(e0, c0), projectX(e0, c2), radiusX(e0, half))) return false;
+    if (separatedOnAxis(projectY(e0, c0), projectY(e0, c2), radiusY(e0, half))) return false;
+    if (separatedOnAxis(projectZ(e0, c1), projectZ(e0, c2), radiusZ(e0, half))) return false;
+
+    if (separatedOnAxis(projectX(e1, c0), projectX(e1, c2), radiusX(e1, half))) return false;
+    if (separatedOnAxis(projectY(e1, c0), projectY(e1, c2), radiusY(e1, half))) return false;
+    if (separatedOnAxis(projectZ(e1, c0), projectZ(e1, c1), radiusZ(e1, half))) return false;
+
+    if (separatedOnAxis(projectX(e2, c0), projectX(e2, c1), radiusX(e2, half))) return false;
+    if (separatedOnAxis(projectY(e2, c0), projectY(e2, c1), radiusY(e2, half))) return false;
+    if (separatedOnAxis(projectZ(e2, c1), projectZ(e2, c2), radiusZ(e2, half))) return false;
+
+    if (outsideAlong(c0.x, c1.x, c2.x, half.x)) return false;
+    if (outsideAlong(c0.y, c1.y, c2.y, half.y)) return false;
+    if (outsideAlong(c0.z, c1.z, c2.z, half.z)) return false;
+
+    const glm::vec3 normal(e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x);
+    return planeBoxOverlap(normal, glm::vec3(c0.x, c0.y, c0.z), half);
+}
+
+// Incomplete triangles and indices outside the arrays give no triangle.
+bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float triangle[3][3]) {
+    const int64_t lastMeshVert = static_cast<int64_t>(face.firstMeshVert) + face.numMeshVerts - 1;
+    if (k < 0 || k + 2 > lastMeshVert) return false;
+    if (k + 2 >= static_cast<int64_t>(level.meshVerts.size())) return false;
+    for (int j = 0; j < 3; ++j) {
+        const int64_t vertex = static_cast<int64_t>(face.firstVertex) + level.meshVerts[k + j];
+        if (vertex < 0 || vertex >= static_cast<int64_t>(level.vertices.size())) return false;
+        const float* p = level.vertices[vertex].position;
+        triangle[j][0] = p[0];
+        triangle[j][1] = p[2];
+        triangle[j][2] = -p[1];
+    }
+    return true;
+}
+
+namespace {
+
+// Calls `visit` for every world triangle in face and mesh-vertex order until it returns true.
+template <typename Visit>
+bool forEachLevelTriangle(const Level& level, Visit visit) {
+    const int64_t faceCount = static_cast<int64_t>(level.faces.size());
+    const int64_t first = std::max<int64_t>(level.firstFace, 0);
+    const int64_t last = std::min<int64_t>(level.lastFace, faceCount - 1);
+    for (int64_t f = first; f <= last; ++f) {
+        const BspFace& face = level.faces[f];
+        if (face.type != 1 && face.type != 3) continue;
+        const int64_t end = static_cast<int64_t>(face.firstMeshVert) + face.numMeshVerts - 1;
+        for (int64_t k = face.firstMeshVert; k < end; k += 3) {
+            float triangle[3][3];
+            if (!levelTriangle(level, face, k, triangle)) continue;
+            if (visit(triangle)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The plain walk: every triangle, every query.
+bool boxHitsLevelReference(const Level& level, const glm::vec3& centre, const glm::vec3& half) {
+    return forEachLevelTriangle(level, [&](const float triangle[3][3]) {
+        return triangleBoxOverlap(triangle, centre, half);
+    });
+}
+
+namespace {
+
+constexpr int leafSize = 4;
+
+// The narrow phase's box-axis test on a bounding box. Float subtraction is
+// monotonic, so a box rejected here is rejected by the same test on every
+// triangle inside it: the broad phase never drops a triangle that overlaps.
+inline bool boundsOutside(const float mins[3], const float maxs[3], const glm::vec3& centre,
+                          const glm::vec3& half) {
+    for (int q = 0; q < 3; ++q) {
+        if (mins[q] - centre[q] > half[q]) return true;
+        if (maxs[q] - centre[q] < -half[q]) return true;
+    }
+    return false;
+}
+
+// Bounds of a range of triangles.
+void boundRange(const std::vector<CollisionTriangle>& triangles, int32_t first, int32_t count,
+                CollisionNode& node) {
+    for (int q = 0; q < 3; ++q) {
+        node.mins[q] = triangles[first].mins[q];
+        node.maxs[q] = triangles[first].maxs[q];
+    }
+    for (int32_t i = first + 1; i < first + count; ++i)
+        for (int q = 0; q < 3; ++q) {
+            node.mins[q] = std::min(node.mins[q], triangles[i].mins[q]);
+            node.maxs[q] = std::max(node.maxs[q], triangles[i].maxs[q]);
+        }
+}
+
+// Splits at the median centre along the node's longest side until leaves are small.
+void buildNode(std::vector<CollisionTriangle>& triangles, std::vector<CollisionNode>& nodes,
+               int32_t nodeIndex, int32_t first, int32_t count) {
+    boundRange(triangles, first, count, nodes[nodeIndex]);
+    if (count <= leafSize) {
+        nodes[nodeIndex].first = first;
+        nodes[nodeIndex].count = count;
+        return;
+    }
+    int axis = 0;
+    float longest = -1.0f;
+    for (int q = 0; q < 3; ++q) {
+        const float side = nodes[nodeIndex].maxs[q] - nodes[nodeIndex].mins[q];
+        if (side > longest) {
+            longest = side;
+            axis = q;
+        }
+    }
+    const int32_t half = count / 2;
+    auto centreOf = [axis](const CollisionTriangle& t) {
+        return static_cast<double>(t.mins[axis]) + static_cast<double>(t.maxs[axis]);
+    };
+    std::nth_element(triangles.begin() + first, triangles.begin() + first + half,
+                     triangles.begin() + first + count,
+                     [&](const CollisionTriangle& a, const CollisionTriangle& b) { return centreOf(a) < centreOf(b); });
+    const int32_t left = static_cast<int32_t>(nodes.size());
+    nodes.emplace_back();
+    nodes.emplace_back();
+    nodes[nodeIndex].first = left;
+    nodes[nodeIndex].count = 0;
+    buildNode(triangles, nodes, left, first, half);
+    buildNode(triangles, nodes, left + 1, first + half, count - half);
+}
+
+}  // namespace
+
+// Triangles are copied in the game's frame once, so queries never touch the level again.
+CollisionWorld makeCollisionWorld(const Level& level) {
+    CollisionWorld world;
+    forEachLevelTriangle(level, [&](const float corners[3][3]) {
+        CollisionTriangle triangle;
+        bool finite = true;
+        for (int j = 0; j < 3; ++j)
+            for (int q = 0; q < 3; ++q) {
+                triangle.corners[j][q] = corners[j][q];
+                finite = finite && std::isfinite(corners[j][q]);
+            }
+        for (int q = 0; q < 3; ++q) {
+            triangle.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
+            triangle.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
+        }
+        (finite ? world.triangles : world.unboundedTriangles).push_back(triangle);
+        return false;
+    });
+    if (!world.triangles.empty()) {
+        const int32_t count = static_cast<int32_t>(world.triangles.size());
+        world.nodes.reserve(static_cast<size_t>(2 * count));
+        world.nodes.emplace_back();
+        buildNode(world.triangles, world.nodes, 0, 0, count);
+    }
+    return world;
+}
+
+// Walks the hierarchy with an explicit stack; the exact test decides every candidate.
+bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half) {
+    for (const CollisionTriangle& triangle : world.unboundedTriangles)
+        if (triangleBoxOverlap(triangle.corners, centre, half)) return true;
+    if (world.nodes.empty()) return false;
+    int32_t stack[128];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+        const CollisionNode& node = world.nodes[stack[--depth]];
+        if (boundsOutside(node.mins, node.maxs, centre, half)) continue;
+        if (node.count > 0) {
+            for (int32_t i = node.first; i < node.first + node.count; ++i) {
+                const CollisionTriangle& triangle = world.triangles[i];
+                if (boundsOutside(triangle.mins, triangle.maxs, centre, half)) continue;
+                if (triangleBoxOverlap(triangle.corners, centre, half)) return true;
+            }
+        } else {
+            stack[depth++] = node.first;
+            stack[depth++] = node.first + 1;
+        }
+    }
+    return false;
+}
+
+// Replaces whatever world was built before.
+void buildCollisionWorld(const Level& level) { collisionWorld = makeCollisionWorld(level); }
+
+// The game's query goes through the prepared world.
+bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half) {
+    return boxHitsWorld(collisionWorld, centre, half);
+}
+
+// Only a fortieth of the model's height, so steps and low edges don't block.
+bool playerBlocked(float stepCos, float stepSin) {
+    const Model& model = playerCollisionModel;
+    const glm::vec3 half(model.halfSize[0], model.halfSize[1] * 0.025f, model.halfSize[2]);
+    const glm::vec3 centre(player.x + model.center[0] + 19.0f * stepSin, player.y + model.center[1],
+                           player.z + model.center[2] - 19.0f * stepCos);
+    return boxHitsLevel(centre, half);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Collision with the level: whether two points touch (a fixed reach of 100
+// units) and whether an axis-aligned box cuts into the level's triangles
+// (Akenine-Moeller's separating-axis test, touching counts). All arithmetic
+// is 32-bit float in a fixed order, so every build gives the same answers.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "assets/level.h"
+
+// The reach of contact, pick-up and blast.
+constexpr float touchReach = 100.0f;
+
+// True when the two points are at most 100 apart.
+bool withinRange(float ax, float ay, float az, float bx, float by, float bz);
+
+// True when the plane through `point` (relative to the box centre) with this
+// normal cuts or touches the box of half size `half` centred at the origin.
+bool planeBoxOverlap(const glm::vec3& normal, const glm::vec3& point, const glm::vec3& half);
+
+// True when the triangle and the box overlap; touching counts. A degenerate
+// triangle (zero normal) is decided by the axis tests alone.
+bool triangleBoxOverlap(const float triangle[3][3], const glm::vec3& centre, const glm::vec3& half);
+
+// The k-th world triangle corner set of a face, turned into the game's frame
+// (x, z, -y). False when the triangle is incomplete: a face whose mesh-vertex
+// count is not a multiple of 3 would reach one mesh vertex beyond its own
+// range with its last triangle, which is skipped. Also false for indices
+// outside the level's arrays, so a broken level never reads out of bounds.
+bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float triangle[3][3]);
+
+// The walk over every world triangle (faces of type 1 and 3 in the world
+// model's range), stopping at the first overlap. Kept as the reference the
+// fast query is checked and measured against.
+bool boxHitsLevelReference(const Level& level, const glm::vec3& centre, const glm::vec3& half);
+
+// A world triangle in the game's frame with its bounds.
+struct CollisionTriangle {
+    float corners[3][3];
+    float mins[3];
+    float maxs[3];
+};
+
+// A node of the bounding-volume hierarchy: a leaf holds `count` triangles
+// from `first`; an inner node (count 0) has its children at `first` and `first` + 1.
+struct CollisionNode {
+    float mins[3];
+    float maxs[3];
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+// The world triangles prepared once for fast box queries. Triangles with a
+// coordinate that is not finite have no usable bounds and are always tested.
+struct CollisionWorld {
+    std::vector<CollisionTriangle> triangles;  // in hierarchy order
+    std::vector<CollisionNode> nodes;          // nodes[0] is the root, when any
+    std::vector<CollisionTriangle> unboundedTriangles;
+};
+
+// Gathers the level's world triangles and builds the hierarchy over them.
+CollisionWorld makeCollisionWorld(const Level& level);
+
+// Same answer as boxHitsLevelReference for the level the world was made from.
+bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);
+
+// The world the game collides with; built by world assembly right after the level load.
+inline CollisionWorld collisionWorld;
+
+// Prepares `collisionWorld` for `level`.
+void buildCollisionWorld(const Level& level);
+
+// True when the box touches any world triangle of the game's level.
+bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half);
+
+// True when the player's flat look-ahead box, moved 19 steps ahead, hits the level.
+bool playerBlocked(float stepCos, float stepSin);

@@ -1,0 +1,48 @@
+#include "game/enemies.h"
+
+#include <algorithm>
+
+#include "app/camera.h"
+#include "app/options.h"
+#include "game/collision.h"
+#include "game/game_state.h"
+
+namespace {
+constexpr float stepLength = 3.0f;
+constexpr int pauseUpdates = 5;
+}  // namespace
+
+// Looking ahead and turning ignore the freeze and the movement option, so a
+// frozen enemy standing at a wall still turns on the spot.
+void walkEnemies() {
+    const int count = std::clamp(game.enemyCount, 0, enemyTotal);
+    for (int e = 0; e < count; ++e) {
+        Enemy& enemy = enemies[e];
+        const float c = cosDegrees(enemy.heading);
+        const float s = sinDegrees(enemy.heading);
+        bool free = true;
+        bool collided = false;
+        if (!enemy.skipChecks) {
+            static const Model noModel{};
+            const Model& model = enemy.model ? *enemy.model : noModel;
+            const glm::vec3 half(model.halfSize[0], model.halfSize[1], model.halfSize[2]);
+            const glm::vec3 centre(model.center[0] + enemy.x + stepLength * s, model.center[1] + enemy.y,
+                                   model.center[2] + enemy.z - stepLength * c);
+            if (boxHitsLevel(centre, half)) {
+                free = false;
+                collided = true;
+            }
+        }
+        if (!game.freezeActive && options.enemyMovement && free) {
+            enemy.z = enemy.z - stepLength * c;
+            enemy.x = enemy.x + stepLength * s;
+        }
+        if (enemy.skipCount > 0) enemy.skipCount -= 1;
+        if (enemy.skipCount == 0) enemy.skipChecks = false;
+        if (collided) {
+            enemy.skipChecks = true;
+            enemy.heading = static_cast<float>((static_cast<int>(enemy.heading) + 180) % 360);
+            enemy.skipCount = pauseUpdates;
+        }
+    }
+}
