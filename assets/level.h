@@ -9,6 +9,9 @@
 
 constexpr int bspLumpCount = 17;
 constexpr int bspLightmapBytes = 128 * 128 * 3;
+// A texture whose picture is missing, refused or broken shows an 8 x 8 RGBA
+// checker of magenta (texels with x + y even) and black.
+constexpr int standInPictureSize = 8;
 
 // Lump indices of the directory.
 enum BspLump {
@@ -88,6 +91,10 @@ void uploadLevel(Level& level);
 
 // The whole load the game runs: DevIL set-up, "maps\NAME.bsp", parse, upload.
 Level loadLevel(const std::string& name);
+
+// Whether a BSP texture name may be opened as a picture path: absolute names
+// and names with a ".." component are refused (treated as missing pictures).
+bool texturePathAllowed(const std::string& name);
 
 // The GL lightmap texture a face is drawn with: the white stand-in for a
 // lightmap index of -1 or out of range.

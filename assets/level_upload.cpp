@@ -1,0 +1,127 @@
+// The GL half of the level loader: DevIL set-up, reading the file, and the
+// textures made from a parsed level. It prints nothing; the log is the parse's.
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "assets/level.h"
+#include "gfx/paths.h"
+
+namespace {
+
+// Restores the previous row alignment when the upload is done. Pictures and
+// lightmaps are packed rows, which the default 4-byte alignment would read
+// past for RGB widths that are not a multiple of 4.
+struct PackedRows {
+    GLint previous = 4;
+    PackedRows() {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &previous);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~PackedRows() { glPixelStorei(GL_UNPACK_ALIGNMENT, previous); }
+};
+
+// Creates a bound 2D texture with the level's sampling: linear-mipmap-linear
+// / linear, the mipmap chain built from level 0 by OpenGL.
+GLuint createTexture(GLint format, GLsizei width, GLsizei height, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
+                 GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return id;
+}
+
+// The picture shown for a texture whose files are missing, refused or broken.
+GLuint createStandInTexture() {
+    uint8_t pixels[standInPictureSize * standInPictureSize * 4];
+    for (int y = 0; y < standInPictureSize; ++y)
+        for (int x = 0; x < standInPictureSize; ++x) {
+            uint8_t* p = pixels + (y * standInPictureSize + x) * 4;
+            const bool lit = (x + y) % 2 == 0;
+            p[0] = lit ? 255 : 0;
+            p[1] = 0;
+            p[2] = lit ? 255 : 0;
+            p[3] = 255;
+        }
+    return createTexture(GL_RGBA, standInPictureSize, standInPictureSize, pixels);
+}
+
+// True when the bound DevIL image holds at least width x height x bytes of data.
+bool imageHolds(const ILinfo& info, ILuint bytesPerPixel) {
+    const ILuint size = static_cast<ILuint>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
+    return info.Width > 0 && info.Height > 0 && ilGetData() != nullptr &&
+           uint64_t(info.Width) * info.Height * bytesPerPixel <= size;
+}
+
+// Loads the picture of one texture into the bound DevIL image and uploads it:
+// ".jpg" as RGB, else ".tga" as RGBA from DevIL's blue-green-red-alpha order.
+// Whatever DevIL read is converted to the layout the upload assumes first, so
+// the byte swap and the upload never leave the image's data.
+GLuint uploadPicture(const std::string& name) {
+    if (!texturePathAllowed(name)) return createStandInTexture();
+    ILinfo info;
+    if (ilLoadImage(hostPath(name + ".jpg").c_str())) {
+        if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return createStandInTexture();
+        iluGetImageInfo(&info);
+        if (!imageHolds(info, 3)) return createStandInTexture();
+        return createTexture(GL_RGB, GLsizei(info.Width), GLsizei(info.Height), ilGetData());
+    }
+    if (!ilLoadImage(hostPath(name + ".tga").c_str()) || !ilConvertImage(IL_BGRA, IL_UNSIGNED_BYTE))
+        return createStandInTexture();
+    iluGetImageInfo(&info);
+    if (!imageHolds(info, 4)) return createStandInTexture();
+    uint8_t* pixels = ilGetData();
+    const uint64_t bytes = uint64_t(info.Width) * info.Height * 4;
+    for (uint64_t i = 0; i < bytes; i += 4) std::swap(pixels[i], pixels[i + 2]);
+    return createTexture(GL_RGBA, GLsizei(info.Width), GLsizei(info.Height), pixels);
+}
+
+}  // namespace
+
+void uploadLevel(Level& level) {
+    PackedRows packed;
+    level.lightmapIds.assign(size_t(level.numLightmaps), 0);
+    for (int32_t i = 0; i < level.numLightmaps; ++i)
+        level.lightmapIds[size_t(i)] =
+            createTexture(GL_RGB, 128, 128, level.lightmapBytes.data() + size_t(i) * bspLightmapBytes);
+    level.lightmapBytes.clear();
+    level.lightmapBytes.shrink_to_fit();
+
+    const uint8_t white[3] = {255, 255, 255};
+    level.whiteLightmapId = createTexture(GL_RGB, 1, 1, white);
+
+    level.textureImages.assign(size_t(level.numTextures), 0);
+    level.textureIds.assign(size_t(level.numTextures), 0);
+    for (int32_t i = 0; i < level.numTextures; ++i) {
+        ILuint image = 0;
+        ilGenImages(1, &image);
+        ilBindImage(image);
+        level.textureImages[size_t(i)] = image;
+        level.textureIds[size_t(i)] = uploadPicture(level.textures[size_t(i)].name);
+    }
+}
+
+Level loadLevel(const std::string& name) {
+    ilInit();
+    ilutInit();
+    ilutRenderer(ILUT_OPENGL);
+    const std::string path = "maps\\" + name + ".bsp";
+    std::ifstream in(hostPath(path), std::ios::binary);
+    const bool opened = static_cast<bool>(in);
+    std::vector<uint8_t> bytes;
+    if (opened) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    Level level;
+    parseLevel(opened ? bytes.data() : nullptr, bytes.size(), path, level);
+    if (!level.failed) uploadLevel(level);
+    return level;
+}
