@@ -1,0 +1,175 @@
+// The reference walk over every world triangle against the bounding-volume
+// hierarchy, on the largest real map (by world triangles) and on the default
+// level, in one run; prints the speedup per level at the end.
+//
+// One iteration is one pass over a fixed set of boxes shaped like the game's
+// queries: the player's flat look-ahead box and the enemies' boxes, placed
+// at and around the level's triangles and in open space.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/level.h"
+#include "game/collision.h"
+#include "tests/support/real_maps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+    glm::vec3 centre;
+    glm::vec3 half;
+};
+
+struct BenchLevel {
+    std::string name;
+    Level level;
+    CollisionWorld world;
+    std::vector<Box> boxes;
+};
+
+// Processor seconds per iteration of the last run of each benchmark, by name.
+std::map<std::string, double> secondsPerPass;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Parses quietly: the loader's log would drown the benchmark's table.
+bool parseQuietly(const std::string& path, Level& level) {
+    const std::vector<uint8_t> bytes = fileBytes(path);
+    if (bytes.empty()) return false;
+    std::streambuf* saved = std::cout.rdbuf(nullptr);
+    parseLevel(bytes.data(), bytes.size(), path, level);
+    std::cout.rdbuf(saved);
+    std::cout.clear();
+    return !level.failed;
+}
+
+// Player and enemy boxes, half of them at a triangle corner, half anywhere in the level's bounds.
+std::vector<Box> gameLikeBoxes(const CollisionWorld& world, size_t count) {
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Box> boxes;
+    if (world.nodes.empty()) return boxes;
+    const CollisionNode& root = world.nodes[0];
+    while (boxes.size() < count) {
+        Box box;
+        box.half = (random() % 2) ? glm::vec3(15.0f, 1.0f, 15.0f) : glm::vec3(15.0f, 40.0f, 15.0f);
+        if (random() % 2) {
+            const CollisionTriangle& t = world.triangles[random() % world.triangles.size()];
+            box.centre = glm::vec3(t.corners[0][0], t.corners[0][1], t.corners[0][2]) +
+                         glm::vec3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) * 100.0f;
+        } else {
+            for (int q = 0; q < 3; ++q) box.centre[q] = root.mins[q] + unit(random) * (root.maxs[q] - root.mins[q]);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Unpacks the package's maps next to the benchmark once.
+std::vector<std::string> realMaps() {
+    const fs::path dir = fs::current_path() / "bench_real_maps";
+    if (!fs::exists(dir / "maps")) {
+        const std::string command = std::string("unzip -o -q '") + realMapsArchive + "' 'maps/*.bsp' -d '" +
+                                    dir.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return {};
+    }
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir / "maps", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".bsp") paths.push_back(it->path().string());
+    return paths;
+}
+
+// Times one pass over the box set per iteration, recording the last run.
+void runQueries(benchmark::State& state, const BenchLevel* bench, bool reference, std::string key) {
+    size_t hits = 0;
+    const std::clock_t begin = std::clock();
+    for (auto _ : state) {
+        for (const Box& box : bench->boxes) {
+            const bool hit = reference ? boxHitsLevelReference(bench->level, box.centre, box.half)
+                                       : boxHitsWorld(bench->world, box.centre, box.half);
+            hits += hit ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    // Processor time, so other work on the machine does not skew the ratio.
+    const double seconds = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+    state.counters["queries"] = static_cast<double>(bench->boxes.size());
+    secondsPerPass[key] = seconds / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::vector<BenchLevel*> levels;
+
+    // The largest real map by world triangles.
+    BenchLevel* largest = nullptr;
+    for (const std::string& path : realMaps()) {
+        BenchLevel* candidate = new BenchLevel;
+        if (!parseQuietly(path, candidate->level)) {
+            delete candidate;
+            continue;
+        }
+        candidate->world = makeCollisionWorld(candidate->level);
+        if (!largest || candidate->world.triangles.size() > largest->world.triangles.size()) {
+            delete largest;
+            largest = candidate;
+            largest->name = fs::path(path).stem().string();
+        } else {
+            delete candidate;
+        }
+    }
+    if (largest) levels.push_back(largest);
+    else std::printf("Real maps not found; install openarena-081-maps.\n");
+
+    const fs::path defaultLevel = fs::path(__FILE__).parent_path().parent_path() / "data/maps/q3dm1.bsp";
+    BenchLevel* q3dm1 = new BenchLevel;
+    q3dm1->name = "q3dm1";
+    if (parseQuietly(defaultLevel.string(), q3dm1->level)) {
+        q3dm1->world = makeCollisionWorld(q3dm1->level);
+        levels.push_back(q3dm1);
+    } else {
+        std::printf("Default level %s missing; measured the real map only.\n", defaultLevel.string().c_str());
+    }
+
+    for (BenchLevel* bench : levels) {
+        bench->boxes = gameLikeBoxes(bench->world, 1000);
+        std::printf("%s: %zu world triangles, %zu hierarchy nodes\n", bench->name.c_str(),
+                    bench->world.triangles.size(), bench->world.nodes.size());
+        const std::string referenceKey = "reference/" + bench->name;
+        const std::string fastKey = "fast/" + bench->name;
+        benchmark::RegisterBenchmark(referenceKey.c_str(), runQueries, bench, true, referenceKey)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(fastKey.c_str(), runQueries, bench, false, fastKey)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (BenchLevel* bench : levels) {
+        const auto reference = secondsPerPass.find("reference/" + bench->name);
+        const auto fast = secondsPerPass.find("fast/" + bench->name);
+        if (reference == secondsPerPass.end() || fast == secondsPerPass.end() || fast->second <= 0.0) continue;
+        std::printf("Speedup on %s (%zu triangles): %.1fx\n", bench->name.c_str(), bench->world.triangles.size(),
+                    reference->second / fast->second);
+    }
+    return 0;
+}
