@@ -115,6 +115,15 @@ TEST_F(StartupWindowTest, MissingSceneFragmentShaderIsReportedAndTheGameStillRun
     EXPECT_EQ(output.find("Fragment-shader loaded"), std::string::npos);
 }
 
+TEST_F(StartupWindowTest, AMissingLevelEndsWithCodeOneBeforeAnyModelIsLoaded) {
+    ASSERT_EQ(std::remove(file("maps/q3dm1.bsp").c_str()), 0);
+    start();
+    EXPECT_EQ(waitForExit(run, 20.0), 1);
+    std::string output = gameOutput(run);
+    EXPECT_TRUE(endsWith(output, "Error opening file: maps\\q3dm1.bsp\n")) << output;
+    EXPECT_EQ(output.find("models\\"), std::string::npos);
+}
+
 namespace {
 
 // A strict program's source file that is missing, and the path the game names.
