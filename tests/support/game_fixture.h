@@ -1,0 +1,104 @@
+#pragma once
+// A game without a window: a set clock the test advances, no sleeping, no
+// level triangles unless a test builds some, records at their start values
+// and a recorded stand-in for the win picture.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/options.h"
+#include "assets/level.h"
+#include "game/collision.h"
+#include "game/game_state.h"
+#include "game/update.h"
+#include "gfx/clock.h"
+#include "gfx/matrices.h"
+#include "hud/messages.h"
+
+namespace gamefixture {
+
+inline double now = 0.0;
+inline std::vector<int> picturesShown;
+inline std::vector<double> sleeps;
+
+inline double setClock() { return now; }
+inline void recordSleep(double seconds) { sleeps.push_back(seconds); }
+inline void recordPicture(int kind) { picturesShown.push_back(kind); }
+
+}  // namespace gamefixture
+
+// Every record at its start value, the player far from the item and the
+// enemies, and the level with the start (-64, 128, 24) and no triangles.
+class GameFixture : public ::testing::Test {
+protected:
+    Level level;
+    Model enemyBox;
+
+    void SetUp() override {
+        gamefixture::now = 0.0;
+        gamefixture::picturesShown.clear();
+        gamefixture::sleeps.clear();
+        setClockSource(gamefixture::setClock);
+        setSleepSource(gamefixture::recordSleep);
+        showPictureFunction = gamefixture::recordPicture;
+        level.playerStart[0] = -64;
+        level.playerStart[1] = 128;
+        level.playerStart[2] = 24;
+        level.failed = false;
+        currentLevel = &level;
+        buildCollisionWorld(level);
+        for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyBox;
+        resetGameRecords();
+        for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
+        options = Options{};
+        lastFrameTime = 0.0;
+        levelIntroPending = false;
+        player.x = 5000.0f;
+        player.y = 48.0f;
+        player.z = 5000.0f;
+    }
+
+    void TearDown() override {
+        setClockSource(nullptr);
+        setSleepSource(nullptr);
+        currentLevel = nullptr;
+        buildCollisionWorld(Level{});
+        for (Enemy& enemy : enemies) enemy.model = nullptr;
+    }
+
+    // One game update at clock reading t.
+    void updateAt(double t) {
+        gamefixture::now = t;
+        updateGame();
+    }
+
+    // Moves every enemy far from the player and from each other, standing still.
+    void parkEnemies() {
+        for (int i = 0; i < enemyTotal; ++i) {
+            enemies[i].x = -20000.0f - 1000.0f * static_cast<float>(i);
+            enemies[i].z = -20000.0f;
+        }
+    }
+
+    // Runs `body` and returns what it wrote to standard output.
+    template <typename Body>
+    std::string captureOutput(Body body) {
+        std::ostringstream captured;
+        std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+        body();
+        std::cout.rdbuf(saved);
+        return captured.str();
+    }
+};
+
+// How often `needle` occurs in `text`.
+inline int countOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
