@@ -51,6 +51,12 @@ void addRoom(LevelDescription& d, float x0, float y0, float x1, float y1, float 
     d.rooms.push_back(air);
     addBox(d, {x0, y0, -16}, {x1, y1, 0}, Stone, floorTexture, Stone);
     addBox(d, {x0, y0, height}, {x1, y1, height + 16}, Ceiling, Ceiling, Ceiling);
+    // A trim band along the top of the walls.
+    const float band = 12, depth = 4;
+    addBox(d, {x0, y0, height - band}, {x1, y0 + depth, height}, Trim, Trim, Trim);
+    addBox(d, {x0, y1 - depth, height - band}, {x1, y1, height}, Trim, Trim, Trim);
+    addBox(d, {x0, y0 + depth, height - band}, {x0 + depth, y1 - depth, height}, Trim, Trim, Trim);
+    addBox(d, {x1 - depth, y0 + depth, height - band}, {x1, y1 - depth, height}, Trim, Trim, Trim);
 }
 
 // A wall along one axis (`along` 0 = x, 1 = y) with door openings; each door
@@ -114,7 +120,7 @@ void addLamp(LevelDescription& d, glm::vec3 at, float ceiling, float intensity, 
 LevelDescription describeLevel() {
     LevelDescription d;
     const char* names[] = {"bricks", "floor_tiles", "ceiling", "stone", "metal", "trim", "pipe", "flare", "haze"};
-    const float spans[] = {256, 256, 128, 256, 128, 64, 128, 64, 64};
+    const float spans[] = {128, 256, 128, 256, 128, 64, 128, 64, 64};
     for (int i = 0; i < 9; ++i) {
         BspTexture t;
         t.name = std::string("textures/quendorax/") + names[i];
@@ -124,7 +130,7 @@ LevelDescription describeLevel() {
         d.textureSpans.push_back(spans[i]);
     }
     d.title = "Quendorax: Halls of the Patrol";
-    d.ambient = glm::vec3(0.2f, 0.2f, 0.23f);
+    d.ambient = glm::vec3(0.15f, 0.15f, 0.18f);
     d.playerStart[0] = 550;  // eye at (560, 420) in the file's plane, in room M
     d.playerStart[1] = 390;
     d.playerStart[2] = 64;
@@ -163,11 +169,26 @@ LevelDescription describeLevel() {
     addLamp(d, {1000, 2300, 250}, 320, 340, warm);
     addLamp(d, {1000, 2620, 250}, 320, 260, cool);
 
-    // Hall C: four pillars in the corners, clear of the patrol along x = 667.
+    // Hall C: four pillars in the corners, clear of the patrol along x = 667,
+    // and beams under the high ceiling that throw shadows on it.
     addPillar(d, 140, 1420, 28, 8, 384, Metal);
     addPillar(d, 140, 1830, 28, 8, 384, Metal);
     addPillar(d, 1180, 1420, 28, 8, 384, Metal);
     addPillar(d, 1180, 1830, 28, 8, 384, Metal);
+    for (float y : {1440.0f, 1620.0f, 1800.0f}) addBox(d, {0, y - 12, 344}, {1320, y + 12, 384}, Metal, Metal, Metal);
+
+    // Room M, where the player starts: two pillars on its east side.
+    addPillar(d, 790, 320, 24, 8, 256, Stone);
+    addPillar(d, 790, 1060, 24, 8, 256, Stone);
+
+    // Room A: stacked crates in the south-west corner, off the patrol along x = 216.
+    addBox(d, {0, 160, 0}, {72, 232, 72}, Metal, Metal, Metal);
+    addBox(d, {72, 160, 0}, {136, 224, 64}, Metal, Metal, Metal);
+    addBox(d, {0, 160, 72}, {64, 224, 136}, Metal, Metal, Metal);
+
+    // Hall D: pillars clear of the patrols along x = 960 and the diagonal.
+    addPillar(d, 680, 2150, 28, 8, 320, Stone);
+    addPillar(d, 680, 2620, 28, 8, 320, Stone);
 
     // Hall D: a raised platform in the north-west corner with a ramp down to the east.
     addBox(d, {0, 2500, -16}, {300, 2720, 40}, Stone, Stone, Stone);

@@ -9,7 +9,11 @@
 namespace {
 
 constexpr int pageSize = 128;
-constexpr int contentsSolid = 1;
+// A light of intensity L reaches L * lightReach units; what reaches a surface
+// is split into a direct part (angle and shadow) and a bounced part (neither).
+constexpr float lightReach = 1.8f;
+constexpr float directShare = 0.75f;
+constexpr float bounceShare = 0.1f;
 
 // A solid as the intersection of half-spaces (normal, distance), with bounds.
 struct ConvexSolid {
@@ -382,16 +386,16 @@ glm::vec3 lightAt(const LevelDescription& level, const glm::vec3& point, const g
     for (const PointLight& light : level.lights) {
         glm::vec3 toLight = light.origin - start;
         float dist = glm::length(toLight);
-        float reach = light.intensity * 2.5f;
+        float reach = light.intensity * lightReach;
         if (dist >= reach || dist < 1e-3f) continue;
         float atten = 1.0f - dist / reach;
         atten *= atten;
         // A little light reaches everything in range, as if bounced.
-        sum += light.color * (0.12f * atten);
+        sum += light.color * (bounceShare * atten);
         float facing = glm::dot(normal, toLight / dist);
         if (facing <= 0) continue;
         if (segmentBlocked(level, start, light.origin)) continue;
-        sum += light.color * (facing * atten * 0.95f);
+        sum += light.color * (facing * atten * directShare);
     }
     return sum;
 }
@@ -682,7 +686,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                 for (const PointLight& light : level.lights) {
                     glm::vec3 to = light.origin - p;
                     float dist = glm::length(to);
-                    float reach = light.intensity * 2.5f;
+                    float reach = light.intensity * lightReach;
                     if (dist >= reach || dist < 1e-3f || segmentBlocked(level, p, light.origin)) continue;
                     float atten = (1 - dist / reach) * (1 - dist / reach);
                     directed += light.color * atten;
