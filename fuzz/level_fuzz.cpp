@@ -1,0 +1,44 @@
+// libFuzzer target for the level parse: any bytes as a BSP file. A parse that
+// succeeds is then walked the way the renderer and the collision code walk
+// it, so a range check the parse forgot shows up as an out-of-bounds read.
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+
+#include "assets/level.h"
+
+namespace {
+std::ostringstream logSink;
+}
+
+// The log goes to memory, not the terminal: printing would cost more than parsing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::cout.rdbuf(logSink.rdbuf());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    logSink.str("");
+    Level level;
+    parseLevel(data, size, "maps\\fuzz.bsp", level);
+    if (level.failed) return 0;
+    volatile float sink = 0;
+    volatile uint32_t ids = 0;
+    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
+        const BspFace& face = level.faces.at(size_t(i));
+        ids = ids + lightmapTextureFor(level, face);
+        if (face.type != 1 && face.type != 3) continue;
+        ids = ids + level.textureIds[size_t(face.texture)];
+        for (int32_t v = 0; v < face.numVertices; ++v)
+            sink = sink + level.vertices[size_t(face.firstVertex + v)].position[0];
+        for (int32_t k = 0; k + 2 < face.numMeshVerts; k += 3)
+            for (int j = 0; j < 3; ++j) {
+                const int32_t offset = level.meshVerts[size_t(face.firstMeshVert + k + j)];
+                if (offset >= face.numVertices) __builtin_trap();
+                sink = sink + level.vertices[size_t(face.firstVertex + offset)].position[2];
+            }
+    }
+    return 0;
+}
