@@ -1,0 +1,165 @@
+// The enemies' walk: straight steps, the turn at a wall, the five unchecked
+// updates, and the freeze and movement switch that stop walking but not turning.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/enemies.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+// A game-frame point (x, y, z) as the level file stores it: (x, -z, y).
+BspVertex fileVertex(float x, float y, float z) {
+    BspVertex vertex{};
+    vertex.position[0] = x;
+    vertex.position[1] = -z;
+    vertex.position[2] = y;
+    return vertex;
+}
+
+// Walls across x = 30 and x = -30, from the floor to 200 and z from -1000 to 1000.
+Level corridorLevel() {
+    Level level;
+    for (float x : {30.0f, -30.0f}) {
+        level.vertices.push_back(fileVertex(x, 0, -1000));
+        level.vertices.push_back(fileVertex(x, 0, 1000));
+        level.vertices.push_back(fileVertex(x, 200, -1000));
+        level.vertices.push_back(fileVertex(x, 200, 1000));
+    }
+    level.meshVerts = {0, 1, 2, 2, 1, 3};
+    for (int wall = 0; wall < 2; ++wall) {
+        BspFace face{};
+        face.type = 1;
+        face.firstVertex = 4 * wall;
+        face.firstMeshVert = 0;
+        face.numMeshVerts = 6;
+        level.faces.push_back(face);
+    }
+    level.numVertices = 8;
+    level.numMeshVerts = 6;
+    level.numFaces = 2;
+    level.firstFace = 0;
+    level.lastFace = 1;
+    level.failed = false;
+    return level;
+}
+
+class EnemyWalk : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        enemyBox.halfSize[0] = 10.0f;
+        enemyBox.halfSize[1] = 40.0f;
+        enemyBox.halfSize[2] = 10.0f;
+        parkEnemies();
+    }
+};
+
+}  // namespace
+
+TEST_F(EnemyWalk, StraightStepsByHeading) {
+    struct Case { float heading; float dx; float dz; };
+    const Case cases[] = {{0.0f, 0.0f, -3.0f}, {90.0f, 3.0f, 0.0f}, {180.0f, 0.0f, 3.0f}, {270.0f, -3.0f, 0.0f}};
+    for (const Case& c : cases) {
+        enemies[0].x = 216.0f;
+        enemies[0].y = 48.0f;
+        enemies[0].z = -700.0f;
+        enemies[0].heading = c.heading;
+        walkEnemies();
+        EXPECT_FLOAT_EQ(enemies[0].x, 216.0f + c.dx) << c.heading;
+        EXPECT_EQ(enemies[0].y, 48.0f) << c.heading;
+        EXPECT_FLOAT_EQ(enemies[0].z, -700.0f + c.dz) << c.heading;
+    }
+    enemies[0].heading = 0.0f;
+    enemies[0].z = -700.0f;
+    walkEnemies();
+    EXPECT_EQ(enemies[0].z, -703.0f);
+    enemies[0].heading = 90.0f;
+    enemies[0].x = 216.0f;
+    walkEnemies();
+    EXPECT_EQ(enemies[0].x, 219.0f);
+    EXPECT_EQ(enemies[0].z, -703.0f);
+}
+
+TEST_F(EnemyWalk, TurnAtAWallThenFiveUncheckedUpdates) {
+    const Level corridor = corridorLevel();
+    buildCollisionWorld(corridor);
+    Enemy& enemy = enemies[1];
+    enemy.x = 0.0f;
+    enemy.y = 48.0f;
+    enemy.z = 0.0f;
+    enemy.heading = 90.0f;
+    // Steps of 3 toward x = 30: the box ahead (half width 10) first touches at x = 18 + 3 + 10.
+    std::vector<float> xs;
+    for (int i = 0; i < 7; ++i) {
+        walkEnemies();
+        xs.push_back(enemy.x);
+    }
+    EXPECT_EQ(xs[5], 18.0f);
+    EXPECT_EQ(xs[6], 18.0f);  // stopped in the update whose box ahead touched
+    EXPECT_EQ(enemy.heading, 270.0f);
+    EXPECT_TRUE(enemy.skipChecks);
+    EXPECT_EQ(enemy.skipCount, 5);
+    // Walking back unchecked; the fifth update clears the pause.
+    const int counts[] = {4, 3, 2, 1, 0};
+    for (int count : counts) {
+        walkEnemies();
+        EXPECT_EQ(enemy.skipCount, count);
+        EXPECT_EQ(enemy.heading, 270.0f);
+    }
+    EXPECT_FALSE(enemy.skipChecks);
+    EXPECT_EQ(enemy.x, 3.0f);
+}
+
+TEST_F(EnemyWalk, FrozenOrHaltedEnemiesStillTurn) {
+    const Level corridor = corridorLevel();
+    buildCollisionWorld(corridor);
+    for (int variant = 0; variant < 2; ++variant) {
+        game.freezeActive = variant == 0;
+        options.enemyMovement = variant == 0;
+        Enemy& enemy = enemies[2];
+        enemy = Enemy{&enemyBox, 25.0f, 48.0f, 0.0f, 90.0f, false, 0};
+        // Pressed to the wall: the box ahead touches it on both sides of the turn,
+        // but for five updates nobody looks.
+        walkEnemies();
+        EXPECT_EQ(enemy.heading, 270.0f);
+        EXPECT_EQ(enemy.x, 25.0f);
+        for (int i = 0; i < 5; ++i) {
+            walkEnemies();
+            EXPECT_EQ(enemy.heading, 270.0f) << i;
+        }
+        // The sixth update looks on the new side, still touches, and turns on the spot again.
+        walkEnemies();
+        EXPECT_EQ(enemy.heading, 90.0f);
+        EXPECT_EQ(enemy.x, 25.0f);
+    }
+}
+
+TEST_F(EnemyWalk, HeadingsAfterTurns) {
+    const Level corridor = corridorLevel();
+    buildCollisionWorld(corridor);
+    game.freezeActive = true;
+    struct Case { float from; float to; };
+    const Case cases[] = {{0.0f, 180.0f}, {60.0f, 240.0f}, {180.0f, 0.0f}, {270.0f, 90.0f}, {45.7f, 225.0f}, {-90.0f, 90.0f}};
+    for (const Case& c : cases) {
+        Enemy& enemy = enemies[0];
+        // Standing inside the wall: every look ahead touches.
+        enemy = Enemy{&enemyBox, 30.0f, 48.0f, 0.0f, c.from, false, 0};
+        walkEnemies();
+        EXPECT_EQ(enemy.heading, c.to) << c.from;
+    }
+}
+
+TEST_F(EnemyWalk, KilledEnemyWalksOnFarAway) {
+    const Level corridor = corridorLevel();
+    buildCollisionWorld(corridor);
+    enemies[3] = Enemy{&enemyBox, 0.0f, 48.0f, 0.0f, 0.0f, false, 0};
+    killEnemy(3);
+    EXPECT_EQ(enemies[3].z, -100000.0f);
+    for (int i = 0; i < 10; ++i) walkEnemies();
+    EXPECT_EQ(enemies[3].z, -100030.0f);
+    EXPECT_EQ(enemies[3].heading, 0.0f);
+    EXPECT_EQ(game.enemyCount, 5);
+}

@@ -1,0 +1,199 @@
+// The item: its tick, the ring of effects it gives, the countdowns and the
+// parked item at the origin.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/camera.h"
+#include "game/items.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class Items : public GameFixture {};
+
+// Puts the player on the item and runs the pick-up check; returns the status line it set.
+std::string touchItem() {
+    player.x = game.itemPos.x;
+    player.y = game.itemPos.y;
+    player.z = game.itemPos.z;
+    messageSlots[9].text.clear();
+    checkItemPickUp();
+    return messageSlots[9].text;
+}
+
+}  // namespace
+
+TEST_F(Items, FirstPickUpGivesTheBombOfEntryOne) {
+    EXPECT_EQ(game.itemPos, glm::vec3(600.0f, 64.0f, -1600.0f));
+    gamefixture::now = 4.0;
+    EXPECT_EQ(touchItem(), "Bomb Item eingesammelt.");
+    EXPECT_EQ(messageSlots[3].text, "Du kannst jetzt 2 Bomben gleichzeitig legen.");
+    EXPECT_EQ(messageSlots[3].positions[0], -0.075f);
+    EXPECT_EQ(messageSlots[3].positions[1], 0.045f);
+    EXPECT_EQ(messageSlots[3].duration, 2.0);
+    EXPECT_EQ(game.itemPos, glm::vec3(1000.0f, 64.0f, -1600.0f));
+    EXPECT_EQ(game.bombLimit, 2);
+    EXPECT_EQ(game.itemIndex, 1);
+}
+
+TEST_F(Items, EffectRingFromAFreshStart) {
+    const std::vector<std::string> expected = {
+        "Bomb Item eingesammelt.",          // entry 1
+        "Rambo Item eingesammelt.",         // entry 2
+        "Bomb Item eingesammelt.",          // entry 3, limit 3
+        "Enemy-Freeze Item eingesammelt.",  // entry 4
+        "Enemy-Freeze Item eingesammelt.",  // entry 0
+        "Enemy-Freeze Item eingesammelt.",  // entry 1 changed from a bomb
+        "Rambo Item eingesammelt.",         // entry 2
+        "Enemy-Freeze Item eingesammelt.",  // entry 3 changed likewise
+        "Enemy-Freeze Item eingesammelt.",  // entry 4
+        "Enemy-Freeze Item eingesammelt.",  // entry 0
+        "Enemy-Freeze Item eingesammelt.",  // entry 1
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        // The parked item at the origin can be touched too.
+        EXPECT_EQ(touchItem(), expected[i]) << "pick-up " << i + 1;
+        EXPECT_LE(game.bombLimit, 3);
+    }
+    EXPECT_EQ(game.bombLimit, 3);
+    EXPECT_EQ(game.items[1].kind, FreezeItem);
+    EXPECT_EQ(game.items[3].kind, FreezeItem);
+    EXPECT_TRUE(game.freezeActive);
+    EXPECT_TRUE(game.ramboActive);
+}
+
+TEST_F(Items, NotTouchedBeyondReach) {
+    player.x = 600.0f;
+    player.y = 64.0f;
+    player.z = -1499.0f;  // 101 away
+    checkItemPickUp();
+    EXPECT_EQ(game.itemIndex, 0);
+    player.z = -1500.0f;
+    checkItemPickUp();
+    EXPECT_EQ(game.itemIndex, 1);
+}
+
+TEST_F(Items, CountdownDigitsAndEnd) {
+    game.itemIndex = 2;
+    game.itemPos = glm::vec3(0.0f);
+    game.ramboActive = true;
+    game.ramboStart = 20.0;
+    struct Step { double elapsed; const char* digit; bool active; };
+    const Step steps[] = {
+        {0.0, "5", true}, {0.99, "5", true}, {1.0, "4", true}, {2.5, "3", true},
+        {3.5, "2", true}, {4.99, "1", true}, {5.0, "0", true}, {5.01, "0", false},
+    };
+    for (const Step& s : steps) {
+        messageSlots[9].text.clear();
+        runRamboEffect(20.0 + s.elapsed);
+        EXPECT_EQ(messageSlots[3].text, s.digit) << s.elapsed;
+        EXPECT_EQ(game.ramboActive, s.active) << s.elapsed;
+    }
+    EXPECT_EQ(messageSlots[3].positions[1], 0.04f);
+    EXPECT_EQ(messageSlots[3].positions[5], 0.04f + 0.01f);
+    EXPECT_EQ(messageSlots[9].text, "Rambo-Item Effekt vorbei.");
+    EXPECT_EQ(game.itemPos, glm::vec3(600.0f, 64.0f, -1600.0f));
+    // Once over, the effect writes nothing more.
+    messageSlots[3].text = "keep";
+    runRamboEffect(30.0);
+    EXPECT_EQ(messageSlots[3].text, "keep");
+}
+
+TEST_F(Items, FreezeEndsLikeRambo) {
+    game.itemIndex = 1;
+    game.freezeActive = true;
+    game.freezeStart = 1.0;
+    runFreezeEffect(6.5);
+    EXPECT_FALSE(game.freezeActive);
+    EXPECT_EQ(messageSlots[9].text, "Enemy-Freeze Effekt vorbei.");
+    EXPECT_EQ(messageSlots[3].text, "0");
+    EXPECT_EQ(game.itemPos, glm::vec3(1000.0f, 64.0f, -1600.0f));
+}
+
+TEST_F(Items, SecondFreezeRestartsItsFiveSeconds) {
+    parkEnemies();
+    game.itemIndex = 3;  // the next entry, 4, is a freeze
+    game.itemPos = glm::vec3(0.0f);
+    player.x = 0.0f;
+    player.y = 0.0f;
+    player.z = 0.0f;
+    updateAt(10.0);
+    ASSERT_TRUE(game.freezeActive);
+    EXPECT_EQ(game.freezeStart, 10.0);
+    // Entry 0 is a freeze as well; the player still stands on the parked item.
+    updateAt(13.0);
+    EXPECT_EQ(game.itemIndex, 0);
+    EXPECT_EQ(game.freezeStart, 13.0);
+    player.x = 5000.0f;
+    updateAt(15.5);
+    EXPECT_TRUE(game.freezeActive);
+    EXPECT_EQ(messageSlots[3].text, "3");
+    updateAt(18.01);
+    EXPECT_FALSE(game.freezeActive);
+}
+
+TEST_F(Items, BothEffectsWriteTheDigitAndTheFreezeWins) {
+    parkEnemies();
+    game.ramboActive = true;
+    game.ramboStart = 10.0;
+    game.freezeActive = true;
+    game.freezeStart = 12.0;
+    updateAt(12.5);
+    EXPECT_EQ(messageSlots[3].text, "5");  // rambo would show 3
+}
+
+TEST_F(Items, TickPulseSpinColourAndMatrix) {
+    std::vector<float> scales;
+    for (int i = 0; i < 8; ++i) {
+        animateItem();
+        scales.push_back(game.itemScale);
+    }
+    EXPECT_EQ(scales[0], 11.0f);
+    EXPECT_FLOAT_EQ(scales[1], 12.1f);
+    EXPECT_FLOAT_EQ(scales[2], 13.31f);
+    EXPECT_FLOAT_EQ(scales[3], 14.641f);
+    EXPECT_FLOAT_EQ(scales[4], 16.1051f);
+    EXPECT_EQ(scales[5], scales[4]);  // turns: the scale stays in that tick
+    EXPECT_FALSE(game.itemGrowing);
+    EXPECT_FLOAT_EQ(scales[6], 16.1051f * 0.9f);
+    EXPECT_EQ(game.itemSpin, 24.0f);
+
+    game.itemScale = 9.5f;
+    animateItem();
+    EXPECT_TRUE(game.itemGrowing);
+    EXPECT_EQ(game.itemScale, 9.5f);
+
+    game.itemSpin = 357.0f;
+    animateItem();
+    EXPECT_EQ(game.itemSpin, 0.0f);
+
+    struct Phase { float before; float after; glm::vec4 colour; };
+    const Phase phases[] = {
+        {0.0f, 0.005f, {0.005f, 1.0f - 0.005f, 0, 1}},
+        {0.5f, 0.505f, {0.505f, 1.0f - 0.505f, 0, 1}},
+        {1.5f, 1.505f, {1.0f - (1.505f - 1.0f), 1.505f - 1.0f, 0, 1}},
+        {1.998f, 0.0f, {0.125f, 0.875f, 0, 1}},  // reset; colour left as it was
+    };
+    for (const Phase& p : phases) {
+        game.itemColour = glm::vec4(0.125f, 0.875f, 0, 1);
+        game.itemPhase = p.before;
+        animateItem();
+        EXPECT_EQ(game.itemPhase, p.before == 1.998f ? 0.0f : p.before + 0.005f);
+        EXPECT_EQ(game.itemColour, p.colour) << p.before;
+    }
+
+    game.itemPos = glm::vec3(600.0f, 64.0f, -1600.0f);
+    game.itemScale = 12.0f;
+    game.itemGrowing = true;
+    game.itemSpin = 87.0f;
+    animateItem();
+    glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(600.0f, 64.0f, -1600.0f));
+    expected = glm::scale(expected, glm::vec3(static_cast<float>(12.0f * 1.1)));
+    expected = glm::rotate(expected, 90.0f * degreeFactor, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(game.itemMatrix, expected);
+}
