@@ -346,15 +346,8 @@ float textureSpan(const LevelDescription& level, int texture) {
     return 256.0f;
 }
 
-}  // namespace
-
-bool segmentBlocked(const LevelDescription& level, const glm::vec3& a, const glm::vec3& b) {
-    static const LevelDescription* cachedFor = nullptr;
-    static std::vector<ConvexSolid> solids;
-    if (cachedFor != &level || solids.size() != level.boxes.size() + level.prisms.size()) {
-        solids = allSolids(level);
-        cachedFor = &level;
-    }
+// The segment test against solids prepared once by the caller.
+bool blockedBySolids(const std::vector<ConvexSolid>& solids, const glm::vec3& a, const glm::vec3& b) {
     glm::vec3 segMin = glm::min(a, b), segMax = glm::max(a, b);
     glm::vec3 d = b - a;
     float length = glm::length(d);
@@ -380,7 +373,9 @@ bool segmentBlocked(const LevelDescription& level, const glm::vec3& a, const glm
     return false;
 }
 
-glm::vec3 lightAt(const LevelDescription& level, const glm::vec3& point, const glm::vec3& normal) {
+// The light at a point, with the solids prepared once by the caller.
+glm::vec3 lightWithSolids(const LevelDescription& level, const std::vector<ConvexSolid>& solids,
+                          const glm::vec3& point, const glm::vec3& normal) {
     glm::vec3 sum = level.ambient;
     glm::vec3 start = point + normal * 0.5f;
     for (const PointLight& light : level.lights) {
@@ -394,10 +389,20 @@ glm::vec3 lightAt(const LevelDescription& level, const glm::vec3& point, const g
         sum += light.color * (bounceShare * atten);
         float facing = glm::dot(normal, toLight / dist);
         if (facing <= 0) continue;
-        if (segmentBlocked(level, start, light.origin)) continue;
+        if (blockedBySolids(solids, start, light.origin)) continue;
         sum += light.color * (facing * atten * directShare);
     }
     return sum;
+}
+
+}  // namespace
+
+bool segmentBlocked(const LevelDescription& level, const glm::vec3& a, const glm::vec3& b) {
+    return blockedBySolids(allSolids(level), a, b);
+}
+
+glm::vec3 lightAt(const LevelDescription& level, const glm::vec3& point, const glm::vec3& normal) {
+    return lightWithSolids(level, allSolids(level), point, normal);
 }
 
 std::string levelEntities(const LevelDescription& level) {
@@ -496,7 +501,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
         for (int j = 0; j < f.lmHeight; ++j)
             for (int i = 0; i < f.lmWidth; ++i) {
                 glm::vec3 p = f.origin + f.axisU * (i * f.stepU) + f.axisV * (j * f.stepV);
-                putTexel(f.page, f.lmX + i, f.lmY + j, lightAt(level, p, f.normal));
+                putTexel(f.page, f.lmX + i, f.lmY + j, lightWithSolids(level, solids, p, f.normal));
             }
         BspFace face{};
         face.texture = f.texture;
@@ -529,7 +534,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
             v.lightmapCoord[0] = (f.lmX + 0.5f + du) / pageSize;
             v.lightmapCoord[1] = (f.lmY + 0.5f + dv) / pageSize;
             // Vertex light for drawing without lightmaps: 128 is neutral.
-            glm::vec3 light = lightAt(level, glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))), f.normal);
+            glm::vec3 light = lightWithSolids(level, solids, glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))), f.normal);
             v.color[0] = lightByte(light.x);
             v.color[1] = lightByte(light.y);
             v.color[2] = lightByte(light.z);
@@ -552,7 +557,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
         for (int j = 0; j < f.lmHeight; ++j)
             for (int k = 0; k < f.lmWidth; ++k) {
                 float s = k / float(f.lmWidth - 1), t = j / float(f.lmHeight - 1);
-                putTexel(f.page, f.lmX + k, f.lmY + j, lightAt(level, patchPoint(patch, s, t), patchNormal(patch, s, t)));
+                putTexel(f.page, f.lmX + k, f.lmY + j, lightWithSolids(level, solids, patchPoint(patch, s, t), patchNormal(patch, s, t)));
             }
         BspFace face{};
         face.texture = patch.texture;
@@ -585,7 +590,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                 v.texCoord[1] = row * 0.5f * 256.0f / span;
                 v.lightmapCoord[0] = (f.lmX + 0.5f + col * 0.5f * (f.lmWidth - 1)) / pageSize;
                 v.lightmapCoord[1] = (f.lmY + 0.5f + row * 0.5f * (f.lmHeight - 1)) / pageSize;
-                glm::vec3 light = lightAt(level, patchPoint(patch, col * 0.5f, row * 0.5f), n);
+                glm::vec3 light = lightWithSolids(level, solids, patchPoint(patch, col * 0.5f, row * 0.5f), n);
                 v.color[0] = lightByte(light.x);
                 v.color[1] = lightByte(light.y);
                 v.color[2] = lightByte(light.z);
@@ -687,7 +692,7 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                     glm::vec3 to = light.origin - p;
                     float dist = glm::length(to);
                     float reach = light.intensity * lightReach;
-                    if (dist >= reach || dist < 1e-3f || segmentBlocked(level, p, light.origin)) continue;
+                    if (dist >= reach || dist < 1e-3f || blockedBySolids(solids, p, light.origin)) continue;
                     float atten = (1 - dist / reach) * (1 - dist / reach);
                     directed += light.color * atten;
                     if (atten > best) {
