@@ -1,5 +1,6 @@
 // The reference walk over every world triangle against the bounding-volume
-// hierarchy, on the largest real map (by world triangles) and on the default
+// hierarchy (and against a plain scan of per-triangle bounds, the simpler
+// broad phase it was chosen over), on the largest real map (by world triangles) and on the default
 // level, in one run; prints the speedup per level at the end.
 //
 // One iteration is one pass over a fixed set of boxes shaped like the game's
@@ -96,14 +97,34 @@ std::vector<std::string> realMaps() {
     return paths;
 }
 
+enum class Query { Reference, BoundsScan, Hierarchy };
+
+// The broad phase that was measured against the hierarchy: every triangle's
+// flat bounds in turn, the exact test on those that touch the box.
+bool boundsScan(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half) {
+    for (const CollisionTriangle& t : world.triangles) {
+        bool outside = false;
+        for (int q = 0; q < 3 && !outside; ++q)
+            outside = t.mins[q] - centre[q] > half[q] || t.maxs[q] - centre[q] < -half[q];
+        if (!outside && triangleBoxOverlap(t.corners, centre, half)) return true;
+    }
+    for (const CollisionTriangle& t : world.unboundedTriangles)
+        if (triangleBoxOverlap(t.corners, centre, half)) return true;
+    return false;
+}
+
 // Times one pass over the box set per iteration, recording the last run.
-void runQueries(benchmark::State& state, const BenchLevel* bench, bool reference, std::string key) {
+void runQueries(benchmark::State& state, const BenchLevel* bench, Query query, std::string key) {
     size_t hits = 0;
     const std::clock_t begin = std::clock();
     for (auto _ : state) {
         for (const Box& box : bench->boxes) {
-            const bool hit = reference ? boxHitsLevelReference(bench->level, box.centre, box.half)
-                                       : boxHitsWorld(bench->world, box.centre, box.half);
+            bool hit = false;
+            switch (query) {
+            case Query::Reference: hit = boxHitsLevelReference(bench->level, box.centre, box.half); break;
+            case Query::BoundsScan: hit = boundsScan(bench->world, box.centre, box.half); break;
+            case Query::Hierarchy: hit = boxHitsWorld(bench->world, box.centre, box.half); break;
+            }
             hits += hit ? 1 : 0;
         }
         benchmark::DoNotOptimize(hits);
@@ -155,10 +176,13 @@ int main(int argc, char** argv) {
         std::printf("%s: %zu world triangles, %zu hierarchy nodes\n", bench->name.c_str(),
                     bench->world.triangles.size(), bench->world.nodes.size());
         const std::string referenceKey = "reference/" + bench->name;
+        const std::string scanKey = "boundsScan/" + bench->name;
         const std::string fastKey = "fast/" + bench->name;
-        benchmark::RegisterBenchmark(referenceKey.c_str(), runQueries, bench, true, referenceKey)
+        benchmark::RegisterBenchmark(referenceKey.c_str(), runQueries, bench, Query::Reference, referenceKey)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(fastKey.c_str(), runQueries, bench, false, fastKey)
+        benchmark::RegisterBenchmark(scanKey.c_str(), runQueries, bench, Query::BoundsScan, scanKey)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(fastKey.c_str(), runQueries, bench, Query::Hierarchy, fastKey)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -166,10 +190,12 @@ int main(int argc, char** argv) {
 
     for (BenchLevel* bench : levels) {
         const auto reference = secondsPerPass.find("reference/" + bench->name);
+        const auto scan = secondsPerPass.find("boundsScan/" + bench->name);
         const auto fast = secondsPerPass.find("fast/" + bench->name);
         if (reference == secondsPerPass.end() || fast == secondsPerPass.end() || fast->second <= 0.0) continue;
-        std::printf("Speedup on %s (%zu triangles): %.1fx\n", bench->name.c_str(), bench->world.triangles.size(),
-                    reference->second / fast->second);
+        std::printf("Speedup on %s (%zu triangles): %.1fx (bounds scan alone: %.1fx)\n", bench->name.c_str(),
+                    bench->world.triangles.size(), reference->second / fast->second,
+                    scan == secondsPerPass.end() || scan->second <= 0.0 ? 0.0 : reference->second / scan->second);
     }
     return 0;
 }
