@@ -26,6 +26,8 @@ constexpr float wallThickness = 32.0f;
 constexpr float doorTop = 176.0f;
 constexpr float frameDepth = 8.0f;
 constexpr float frameWidth = 12.0f;
+constexpr float wainscotHeight = 40.0f;
+constexpr float wainscotDepth = 4.0f;
 
 // An opening in a wall, between two coordinates along the wall.
 struct Door {
@@ -74,9 +76,15 @@ void addWall(LevelDescription& d, int along, float across0, float from, float to
         maxs.z = z1;
         addBox(d, mins, maxs, texture, texture, texture);
     };
+    // A solid stretch of wall with a stone wainscot along the floor on both faces.
+    auto solid = [&](float a0, float a1) {
+        span(a0, a1, -16, top, across0, across1, Bricks);
+        span(a0, a1, 0, wainscotHeight, across0 - wainscotDepth, across0, Stone);
+        span(a0, a1, 0, wainscotHeight, across1, across1 + wainscotDepth, Stone);
+    };
     float at = from;
     for (const Door& door : doors) {
-        if (door.from > at) span(at, door.from, -16, top, across0, across1, Bricks);
+        if (door.from > at) solid(at, door.from);
         span(door.from, door.to, doorTop, top, across0, across1, Bricks);
         span(door.from - frameWidth, door.from, 0, doorTop + frameWidth, across0 - frameDepth,
              across1 + frameDepth, Trim);
@@ -86,7 +94,7 @@ void addWall(LevelDescription& d, int along, float across0, float from, float to
              across1 + frameDepth, Trim);
         at = door.to;
     }
-    if (to > at) span(at, to, -16, top, across0, across1, Bricks);
+    if (to > at) solid(at, to);
 }
 
 // An upright prism with a regular polygon base: a pillar.
@@ -143,10 +151,10 @@ LevelDescription describeLevel() {
     addRoom(d, 0, 2016, 1320, 2720, 320, FloorTiles);
 
     // Outer walls.
-    addBox(d, {-32, 128, -16}, {0, 2752, 400}, Bricks, Bricks, Bricks);
-    addBox(d, {1320, 128, -16}, {1352, 2752, 400}, Bricks, Bricks, Bricks);
-    addBox(d, {0, 128, -16}, {1320, 160, 400}, Bricks, Bricks, Bricks);
-    addBox(d, {0, 2720, -16}, {1320, 2752, 400}, Bricks, Bricks, Bricks);
+    addWall(d, 1, -32, 128, 2752, 400, {});
+    addWall(d, 1, 1320, 128, 2752, 400, {});
+    addWall(d, 0, 128, 0, 1320, 400, {});
+    addWall(d, 0, 2720, 0, 1320, 400, {});
 
     // Inner walls with their doors.
     addWall(d, 1, 424, 160, 1224, 272, {{300, 460}});
@@ -168,6 +176,9 @@ LevelDescription describeLevel() {
     addLamp(d, {320, 2560, 250}, 320, 340, cool);
     addLamp(d, {1000, 2300, 250}, 320, 340, warm);
     addLamp(d, {1000, 2620, 250}, 320, 260, cool);
+    // Low coloured accents: embers by the crates in A, a teal glow by the ramp in D.
+    d.lights.push_back({glm::vec3(170, 290, 90), 150, glm::vec3(1.0f, 0.45f, 0.2f)});
+    d.lights.push_back({glm::vec3(420, 2660, 110), 170, glm::vec3(0.3f, 0.9f, 0.85f)});
 
     // Hall C: four pillars in the corners, clear of the patrol along x = 667,
     // and beams under the high ceiling that throw shadows on it.
