@@ -62,9 +62,10 @@ void addRoom(LevelDescription& d, float x0, float y0, float x1, float y1, float 
 }
 
 // A wall along one axis (`along` 0 = x, 1 = y) with door openings; each door
-// gets a lintel above it and trim jambs on both faces.
+// gets a lintel above it and trim jambs on both faces. `roomSides` says which
+// faces look into a room (1 the low side, 2 the high side, 3 both) and get a wainscot.
 void addWall(LevelDescription& d, int along, float across0, float from, float to, float top,
-             std::vector<Door> doors) {
+             std::vector<Door> doors, int roomSides = 3) {
     float across1 = across0 + wallThickness;
     auto span = [&](float a0, float a1, float z0, float z1, float c0, float c1, int texture) {
         glm::vec3 mins, maxs;
@@ -79,8 +80,8 @@ void addWall(LevelDescription& d, int along, float across0, float from, float to
     // A solid stretch of wall with a stone wainscot along the floor on both faces.
     auto solid = [&](float a0, float a1) {
         span(a0, a1, -16, top, across0, across1, Bricks);
-        span(a0, a1, 0, wainscotHeight, across0 - wainscotDepth, across0, Stone);
-        span(a0, a1, 0, wainscotHeight, across1, across1 + wainscotDepth, Stone);
+        if (roomSides & 1) span(a0, a1, 0, wainscotHeight, across0 - wainscotDepth, across0, Stone);
+        if (roomSides & 2) span(a0, a1, 0, wainscotHeight, across1, across1 + wainscotDepth, Stone);
     };
     float at = from;
     for (const Door& door : doors) {
@@ -151,10 +152,10 @@ LevelDescription describeLevel() {
     addRoom(d, 0, 2016, 1320, 2720, 320, FloorTiles);
 
     // Outer walls.
-    addWall(d, 1, -32, 128, 2752, 400, {});
-    addWall(d, 1, 1320, 128, 2752, 400, {});
-    addWall(d, 0, 128, 0, 1320, 400, {});
-    addWall(d, 0, 2720, 0, 1320, 400, {});
+    addWall(d, 1, -32, 128, 2752, 400, {}, 2);
+    addWall(d, 1, 1320, 128, 2752, 400, {}, 1);
+    addWall(d, 0, 128, 0, 1320, 400, {}, 2);
+    addWall(d, 0, 2720, 0, 1320, 400, {}, 1);
 
     // Inner walls with their doors.
     addWall(d, 1, 424, 160, 1224, 272, {{300, 460}});
