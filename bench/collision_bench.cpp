@@ -11,11 +11,8 @@
 
 #include <ctime>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -44,14 +41,9 @@ struct BenchLevel {
 // Processor seconds per iteration of the last run of each benchmark, by name.
 std::map<std::string, double> secondsPerPass;
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Parses quietly: the loader's log would drown the benchmark's table.
 bool parseQuietly(const std::string& path, Level& level) {
-    const std::vector<uint8_t> bytes = fileBytes(path);
+    const std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.empty()) return false;
     std::streambuf* saved = std::cout.rdbuf(nullptr);
     parseLevel(bytes.data(), bytes.size(), path, level);
@@ -80,21 +72,6 @@ std::vector<Box> gameLikeBoxes(const CollisionWorld& world, size_t count) {
         boxes.push_back(box);
     }
     return boxes;
-}
-
-// Unpacks the package's maps next to the benchmark once.
-std::vector<std::string> realMaps() {
-    const fs::path dir = fs::current_path() / "bench_real_maps";
-    if (!fs::exists(dir / "maps")) {
-        const std::string command = std::string("unzip -o -q '") + realMapsArchive + "' 'maps/*.bsp' -d '" +
-                                    dir.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir / "maps", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".bsp") paths.push_back(it->path().string());
-    return paths;
 }
 
 enum class Query { Reference, BoundsScan, Hierarchy };
@@ -143,7 +120,7 @@ int main(int argc, char** argv) {
 
     // The largest real map by world triangles.
     BenchLevel* largest = nullptr;
-    for (const std::string& path : realMaps()) {
+    for (const std::string& path : realMapPaths()) {
         BenchLevel* candidate = new BenchLevel;
         if (!parseQuietly(path, candidate->level)) {
             delete candidate;
