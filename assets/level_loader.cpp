@@ -18,45 +18,62 @@ namespace {
 
 constexpr size_t bspHeaderSize = 8 + bspLumpCount * 8;
 
-// Disk record sizes; the in-memory records are laid out for the game, not the file.
-constexpr size_t diskLightmapSize = bspLightmapBytes;
-constexpr size_t diskVertexSize = 44;
+// The records as the file lays them out, kept apart from the in-memory ones.
+// Every 4-byte field is held raw (little-endian bits) until it is converted.
+struct DiskVertex {
+    uint32_t position[3], texCoord[2], lightmapCoord[2], normal[3];
+    uint8_t color[4];
+};
+struct DiskFace {
+    uint32_t texture, effect, type, firstVertex, numVertices, firstMeshVert, numMeshVerts, lightmap;
+    uint32_t lightmapStart[2], lightmapSize[2];
+    uint32_t lightmapOrigin[3], lightmapVecs[2][3], normal[3];
+    uint32_t patchSize[2];
+};
+struct DiskModel {
+    uint32_t mins[3], maxs[3];
+    uint32_t firstFace, numFaces, firstBrush, numBrushes;
+};
+struct DiskTexture {
+    char name[64];
+    uint32_t flags, contents;
+};
+static_assert(sizeof(DiskVertex) == 44, "vertex record");
+static_assert(sizeof(DiskFace) == 104, "face record");
+static_assert(sizeof(DiskModel) == 40, "model record");
+static_assert(sizeof(DiskTexture) == 72, "texture record");
 constexpr size_t diskMeshVertSize = 4;
-constexpr size_t diskFaceSize = 104;
-constexpr size_t diskModelSize = 40;
-constexpr size_t diskTextureSize = 72;
-constexpr size_t diskTextureNameSize = 64;
 
 const char* const lumpNames[bspLumpCount] = {
     "entities", "textures", "planes", "nodes", "leafs", "leaf faces", "leaf brushes",
     "models", "brushes", "brush sides", "vertices", "meshverts", "effects", "faces",
     "lightmaps", "light volumes", "visibility data"};
 
-// The file's bytes, read little-endian whatever the host's order.
-struct ByteCursor {
-    const uint8_t* at;
+// A raw 4-byte field as the file's little-endian integer, whatever the host's order.
+int32_t littleLong(uint32_t raw) {
+    uint8_t b[4];
+    std::memcpy(b, &raw, 4);
+    const uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    int32_t out;
+    std::memcpy(&out, &v, 4);
+    return out;
+}
 
-    // Next four bytes as a signed little-endian integer.
-    int32_t int32() {
-        uint32_t v = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                     uint32_t(at[3]) << 24;
-        at += 4;
-        int32_t out;
-        std::memcpy(&out, &v, 4);
-        return out;
-    }
+// A raw 4-byte field as the file's little-endian IEEE float.
+float littleFloat(uint32_t raw) {
+    const int32_t bits = littleLong(raw);
+    float out;
+    std::memcpy(&out, &bits, 4);
+    return out;
+}
 
-    // Next four bytes as a little-endian IEEE float.
-    float float32() {
-        int32_t bits = int32();
-        float out;
-        std::memcpy(&out, &bits, 4);
-        return out;
-    }
-
-    // Next byte, unsigned.
-    uint8_t byte() { return *at++; }
-};
+// Copies record `index` out of a lump; the file's bytes carry no alignment.
+template <typename Disk>
+Disk diskRecord(const uint8_t* records, int32_t index) {
+    Disk in;
+    std::memcpy(&in, records + size_t(index) * sizeof(Disk), sizeof(Disk));
+    return in;
+}
 
 // The parse's view of the file: its bytes and the directory already read.
 struct LevelFile {
@@ -84,13 +101,13 @@ bool lumpRecords(const LevelFile& file, Level& level, int lump, size_t recordSiz
 bool loadLightmaps(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpLightmaps, diskLightmapSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpLightmaps, bspLightmapBytes, in, count)) return false;
     level.numLightmaps = count;
     std::cout << std::endl << "Number of lightmaps; " << count << std::endl;
-    level.lightmapBytes.assign(in, in + size_t(count) * diskLightmapSize);
+    level.lightmapBytes.assign(in, in + size_t(count) * bspLightmapBytes);
     level.lightmapIds.assign(size_t(count), 0);
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* lightmap = in + size_t(i) * diskLightmapSize;
+        const uint8_t* lightmap = in + size_t(i) * bspLightmapBytes;
         std::cout << "XXX: " << static_cast<char>(lightmap[0]) << " "
                   << static_cast<char>(lightmap[1]) << std::endl;
     }
@@ -101,17 +118,18 @@ bool loadLightmaps(const LevelFile& file, Level& level) {
 bool loadVertices(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpVertices, diskVertexSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpVertices, sizeof(DiskVertex), in, count)) return false;
     level.numVertices = count;
     std::cout << std::endl << "Number of vertices: " << count << std::endl;
     level.vertices.resize(size_t(count));
-    ByteCursor cursor{in};
-    for (BspVertex& v : level.vertices) {
-        for (float& x : v.position) x = cursor.float32();
-        for (float& x : v.texCoord) x = cursor.float32();
-        for (float& x : v.lightmapCoord) x = cursor.float32();
-        for (float& x : v.normal) x = cursor.float32();
-        for (int32_t& c : v.color) c = cursor.byte();
+    for (int32_t i = 0; i < count; ++i) {
+        const DiskVertex d = diskRecord<DiskVertex>(in, i);
+        BspVertex& v = level.vertices[size_t(i)];
+        for (int k = 0; k < 3; ++k) v.position[k] = littleFloat(d.position[k]);
+        for (int k = 0; k < 2; ++k) v.texCoord[k] = littleFloat(d.texCoord[k]);
+        for (int k = 0; k < 2; ++k) v.lightmapCoord[k] = littleFloat(d.lightmapCoord[k]);
+        for (int k = 0; k < 3; ++k) v.normal[k] = littleFloat(d.normal[k]);
+        for (int k = 0; k < 4; ++k) v.color[k] = d.color[k];
     }
     return true;
 }
@@ -124,8 +142,7 @@ bool loadMeshVerts(const LevelFile& file, Level& level) {
     level.numMeshVerts = count;
     std::cout << std::endl << "Number of meshverts: " << count << std::endl;
     level.meshVerts.resize(size_t(count));
-    ByteCursor cursor{in};
-    for (int32_t& m : level.meshVerts) m = cursor.int32();
+    for (int32_t i = 0; i < count; ++i) level.meshVerts[size_t(i)] = littleLong(diskRecord<uint32_t>(in, i));
     return true;
 }
 
@@ -134,33 +151,34 @@ bool loadMeshVerts(const LevelFile& file, Level& level) {
 bool loadFaces(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpFaces, diskFaceSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpFaces, sizeof(DiskFace), in, count)) return false;
     level.numFaces = count;
     std::cout << std::endl << "Number of faces: " << count << std::endl;
     level.faces.resize(size_t(count));
     int32_t typeCounts[5] = {0, 0, 0, 0, 0};
-    ByteCursor cursor{in};
-    for (BspFace& f : level.faces) {
-        f.texture = cursor.int32();
-        f.effect = cursor.int32();
-        f.type = cursor.int32();
+    for (int32_t i = 0; i < count; ++i) {
+        const DiskFace d = diskRecord<DiskFace>(in, i);
+        BspFace& f = level.faces[size_t(i)];
+        f.type = littleLong(d.type);
         if (f.type > 4) {
             std::cout << "Parser error: face type > 4." << std::endl;
             return false;
         }
         if (f.type >= 1) ++typeCounts[f.type];
-        f.firstVertex = cursor.int32();
-        f.numVertices = cursor.int32();
-        f.firstMeshVert = cursor.int32();
-        f.numMeshVerts = cursor.int32();
-        f.lightmap = cursor.int32();
-        for (int32_t& v : f.lightmapStart) v = cursor.int32();
-        for (int32_t& v : f.lightmapSize) v = cursor.int32();
-        for (float& v : f.lightmapOrigin) v = cursor.float32();
-        for (auto& vec : f.lightmapVecs)
-            for (float& v : vec) v = cursor.float32();
-        for (float& v : f.normal) v = cursor.float32();
-        for (int32_t& v : f.patchSize) v = cursor.int32();
+        f.texture = littleLong(d.texture);
+        f.effect = littleLong(d.effect);
+        f.firstVertex = littleLong(d.firstVertex);
+        f.numVertices = littleLong(d.numVertices);
+        f.firstMeshVert = littleLong(d.firstMeshVert);
+        f.numMeshVerts = littleLong(d.numMeshVerts);
+        f.lightmap = littleLong(d.lightmap);
+        for (int k = 0; k < 2; ++k) f.lightmapStart[k] = littleLong(d.lightmapStart[k]);
+        for (int k = 0; k < 2; ++k) f.lightmapSize[k] = littleLong(d.lightmapSize[k]);
+        for (int k = 0; k < 3; ++k) f.lightmapOrigin[k] = littleFloat(d.lightmapOrigin[k]);
+        for (int v = 0; v < 2; ++v)
+            for (int k = 0; k < 3; ++k) f.lightmapVecs[v][k] = littleFloat(d.lightmapVecs[v][k]);
+        for (int k = 0; k < 3; ++k) f.normal[k] = littleFloat(d.normal[k]);
+        for (int k = 0; k < 2; ++k) f.patchSize[k] = littleLong(d.patchSize[k]);
     }
     std::cout << "\tType 1: " << typeCounts[1] << ", Type 2: " << typeCounts[2] << std::endl;
     std::cout << "\tType 3: " << typeCounts[3] << ", Type 4: " << typeCounts[4] << std::endl;
@@ -171,18 +189,19 @@ bool loadFaces(const LevelFile& file, Level& level) {
 bool loadModels(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpModels, diskModelSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpModels, sizeof(DiskModel), in, count)) return false;
     level.numModels = count;
     std::cout << std::endl << "Number of models: " << count << std::endl;
     level.models.resize(size_t(count));
-    ByteCursor cursor{in};
-    for (BspModel& m : level.models) {
-        for (float& v : m.mins) v = cursor.float32();
-        for (float& v : m.maxs) v = cursor.float32();
-        m.firstFace = cursor.int32();
-        m.numFaces = cursor.int32();
-        m.firstBrush = cursor.int32();
-        m.numBrushes = cursor.int32();
+    for (int32_t i = 0; i < count; ++i) {
+        const DiskModel d = diskRecord<DiskModel>(in, i);
+        BspModel& m = level.models[size_t(i)];
+        for (int k = 0; k < 3; ++k) m.mins[k] = littleFloat(d.mins[k]);
+        for (int k = 0; k < 3; ++k) m.maxs[k] = littleFloat(d.maxs[k]);
+        m.firstFace = littleLong(d.firstFace);
+        m.numFaces = littleLong(d.numFaces);
+        m.firstBrush = littleLong(d.firstBrush);
+        m.numBrushes = littleLong(d.numBrushes);
     }
     return true;
 }
@@ -205,20 +224,19 @@ bool loadEntities(const LevelFile& file, Level& level) {
 bool loadTextures(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpTextures, diskTextureSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpTextures, sizeof(DiskTexture), in, count)) return false;
     level.numTextures = count;
     std::cout << std::endl << "Number of Textures: " << count << std::endl;
     level.textures.resize(size_t(count));
     level.textureImages.assign(size_t(count), 0);
     level.textureIds.assign(size_t(count), 0);
-    ByteCursor cursor{in};
-    for (BspTexture& t : level.textures) {
-        const char* name = reinterpret_cast<const char*>(cursor.at);
-        const void* nul = std::memchr(name, 0, diskTextureNameSize);
-        t.name.assign(name, nul ? size_t(static_cast<const char*>(nul) - name) : diskTextureNameSize);
-        cursor.at += diskTextureNameSize;
-        t.flags = cursor.int32();
-        t.contents = cursor.int32();
+    for (int32_t i = 0; i < count; ++i) {
+        const DiskTexture d = diskRecord<DiskTexture>(in, i);
+        BspTexture& t = level.textures[size_t(i)];
+        const void* nul = std::memchr(d.name, 0, sizeof d.name);
+        t.name.assign(d.name, nul ? size_t(static_cast<const char*>(nul) - d.name) : sizeof d.name);
+        t.flags = littleLong(d.flags);
+        t.contents = littleLong(d.contents);
     }
     return true;
 }
@@ -344,12 +362,12 @@ void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level
                   << std::endl;
         return;
     }
-    ByteCursor header{data + 4};
-    const int32_t version = header.int32();
+    const uint8_t* header = data + 4;
+    const int32_t version = littleLong(diskRecord<uint32_t>(header, 0));
     std::cout << "BSP-File Version: " << std::hex << version << std::dec << std::endl << std::endl;
     for (int i = 0; i < bspLumpCount; ++i) {
-        level.lumpOffsets[i] = header.int32();
-        level.lumpLengths[i] = header.int32();
+        level.lumpOffsets[i] = littleLong(diskRecord<uint32_t>(header, 1 + 2 * i));
+        level.lumpLengths[i] = littleLong(diskRecord<uint32_t>(header, 2 + 2 * i));
     }
 
     const LevelFile file{data, size};
