@@ -222,3 +222,28 @@ TEST(PlayerBlocked, LookAheadBoxIsFlatAndMoved) {
     buildCollisionWorld(Level{});
     playerCollisionModel = Model{};
 }
+
+TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
+    // A floor at y = 0 under the player; a model half height of 18 gives 0.45,
+    // whose float is 0.449999988. The float product 18 * 0.025f is one step larger.
+    const float fortieth = 0.45f;
+    const float tooLarge = 18.0f * 0.025f;
+    ASSERT_GT(tooLarge, fortieth);
+    const std::vector<BspVertex> vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500),
+                                             fileVertex(0, 0, 500)};
+    const Level level = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 0, 3)});
+    buildCollisionWorld(level);
+    resetGameRecords();
+    playerCollisionModel = Model{};
+    playerCollisionModel.halfSize[0] = 10.0f;
+    playerCollisionModel.halfSize[1] = 18.0f;
+    playerCollisionModel.halfSize[2] = 10.0f;
+    struct Case { float eyeHeight; bool blocked; };
+    const Case cases[] = {{fortieth, true}, {tooLarge, false}};
+    for (const Case& c : cases) {
+        player.y = c.eyeHeight;
+        EXPECT_EQ(playerBlocked(0.0f, 0.0f), c.blocked) << c.eyeHeight;
+    }
+    buildCollisionWorld(Level{});
+    playerCollisionModel = Model{};
+}
