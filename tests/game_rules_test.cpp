@@ -281,6 +281,11 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     EXPECT_EQ(game.itemColour, glm::vec4(0.25f, 0.75f, 0.0f, 1.0f));
     EXPECT_EQ(game.itemMatrix, itemMatrix);
     EXPECT_EQ(messageSlots[7].text, "RADAR");
+
+    // The next item tick shows the counters from the start values; the old bomb still lies in slot 0.
+    updateAt(12.03);
+    EXPECT_EQ(messageSlots[4].text, "%1/1");
+    EXPECT_EQ(messageSlots[5].text, "&x5");
 }
 
 TEST_F(DeathAndRestart, PausedEnemyWalksOneMoreUpdateUnchecked) {
@@ -390,5 +395,101 @@ TEST_F(AnimationTicks, PlayerFramesByMovement) {
         t += 0.0625;
         updateAt(t);
         EXPECT_EQ(player.animFrame, c.to) << "movement " << c.movement << " from " << c.from;
+    }
+}
+
+TEST_F(Contact, MessagesOfKillsAndHits) {
+    struct Case { const char* what; void (*rule)(); SlotExpectation slot; };
+    const Case cases[] = {
+        {"kill", [] { killEnemy(0); }, {6, "You killed an enemy.", -0.05f, 0.01f, 0.005f, {0, 0.5f, 0}, 2.0}},
+        {"enemy hit", [] { hitPlayer(HitCause::Enemy); },
+         {3, "You were hit by an enemy.", -0.055f, 0.01f, 0.005f, {0.5f, 0, 0}, 2.0}},
+        {"bomb hit", [] { hitPlayer(HitCause::Bomb); },
+         {3, "You were hit by a bomb.", -0.055f, 0.01f, 0.005f, {0.5f, 0, 0}, 2.0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        captureOutput(c.rule);
+        expectSlot(c.slot, c.what);
+    }
+}
+
+namespace {
+// A clock that moves on by 1 ms at every reading.
+double creepingClock() {
+    const double reading = gamefixture::now;
+    gamefixture::now += 0.001;
+    return reading;
+}
+}  // namespace
+
+TEST_F(DeathAndRestart, HitsAndPickUpsReadAFreshClock) {
+    options.enemyMovement = false;
+    parkEnemies();
+    setClockSource(creepingClock);
+    // The item's next entry is Rambo's.
+    game.itemIndex = 1;
+    player.x = game.itemPos.x;
+    player.y = game.itemPos.y;
+    player.z = game.itemPos.z;
+    updateAt(10.0);
+    EXPECT_EQ(lastFrameTime, 10.0);
+    ASSERT_TRUE(game.ramboActive);
+    EXPECT_GT(game.ramboStart, 10.0);
+    // The next entry is a freeze.
+    game.itemIndex = 3;
+    game.itemPos = glm::vec3(player.x, player.y, player.z);
+    updateAt(11.0);
+    ASSERT_TRUE(game.freezeActive);
+    EXPECT_GT(game.freezeStart, 11.0);
+    game.freezeActive = false;
+    game.ramboActive = false;
+    player.x = 5000.0f;
+    enemies[0].x = player.x;
+    enemies[0].y = player.y;
+    enemies[0].z = player.z;
+    captureOutput([&] { updateAt(12.0); });
+    ASSERT_TRUE(player.dead);
+    EXPECT_GT(player.deathTime, 12.0);
+}
+
+TEST_F(DeathAndRestart, RestartEffectsAndFusesCompareWithTheUpdatesOwnTime) {
+    options.enemyMovement = false;
+    parkEnemies();
+    setClockSource(creepingClock);
+    player.dead = true;
+    player.deathTime = 20.0;
+    game.ramboActive = true;
+    game.ramboStart = 17.0;
+    game.freezeActive = true;
+    game.freezeStart = 17.0;
+    layBomb(0, 48, 0);
+    lastFrameTime = 21.0;
+    // Later readings in the update are past 22; its own time is exactly 22.
+    updateAt(22.0);
+    EXPECT_TRUE(player.dead);
+    EXPECT_TRUE(game.ramboActive);
+    EXPECT_TRUE(game.freezeActive);
+    EXPECT_EQ(messageSlots[3].text, "0");
+    EXPECT_EQ(bombs[0].timer, 1.0);
+    EXPECT_EQ(lastFrameTime, 22.0);
+}
+
+TEST_F(AnimationTicks, EachTickNeedsMoreThanItsInterval) {
+    parkEnemies();
+    player.movement = Forward;
+    struct Expect { double t; float spin; int enemyFrame; int animFrame; double lastTick; };
+    const Expect table[] = {
+        {0.025, 0, 0, 0, 0.0},
+        {0.04, 3, 0, 0, 0.0},
+        {0.05, 6, 1, 0, 0.0},
+        {0.0500001, 9, 2, 1, 0.0500001},
+    };
+    for (const Expect& e : table) {
+        updateAt(e.t);
+        EXPECT_EQ(game.itemSpin, e.spin) << e.t;
+        EXPECT_EQ(game.enemyFrame, e.enemyFrame) << e.t;
+        EXPECT_EQ(player.animFrame, e.animFrame) << e.t;
+        EXPECT_EQ(game.lastTick, e.lastTick) << e.t;
     }
 }

@@ -96,6 +96,34 @@ protected:
     }
 };
 
+// Everything a set leaves in a message slot that the caller chose: the text,
+// the lower-left corner, the character size, the text colour and the life.
+struct SlotExpectation {
+    int slot;
+    std::string text;
+    float x;
+    float y;
+    float size;
+    glm::vec3 colour;
+    double duration;
+};
+
+// Checks the slot against `expected`, with the black background every caller uses.
+inline void expectSlot(const SlotExpectation& expected, const std::string& context) {
+    const MessageSlot& slot = messageSlots[expected.slot];
+    EXPECT_EQ(slot.text, expected.text) << context;
+    ASSERT_GE(slot.positions.size(), 16u) << context;
+    ASSERT_GE(slot.colours.size(), 3u) << context;
+    EXPECT_EQ(slot.positions[0], expected.x) << context;
+    EXPECT_EQ(slot.positions[1], expected.y) << context;
+    EXPECT_EQ(slot.positions[5], expected.y + expected.size) << context;
+    EXPECT_EQ(slot.positions[8], static_cast<float>(expected.x + static_cast<double>(expected.size) - 0.001))
+        << context;
+    EXPECT_EQ(glm::vec3(slot.colours[0], slot.colours[1], slot.colours[2]), expected.colour) << context;
+    EXPECT_EQ(slot.backColour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << context;
+    EXPECT_EQ(slot.duration, expected.duration) << context;
+}
+
 // How often `needle` occurs in `text`.
 inline int countOf(const std::string& text, const std::string& needle) {
     int count = 0;
