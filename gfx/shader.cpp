@@ -31,13 +31,15 @@ std::string infoLog(GLuint object, LogOwner owner) {
 }
 
 // Compiles one stage; a stage counts only if it compiled and is a shader object.
+// An empty source (a missing or empty file) never counts, whatever the driver
+// makes of it, so the failure is reported the same on every machine.
 bool compileStage(GLuint shader, const std::string& source) {
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    return status == GL_TRUE && glIsShader(shader) == GL_TRUE;
+    return !source.empty() && status == GL_TRUE && glIsShader(shader) == GL_TRUE;
 }
 
 // The critical-error block of a strict build, naming the file that failed.

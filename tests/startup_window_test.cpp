@@ -124,23 +124,42 @@ TEST_F(StartupWindowTest, AMissingLevelEndsWithCodeOneBeforeAnyModelIsLoaded) {
     EXPECT_EQ(output.find("models\\"), std::string::npos);
 }
 
+TEST_F(StartupWindowTest, AnEmptySceneVertexShaderFailsLikeAMissingOne) {
+    FILE* source = std::fopen(file("shader/simple_shader.vert").c_str(), "w");
+    ASSERT_NE(source, nullptr);
+    std::fclose(source);
+    start();
+    EXPECT_EQ(waitForExit(run, 20.0), 1);
+    std::string output = gameOutput(run);
+    EXPECT_TRUE(endsWith(output, compatibilityReport + missingVertexShaderLines)) << output;
+}
+
 namespace {
 
-// A strict program's source file that is missing, and the path the game names.
-struct MissingStrictShader {
+// A strict program's source file that is missing or empty, and the path the game names.
+struct BrokenStrictShader {
     const char* path;
+    bool empty;  // false: removed
 };
 
 // Names the case by its file in test listings.
-void PrintTo(const MissingStrictShader& shader, std::ostream* out) { *out << shader.path; }
+void PrintTo(const BrokenStrictShader& shader, std::ostream* out) {
+    *out << shader.path << (shader.empty ? ",empty" : ",missing");
+}
 
 class StrictShaderWindowTest : public StartupWindowTest,
-                               public ::testing::WithParamInterface<MissingStrictShader> {};
+                               public ::testing::WithParamInterface<BrokenStrictShader> {};
 
 }  // namespace
 
-TEST_P(StrictShaderWindowTest, AMissingFileIsCriticalWithCodeTwo) {
-    ASSERT_EQ(std::remove(file(GetParam().path).c_str()), 0);
+TEST_P(StrictShaderWindowTest, AMissingOrEmptyFileIsCriticalWithCodeTwo) {
+    if (GetParam().empty) {
+        FILE* source = std::fopen(file(GetParam().path).c_str(), "w");
+        ASSERT_NE(source, nullptr);
+        std::fclose(source);
+    } else {
+        ASSERT_EQ(std::remove(file(GetParam().path).c_str()), 0);
+    }
     start();
     EXPECT_EQ(waitForExit(run, 20.0), 2);
     std::string output = gameOutput(run);
@@ -150,8 +169,9 @@ TEST_P(StrictShaderWindowTest, AMissingFileIsCriticalWithCodeTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ParticleProgram, StrictShaderWindowTest,
-                         ::testing::Values(MissingStrictShader{"shader/particleShader.vert"},
-                                           MissingStrictShader{"shader/particleShader.frag"}));
+                         ::testing::Values(BrokenStrictShader{"shader/particleShader.vert", false},
+                                           BrokenStrictShader{"shader/particleShader.frag", false},
+                                           BrokenStrictShader{"shader/particleShader.vert", true}));
 
 TEST_F(StartupWindowTest, AStrictProgramThatDoesNotLinkIsCriticalWithCodeTwo) {
     // Compiles on its own, but takes the colour the vertex shader writes as
