@@ -42,6 +42,16 @@ bool compileStage(GLuint shader, const std::string& source) {
     return !source.empty() && status == GL_TRUE && glIsShader(shader) == GL_TRUE;
 }
 
+// Binds an output name before linking; a driver below GL 3.0 may only have
+// the extension's entry point, and one with neither gets no binding rather
+// than a call through a null pointer.
+void bindOutput(GLuint program, const FragmentOutput& output) {
+    if (glBindFragDataLocation)
+        glBindFragDataLocation(program, output.colorNumber, output.name.c_str());
+    else if (glBindFragDataLocationEXT)
+        glBindFragDataLocationEXT(program, output.colorNumber, output.name.c_str());
+}
+
 // The critical-error block of a strict build, naming the file that failed.
 [[noreturn]] void strictStageFailure(const std::string& path, GLuint shader) {
     std::cout << std::endl;
@@ -98,8 +108,7 @@ void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
     target.program = glCreateProgram();
     glAttachShader(target.program, target.vertexShader);
     glAttachShader(target.program, target.fragmentShader);
-    for (const FragmentOutput& output : outputs)
-        glBindFragDataLocation(target.program, output.colorNumber, output.name.c_str());
+    for (const FragmentOutput& output : outputs) bindOutput(target.program, output);
     glLinkProgram(target.program);
     GLint status = GL_FALSE;
     glGetProgramiv(target.program, GL_LINK_STATUS, &status);
