@@ -17,17 +17,15 @@ uint32_t (*glErrorSource)() = realGlError;
 // What kind of GL object an info log is read from.
 enum class LogOwner { shader, program };
 
-// Length starts at 0, the buffer is exactly that long (blanks), and only the
-// text up to its first NUL is used, so a driver that reports no log prints "".
+// The info log of a shader or program object, read through readInfoLog.
 std::string infoLog(GLuint object, LogOwner owner) {
     GLint length = 0;
     if (owner == LogOwner::shader) glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     else glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) return std::string();
-    std::string buffer(static_cast<size_t>(length), ' ');
-    if (owner == LogOwner::shader) glGetShaderInfoLog(object, length, nullptr, &buffer[0]);
-    else glGetProgramInfoLog(object, length, nullptr, &buffer[0]);
-    return std::string(buffer.c_str());
+    return readInfoLog(length, [object, owner](int32_t size, char* buffer) {
+        if (owner == LogOwner::shader) glGetShaderInfoLog(object, size, nullptr, buffer);
+        else glGetProgramInfoLog(object, size, nullptr, buffer);
+    });
 }
 
 // Compiles one stage; a stage counts only if it compiled and is a shader object.
@@ -65,6 +63,15 @@ void bindOutput(GLuint program, const FragmentOutput& output) {
 }
 
 }  // namespace
+
+// Length starts at 0, the buffer is exactly that long (blanks), and only the
+// text up to its first NUL is used, so a driver that reports no log prints "".
+std::string readInfoLog(int32_t length, const std::function<void(int32_t, char*)>& fetch) {
+    if (length <= 0) return std::string();
+    std::string buffer(static_cast<size_t>(length), ' ');
+    fetch(length, &buffer[0]);
+    return std::string(buffer.c_str());
+}
 
 // Text mode, from the current position to the end, read once.
 std::string loadShaderSource(const std::string& path) {

@@ -3,6 +3,7 @@
 // source files, and the one routine that turns a pending GL error into a line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ inline ShaderProgram particleProgram;
 
 // Reads a whole text file; a file that cannot be opened gives "".
 std::string loadShaderSource(const std::string& path);
+
+// An object's info log of `length` characters as the game prints it: nothing
+// for length 0, else the text `fetch` writes into a blank buffer of that
+// length, up to its first NUL.
+std::string readInfoLog(int32_t length, const std::function<void(int32_t, char*)>& fetch);
 
 // Compiles, attaches, binds the outputs and links, printing per the policy.
 // `linkFailureLine` is printed for a failed link under the strict policy.
