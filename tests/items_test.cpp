@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,28 +163,57 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     EXPECT_FALSE(game.itemGrowing);
     EXPECT_FLOAT_EQ(scales[6], 16.1051f * 0.9f);
     EXPECT_EQ(game.itemSpin, 24.0f);
+    // Exactly: each product is taken with the decimal factor and rounded to a float.
+    float expectedScale = 10.0f;
+    for (int i = 0; i < 5; ++i) {
+        expectedScale = static_cast<float>(expectedScale * 1.1);
+        EXPECT_EQ(scales[i], expectedScale) << i;
+    }
+    for (int i = 6; i < 8; ++i) {
+        expectedScale = static_cast<float>(expectedScale * 0.9);
+        EXPECT_EQ(scales[i], expectedScale) << i;
+    }
 
-    game.itemScale = 9.5f;
-    animateItem();
-    EXPECT_TRUE(game.itemGrowing);
-    EXPECT_EQ(game.itemScale, 9.5f);
+    // The turning points: 15 still grows, 10 still shrinks. At 11.50698 the
+    // decimal factor and the float 1.1f give different floats.
+    const float grown = static_cast<float>(11.50698f * 1.1);
+    ASSERT_NE(grown, 11.50698f * 1.1f);
+    struct Pulse { bool growing; float scale; bool growingAfter; float scaleAfter; };
+    const Pulse pulses[] = {
+        {true, 11.50698f, true, grown},
+        {true, 15.0f, true, static_cast<float>(15.0f * 1.1)},
+        {true, std::nextafter(15.0f, 16.0f), false, std::nextafter(15.0f, 16.0f)},
+        {false, 10.0f, false, 9.0f},
+        {false, 9.5f, true, 9.5f},
+    };
+    for (const Pulse& p : pulses) {
+        game.itemGrowing = p.growing;
+        game.itemScale = p.scale;
+        animateItem();
+        EXPECT_EQ(game.itemGrowing, p.growingAfter) << p.scale;
+        EXPECT_EQ(game.itemScale, p.scaleAfter) << p.scale;
+    }
 
     game.itemSpin = 357.0f;
     animateItem();
     EXPECT_EQ(game.itemSpin, 0.0f);
 
+    // The phase adds the float 0.005f; reaching exactly 2 resets it.
+    const float justBelowTwo = 2.0f - 0.005f;
+    ASSERT_EQ(justBelowTwo + 0.005f, 2.0f);
     struct Phase { float before; float after; glm::vec4 colour; };
     const Phase phases[] = {
         {0.0f, 0.005f, {0.005f, 1.0f - 0.005f, 0, 1}},
-        {0.5f, 0.505f, {0.505f, 1.0f - 0.505f, 0, 1}},
-        {1.5f, 1.505f, {1.0f - (1.505f - 1.0f), 1.505f - 1.0f, 0, 1}},
-        {1.998f, 0.0f, {0.125f, 0.875f, 0, 1}},  // reset; colour left as it was
+        {0.5f, 0.5f + 0.005f, {0.5f + 0.005f, 1.0f - (0.5f + 0.005f), 0, 1}},
+        {1.5f, 1.5f + 0.005f, {1.0f - (1.5f + 0.005f - 1.0f), 1.5f + 0.005f - 1.0f, 0, 1}},
+        {justBelowTwo, 0.0f, {0.125f, 0.875f, 0, 1}},  // reset; colour left as it was
+        {1.998f, 0.0f, {0.125f, 0.875f, 0, 1}},
     };
     for (const Phase& p : phases) {
         game.itemColour = glm::vec4(0.125f, 0.875f, 0, 1);
         game.itemPhase = p.before;
         animateItem();
-        EXPECT_EQ(game.itemPhase, p.before == 1.998f ? 0.0f : p.before + 0.005f);
+        EXPECT_EQ(game.itemPhase, p.after) << p.before;
         EXPECT_EQ(game.itemColour, p.colour) << p.before;
     }
 
@@ -196,4 +226,27 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     expected = glm::scale(expected, glm::vec3(static_cast<float>(12.0f * 1.1)));
     expected = glm::rotate(expected, 90.0f * degreeFactor, glm::vec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(game.itemMatrix, expected);
+}
+
+TEST_F(Items, MessagesOfPickUpsAndEffects) {
+    struct Case { const char* what; void (*step)(); SlotExpectation slot; };
+    const Case cases[] = {
+        {"bomb limit", [] { touchItem(); },
+         {3, "Du kannst jetzt 2 Bomben gleichzeitig legen.", -0.075f, 0.045f, 0.003f, {0.5f, 0, 0}, 2.0}},
+        {"pick-up status", [] { touchItem(); },
+         {9, "Bomb Item eingesammelt.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
+        {"countdown", [] { runRamboEffect(game.ramboStart + 1.5); },
+         {3, "4", -0.075f, 0.04f, 0.01f, {0.5f, 0, 0}, 2.0}},
+        {"effect end", [] { runFreezeEffect(game.freezeStart + 5.5); },
+         {9, "Enemy-Freeze Effekt vorbei.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        game.ramboActive = true;
+        game.ramboStart = 3.0;
+        game.freezeActive = true;
+        game.freezeStart = 3.0;
+        c.step();
+        expectSlot(c.slot, c.what);
+    }
 }
