@@ -123,15 +123,20 @@ void initGraphics() {
     buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
                        {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "");
 
-    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, 1500.0f);
-    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
-    identityMatrix = glm::mat4(1.0f);
+    setFixedMatrices();
 
     lastFrameTime = clockNow();
 }
 
+// GLM takes the field of view in radians: 60 degrees is pi/3.
+void setFixedMatrices() {
+    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, 1500.0f);
+    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
+    identityMatrix = glm::mat4(1.0f);
+}
+
 // Only what start-up made for the scene and the level; everything else ends with the process.
-void shutdownGraphics(const Level* level) {
+void releaseSceneAndLevel(const Level* level) {
     glDeleteShader(sceneProgram.vertexShader);
     glDeleteShader(sceneProgram.fragmentShader);
     glDeleteProgram(sceneProgram.program);
@@ -139,6 +144,11 @@ void shutdownGraphics(const Level* level) {
         for (ILuint image : level->textureImages) ilDeleteImages(1, &image);
         for (GLuint texture : level->textureIds) glDeleteTextures(1, &texture);
     }
+}
+
+// The window goes last, with the context the deletions above needed.
+void shutdownGraphics(const Level* level) {
+    releaseSceneAndLevel(level);
     glfwTerminate();
     gameWindow = nullptr;
 }

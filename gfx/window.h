@@ -15,7 +15,14 @@ inline GLFWwindow* gameWindow = nullptr;
 // Ends the process with exit code 1 when GLFW, every window or GLEW fails.
 void initGraphics();
 
-// Shutdown: the scene program's shaders and program, the level's DevIL images
-// and then its GL textures, each once in index order, then GLFW (which closes
-// the window). A null level skips the textures.
+// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1, 1500),
+// figureViewMatrix (translation by (0, 0, -75)) and identityMatrix. No GL.
+void setFixedMatrices();
+
+// The deletions of shutdown: the scene program's vertex shader, fragment
+// shader and program, then the level's DevIL images and then its GL textures,
+// each once in index order. A null level skips the textures.
+void releaseSceneAndLevel(const Level* level);
+
+// Shutdown: releaseSceneAndLevel, then GLFW is terminated (which closes the window).
 void shutdownGraphics(const Level* level);

@@ -1,11 +1,44 @@
-// The GL-free rules of start-up: how an info log is turned into text.
+// The GL-free rules of start-up: the fixed matrices and how an info log is
+// turned into text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <string>
 
+#include "gfx/matrices.h"
 #include "gfx/shader.h"
+#include "gfx/window.h"
+
+TEST(FixedMatrices, PerspectiveIsSixtyDegreesAtFourThirdsFromPointOneToFifteenHundred) {
+    setFixedMatrices();
+    const double aspect = 1.3333334f;
+    const double nearPlane = 0.1f;
+    const double farPlane = 1500.0f;
+    const double t = std::tan(30.0 * M_PI / 180.0) * nearPlane;
+    const double r = t * aspect;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            double expected = 0.0;
+            if (column == 0 && row == 0) expected = 2.0 * nearPlane / (2.0 * r);
+            if (column == 1 && row == 1) expected = 2.0 * nearPlane / (2.0 * t);
+            if (column == 2 && row == 2) expected = -(farPlane + nearPlane) / (farPlane - nearPlane);
+            if (column == 2 && row == 3) expected = -1.0;
+            if (column == 3 && row == 2)
+                expected = -2.0 * farPlane * nearPlane / (farPlane - nearPlane);
+            EXPECT_NEAR(projectionMatrix[column][row], expected, std::fabs(expected) * 1e-6)
+                << "[" << column << "][" << row << "]";
+        }
+}
+
+TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
+    setFixedMatrices();
+    glm::mat4 expected(1.0f);
+    expected[3][2] = -75.0f;
+    EXPECT_EQ(figureViewMatrix, expected);
+    EXPECT_EQ(identityMatrix, glm::mat4(1.0f));
+}
 
 namespace {
 

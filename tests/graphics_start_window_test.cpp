@@ -1,0 +1,126 @@
+// The graphics start-up run inside the test on a private X server: the window
+// it opens, the GL state it fixes, when it reads the clock, and what shutdown
+// releases.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <IL/il.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/level.h"
+#include "gfx/clock.h"
+#include "gfx/matrices.h"
+#include "gfx/shader.h"
+#include "gfx/window.h"
+#include "support/window_harness.h"
+#include "support/xvfb.h"
+
+namespace {
+
+double fakeTime = 0.0;
+
+// Every reading is one second after the one before.
+double steppingClock() { return fakeTime += 1.0; }
+
+class GraphicsStartWindowTest : public ::testing::Test {
+protected:
+    // initGraphics reads its shader sources from the working directory.
+    void SetUp() override {
+        ASSERT_NE(sharedXvfb(), nullptr);
+        workDir = makeGameDirectory();
+        ASSERT_FALSE(workDir.empty());
+        previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(workDir);
+        fakeTime = 100.0;
+        setClockSource(steppingClock);
+        testing::internal::CaptureStdout();
+        initGraphics();
+        log = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        if (gameWindow) shutdownGraphics(nullptr);
+        setClockSource(nullptr);
+        if (!previousDir.empty()) std::filesystem::current_path(previousDir);
+        std::error_code error;
+        if (!workDir.empty()) std::filesystem::remove_all(workDir, error);
+    }
+
+    std::string workDir;
+    std::filesystem::path previousDir;
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
+    ASSERT_NE(gameWindow, nullptr);
+    EXPECT_EQ(glfwGetCurrentContext(), gameWindow);
+    EXPECT_NE(glfwGetWindowMonitor(gameWindow), nullptr) << "not full screen";
+    int width = 0, height = 0;
+    glfwGetWindowSize(gameWindow, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(glfwGetWindowAttrib(gameWindow, GLFW_RESIZABLE), GLFW_FALSE);
+    EXPECT_EQ(glfwGetInputMode(gameWindow, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+
+    GLint depthBits = 0, stencilBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 1024);
+    EXPECT_EQ(viewport[3], 768);
+
+    GLint linked = GL_FALSE;
+    glGetProgramiv(sceneProgram.program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_EQ(projectionMatrix[2][3], -1.0f);
+    EXPECT_EQ(figureViewMatrix[3][2], -75.0f);
+
+    // The only clock reading is the last step, after the scene program.
+    EXPECT_EQ(lastFrameTime, 101.0);
+    EXPECT_EQ(fakeTime, 101.0);
+    EXPECT_EQ(log.rfind("Shader-program linked successfully.\n\n"),
+              log.size() - std::string("Shader-program linked successfully.\n\n").size());
+}
+
+TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictures) {
+    ASSERT_NE(gameWindow, nullptr);
+    ilInit();
+    Level level;
+    for (int i = 0; i < 3; ++i) {
+        ILuint image = 0;
+        ilGenImages(1, &image);
+        level.textureImages.push_back(image);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        level.textureIds.push_back(texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const ShaderProgram scene = sceneProgram;
+    ASSERT_TRUE(glIsProgram(scene.program));
+
+    releaseSceneAndLevel(&level);
+
+    EXPECT_FALSE(glIsProgram(scene.program));
+    EXPECT_FALSE(glIsShader(scene.vertexShader));
+    EXPECT_FALSE(glIsShader(scene.fragmentShader));
+    for (size_t i = 0; i < level.textureIds.size(); ++i) {
+        EXPECT_FALSE(glIsTexture(level.textureIds[i])) << i;
+        EXPECT_FALSE(ilIsImage(level.textureImages[i])) << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    shutdownGraphics(nullptr);
+    EXPECT_EQ(gameWindow, nullptr);
+}
