@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/app_state.h"
+#include "app/frame_pacing.h"
 #include "app/input.h"
 #include "app/world_assembly.h"
 #include "assets/level.h"
@@ -52,7 +53,7 @@ bool keepRunning() {
     for (;;) {
         bool updateRan = false;
         double now = clockNow();
-        if (now - lastUpdateTime > 0.01) {
+        if (gameUpdateDue(now, lastUpdateTime)) {
             updateGame();
             lastUpdateTime = now;
             updateRan = true;

@@ -1,5 +1,5 @@
-// The GL-free rules of start-up: the fixed matrices and how an info log is
-// turned into text.
+// The GL-free rules of start-up and the frame loop: the fixed matrices, the
+// pacing of the game update and how an info log is turned into text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/frame_pacing.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
@@ -38,6 +39,27 @@ TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
     expected[3][2] = -75.0f;
     EXPECT_EQ(figureViewMatrix, expected);
     EXPECT_EQ(identityMatrix, glm::mat4(1.0f));
+}
+
+TEST(FramePacing, TheUpdateRunsOnlyAfterMoreThanAHundredthOfASecond) {
+    EXPECT_FALSE(gameUpdateDue(0.0, 0.0));
+    EXPECT_FALSE(gameUpdateDue(0.005, 0.0));
+    EXPECT_FALSE(gameUpdateDue(0.01, 0.0));
+    EXPECT_TRUE(gameUpdateDue(0.0100001, 0.0));
+    EXPECT_TRUE(gameUpdateDue(3.5, 1.0));
+}
+
+TEST(FramePacing, AtAboutTwoMillisecondsPerFrameEverySixthFrameUpdates) {
+    // 2^-9 s per frame keeps every reading exact, so only the rule decides.
+    const double frame = 1.0 / 512.0;
+    double lastUpdate = 0.0;
+    std::string pattern;
+    for (int k = 1; k <= 18; ++k) {
+        const bool due = gameUpdateDue(k * frame, lastUpdate);
+        if (due) lastUpdate = k * frame;
+        pattern += due ? 'U' : '.';
+    }
+    EXPECT_EQ(pattern, ".....U.....U.....U");
 }
 
 namespace {
