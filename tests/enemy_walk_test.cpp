@@ -142,7 +142,9 @@ TEST_F(EnemyWalk, HeadingsAfterTurns) {
     buildCollisionWorld(corridor);
     game.freezeActive = true;
     struct Case { float from; float to; };
-    const Case cases[] = {{0.0f, 180.0f}, {60.0f, 240.0f}, {180.0f, 0.0f}, {270.0f, 90.0f}, {45.7f, 225.0f}, {-90.0f, 90.0f}};
+    const Case cases[] = {{0.0f, 180.0f}, {60.0f, 240.0f}, {180.0f, 0.0f}, {270.0f, 90.0f}, {45.7f, 225.0f},
+                          // Truncated toward zero, and the remainder keeps the dividend's sign.
+                          {-90.5f, 90.0f}, {-300.0f, -120.0f}};
     for (const Case& c : cases) {
         Enemy& enemy = enemies[0];
         // Standing inside the wall: every look ahead touches.
