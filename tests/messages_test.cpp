@@ -12,6 +12,7 @@
 #include "hud/glyphs.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -92,6 +93,29 @@ TEST_F(MessageSlots, GeometryOfTwoCharacters) {
     }
 }
 
+TEST_F(MessageSlots, AdvanceIsFormedInDoubleForEveryCharacter) {
+    // With x = -0.075 and size 0.003, float arithmetic differs from this from the second character on.
+    const std::string text = "Enemy-Freeze Item eingesammelt.";
+    const float x = -0.075f;
+    const float size = 0.003f;
+    setMessage(x, 0.05f, text, size, 1, 1, 1, 0, 0, 0, 3.0, 9);
+    const MessageSlot& slot = messageSlots[9];
+    ASSERT_EQ(slot.positions.size(), text.size() * 16);
+    int differFromFloat = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const double advance = static_cast<double>(i) * size;
+        const float x0 = static_cast<float>(x + advance);
+        const float x1 = static_cast<float>(x + advance + size - 0.001);
+        EXPECT_EQ(slot.positions[16 * i + 0], x0) << i;
+        EXPECT_EQ(slot.positions[16 * i + 4], x0) << i;
+        EXPECT_EQ(slot.positions[16 * i + 8], x1) << i;
+        EXPECT_EQ(slot.positions[16 * i + 12], x1) << i;
+        const float floatX1 = x + static_cast<float>(i) * size + size - 0.001f;
+        if (x0 != x + static_cast<float>(i) * size || x1 != floatX1) ++differFromFloat;
+    }
+    EXPECT_GT(differFromFloat, 0);
+}
+
 TEST_F(MessageSlots, SettingAgainReplacesAndEmptyTextShowsNothing) {
     fakeNow = 1.0;
     showStatus("Vsync deaktiviert.");
@@ -164,6 +188,11 @@ TEST_F(MessageSlots, GlyphTableOfA256Font) {
     // Code 0x41 sits in row 4, column 1.
     EXPECT_EQ(glyphs[0x41].left, 16.0f / 255.0f);
     EXPECT_EQ(glyphs[0x41].upper, static_cast<float>(64.0 / 255.01));
+    // The padded divisors are doubles: for column 9 and row 3 a float division would differ.
+    ASSERT_NE(static_cast<float>(159.0 / 255.01), 159.0f / (255.0f + 0.01f));
+    ASSERT_NE(static_cast<float>(48.0 / 255.01), 48.0f / (255.0f + 0.01f));
+    EXPECT_EQ(glyphs[9].right, static_cast<float>(159.0 / 255.01));
+    EXPECT_EQ(glyphs[0x30].upper, static_cast<float>(48.0 / 255.01));
     size_t lines = 0;
     for (char c : log) lines += c == '\n';
     EXPECT_EQ(lines, 256u);
@@ -215,6 +244,24 @@ TEST_F(MessageSlots, Counters) {
     EXPECT_EQ(messageSlots[5].positions[1], -0.053f);
 }
 
+TEST_F(MessageSlots, HudTextParameters) {
+    struct Case { const char* what; void (*show)(); SlotExpectation slot; };
+    const Case cases[] = {
+        {"intro level", showLevelIntro, {3, "LEVEL", -0.035f, 0.01f, 0.01f, {0, 0.5f, 0}, 2.0}},
+        {"intro number", showLevelIntro, {1, "1", 0.025f, 0.01f, 0.01f, {0, 0.5f, 0}, 2.0}},
+        {"intro get ready", showLevelIntro, {2, "GET READY", -0.0225f, 0.0f, 0.005f, {0.5f, 0, 0}, 1.75}},
+        {"status", [] { showStatus("Mip Mapping aktiviert."); },
+         {9, "Mip Mapping aktiviert.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
+        {"bomb counter", showBombCounter, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
+        {"enemy counter", showEnemyCounter, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.show();
+        expectSlot(c.slot, c.what);
+    }
+}
+
 TEST_F(MessageSlots, FrameRateLine) {
     // The first call measures everything since the clock began and reports at once.
     fakeNow = 1.0;
@@ -226,4 +273,31 @@ TEST_F(MessageSlots, FrameRateLine) {
         updateFrameRate();
     }
     EXPECT_THAT(messageSlots[8].text, ::testing::MatchesRegex("ms/Frame: 16, FPS: (59|60)"));
+
+    // Steady frame times that add up exactly: each report covers only the frames
+    // since the last one, and both numbers are truncated.
+    struct Steady { double interval; int frames; const char* line; };
+    const Steady runs[] = {
+        {1.0 / 64.0, 32, "ms/Frame: 15, FPS: 64"},
+        {3.0 / 128.0, 22, "ms/Frame: 23, FPS: 42"},
+    };
+    double t = 1.5;
+    for (const Steady& run : runs) {
+        for (int frame = 1; frame <= run.frames; ++frame) {
+            if (frame == run.frames) messageSlots[8].text.clear();
+            t += run.interval;
+            fakeNow = t;
+            updateFrameRate();
+        }
+        EXPECT_EQ(messageSlots[8].text, run.line);
+        expectSlot({8, run.line, -0.075f, 0.055f, 0.003f, {0, 0.75f, 0}, 1.0}, run.line);
+    }
+    // Switched off, the last line is left alone.
+    options.showFrameRate = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        t += 1.0 / 64.0;
+        fakeNow = t;
+        updateFrameRate();
+    }
+    EXPECT_EQ(messageSlots[8].text, "ms/Frame: 23, FPS: 42");
 }
