@@ -1,5 +1,6 @@
 // The GL-free rules of start-up and the frame loop: the fixed matrices, the
-// pacing of the game update and how an info log is turned into text.
+// pacing of the game update, the options' start values, the host path and
+// how an info log is turned into text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "app/frame_pacing.h"
+#include "app/options.h"
 #include "gfx/matrices.h"
+#include "gfx/paths.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
 
@@ -60,6 +63,27 @@ TEST(FramePacing, AtAboutTwoMillisecondsPerFrameEverySixthFrameUpdates) {
         pattern += due ? 'U' : '.';
     }
     EXPECT_EQ(pattern, ".....U.....U.....U");
+}
+
+TEST(Options, StartWithTheFrameRateHiddenTheSceneFilledAndAllElseOn) {
+    // Constant-initialised: the start values exist before main runs.
+    constexpr Options startValues{};
+    static_assert(startValues.lightmaps && startValues.vsync && startValues.enemyMovement &&
+                      !startValues.showFrameRate && !startValues.wireframe &&
+                      startValues.bilinearFiltering && startValues.mipmapping &&
+                      startValues.useVertexBufferObjects && startValues.frustumCulling &&
+                      startValues.transparency,
+                  "option start values");
+    static_assert(sizeof(Options) == 10, "ten switches");
+    EXPECT_EQ(std::memcmp(&options, &startValues, sizeof(Options)), 0);
+}
+
+TEST(HostPath, EveryBackslashBecomesASlashAndNothingElseChanges) {
+    EXPECT_EQ(hostPath("maps\\q3dm1.bsp"), "maps/q3dm1.bsp");
+    EXPECT_EQ(hostPath("fonts\\consolefont.tga"), "fonts/consolefont.tga");
+    EXPECT_EQ(hostPath("shader/simple_shader.vert"), "shader/simple_shader.vert");
+    EXPECT_EQ(hostPath("models\\sub\\char1.obj"), "models/sub/char1.obj");
+    EXPECT_EQ(hostPath(""), "");
 }
 
 namespace {
