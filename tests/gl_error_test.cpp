@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 
 #include "gfx/shader.h"
@@ -24,6 +25,9 @@ struct ErrorCase {
     uint32_t code;
     const char* printed;
 };
+
+// Names the case by its code in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << "0x" << std::hex << c.code; }
 
 class GlErrorTest : public ::testing::TestWithParam<ErrorCase> {
 protected:
