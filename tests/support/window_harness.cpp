@@ -187,6 +187,7 @@ bool startGame(GameRun& run, const std::string& workDir) {
     if (pipe(fds) != 0) return false;
     std::string binary = QX_BINARY_DIR "/quendorax";
     std::string errorFile = workDir + "/stderr.txt";
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -195,6 +196,8 @@ bool startGame(GameRun& run, const std::string& workDir) {
     }
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A test that died before the line above would otherwise never be noticed.
+        if (getppid() != parent) _exit(1);
         setpgid(0, 0);
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);

@@ -35,6 +35,7 @@ bool startXvfb(XvfbServer& server, double timeoutSeconds) {
     server = XvfbServer{};
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -44,6 +45,8 @@ bool startXvfb(XvfbServer& server, double timeoutSeconds) {
     if (pid == 0) {
         // The server dies with the test, even when the test is killed outright.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // A test that died before the line above would otherwise never be noticed.
+        if (getppid() != parent) _exit(1);
         setpgid(0, 0);
         close(fds[0]);
         int devNull = open("/dev/null", O_RDWR);
