@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "support/xvfb.h"
@@ -22,6 +24,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every game directory is /tmp/<prefix>XXXXXX with the owner's pid in it.
+const char* const gameDirectoryPrefix = "quendorax-game-";
+const char* const ownerFileName = ".test-owner";
 
 // Games still running, killed at exit so a failed or aborted test leaves none.
 std::vector<pid_t> liveGames;
@@ -155,11 +161,33 @@ bool writeFixtureLevel(const std::string& path) {
     return saveBytes(path, writeBsp(file));
 }
 
+namespace {
+
+// Removes the game directories of test processes that died without cleaning
+// up (a crash or a timeout kill); directories of living tests stay.
+void sweepStaleGameDirectories() {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/tmp", error)) {
+        if (entry.path().filename().string().rfind(gameDirectoryPrefix, 0) != 0) continue;
+        std::ifstream ownerFile(entry.path() / ownerFileName);
+        long owner = 0;
+        if (!(ownerFile >> owner) || owner <= 0) continue;
+        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+}  // namespace
+
 // mkdtemp, then a recursive copy of data/, then the level the test asked for.
+// The directory names its owning test process, so a later run can sweep it.
 std::string makeGameDirectory(LevelChoice level) {
-    char pattern[] = "/tmp/quendorax-game-XXXXXX";
-    if (!mkdtemp(pattern)) return std::string();
+    sweepStaleGameDirectories();
+    std::string pattern = std::string("/tmp/") + gameDirectoryPrefix + "XXXXXX";
+    if (!mkdtemp(&pattern[0])) return std::string();
     std::string dir = pattern;
+    std::ofstream(dir + "/" + ownerFileName) << getpid() << "\n";
     std::error_code error;
     fs::copy(fs::path(QX_SOURCE_DIR) / "data", dir,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
