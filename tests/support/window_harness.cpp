@@ -304,6 +304,9 @@ int endWithEscape(GameRun& run, double timeoutSeconds) {
     return run.exitCode;
 }
 
+// The same cleanup as an explicit stopGame; a second call does nothing.
+GameRun::~GameRun() { stopGame(*this); }
+
 // SIGKILL to the whole group, reap, join, close, and remove the copy of data/.
 void stopGame(GameRun& run) {
     if (run.pid > 0 && !run.exited) {

@@ -29,6 +29,10 @@ struct GameRun {
     std::string output;
     bool exited = false;
     int exitCode = -1;  // 128 + signal when killed by a signal
+
+    // A run that goes out of scope is stopped (see stopGame), so a test that
+    // forgets to stop its game neither leaves it running nor aborts.
+    ~GameRun();
 };
 
 // A fresh temporary directory holding a copy of data/ (and the fixture level
