@@ -35,8 +35,9 @@ GLFWwindow* openFullScreen() {
     return window;
 }
 
-// A 3.0 forward-compatible request. GLFW refuses a profile below 3.2, so the
-// compatibility profile is what an unprofiled 3.0 request gets anyway.
+// A 3.0 forward-compatible request. GLFW refuses any profile hint below 3.2
+// (the window would never open), so no profile is asked for; the driver
+// decides which profile a forward-compatible context gets.
 GLFWwindow* openForwardCompatible() {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
