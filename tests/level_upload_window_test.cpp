@@ -145,7 +145,7 @@ Level levelWithTextures(const std::vector<std::string>& names) {
     return level;
 }
 
-TEST(LevelUpload, TargaOnlyIsUploadedAsRgbaWithRedAndBlueExchanged) {
+TEST(LevelUploadWindow, TargaOnlyIsUploadedAsRgbaWithRedAndBlueExchanged) {
     ASSERT_TRUE(ensureContext()) << "no GL context on Xvfb";
     const Rgba colour{200, 100, 50, 128};
     savePicture("textures/only_tga.tga", 4, 2, 4, colour);
@@ -169,7 +169,7 @@ TEST(LevelUpload, TargaOnlyIsUploadedAsRgbaWithRedAndBlueExchanged) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST(LevelUpload, JpgWinsOverTargaAndIsUploadedAsRgb) {
+TEST(LevelUploadWindow, JpgWinsOverTargaAndIsUploadedAsRgb) {
     ASSERT_TRUE(ensureContext()) << "no GL context on Xvfb";
     savePicture("textures/both.jpg", 5, 3, 3, {30, 160, 90, 255});
     savePicture("textures/both.tga", 5, 3, 4, {255, 0, 0, 255});
@@ -188,7 +188,7 @@ TEST(LevelUpload, JpgWinsOverTargaAndIsUploadedAsRgb) {
     expectUniform(r, {120, 120, 120, 255}, 8, "grey jpg");
 }
 
-TEST(LevelUpload, MissingRefusedAndBrokenPicturesGetTheChecker) {
+TEST(LevelUploadWindow, MissingRefusedAndBrokenPicturesGetTheChecker) {
     ASSERT_TRUE(ensureContext()) << "no GL context on Xvfb";
     std::ofstream("textures/broken.tga", std::ios::binary) << "not a picture at all";
     std::ofstream("textures/broken2.jpg", std::ios::binary) << "\xFF\xD8\xFF garbage";
@@ -207,7 +207,7 @@ TEST(LevelUpload, MissingRefusedAndBrokenPicturesGetTheChecker) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST(LevelUpload, LightmapsAndTheWhiteStandIn) {
+TEST(LevelUploadWindow, LightmapsAndTheWhiteStandIn) {
     ASSERT_TRUE(ensureContext()) << "no GL context on Xvfb";
     Level level = levelWithTextures({});
     level.numLightmaps = 2;
