@@ -121,34 +121,38 @@ bool parseFile(const std::string& path, Level& level) {
 
 TEST(CollisionEquivalence, DefaultLevel) {
     const std::string path = std::string(QX_SOURCE_DIR) + "/data/maps/q3dm1.bsp";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "data/maps/q3dm1.bsp not generated yet";
     Level level;
-    ASSERT_TRUE(parseFile(path, level));
+    ASSERT_TRUE(parseFile(path, level)) << path;
     const std::vector<Box> boxes = randomBoxes(makeCollisionWorld(level), 100000, 1);
     const size_t hits = compareQueries(level, boxes, "q3dm1");
     EXPECT_GT(hits, 1000u);
     EXPECT_LT(hits, boxes.size() - 1000u);
 }
 
-// Several real maps of different sizes, 100 000 boxes between them.
-TEST(CollisionEquivalence, RealMaps) {
+// Real maps of different sizes, 100 000 boxes each; one test per map so
+// ctest can run them side by side.
+class RealMapEquivalence : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealMapEquivalence, FastQueryAnswersLikeTheReference) {
     const std::vector<std::string> maps = realMapPaths();
-    if (maps.empty()) GTEST_SKIP() << "real maps not installed";
-    const char* chosen[] = {"oa_dm1.bsp", "oa_dm4.bsp", "kaos.bsp", "ctf_inyard.bsp"};
-    const size_t perMap = 25000;
-    unsigned seed = 7;
-    size_t tested = 0;
-    for (const char* name : chosen) {
-        auto found = std::find_if(maps.begin(), maps.end(), [&](const std::string& p) {
-            return std::filesystem::path(p).filename() == name;
-        });
-        if (found == maps.end()) continue;
-        Level level;
-        ASSERT_TRUE(parseFile(*found, level)) << *found;
-        const std::vector<Box> boxes = randomBoxes(makeCollisionWorld(level), perMap, seed++);
-        const size_t hits = compareQueries(level, boxes, name);
-        EXPECT_GT(hits, 100u) << name;
-        tested += boxes.size();
-    }
-    EXPECT_GE(tested, 100000u);
+    ASSERT_FALSE(maps.empty()) << "real maps not installed (scripts/install-deps)";
+    const std::string name = GetParam();
+    auto found = std::find_if(maps.begin(), maps.end(), [&](const std::string& p) {
+        return std::filesystem::path(p).filename() == name;
+    });
+    ASSERT_NE(found, maps.end()) << name;
+    Level level;
+    ASSERT_TRUE(parseFile(*found, level)) << *found;
+    unsigned seed = 7;  // fixed per map, so a difference can be replayed
+    for (char c : name) seed = seed * 31u + static_cast<unsigned char>(c);
+    const std::vector<Box> boxes = randomBoxes(makeCollisionWorld(level), 100000, seed);
+    const size_t hits = compareQueries(level, boxes, name);
+    EXPECT_GT(hits, 100u) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(CollisionEquivalence, RealMapEquivalence,
+                         ::testing::Values("oa_dm1.bsp", "oa_dm4.bsp", "kaos.bsp", "ctf_inyard.bsp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
