@@ -9,6 +9,7 @@
 // once the tables they point into exist.
 
 #include "assets/level.h"
+#include "assets/c_numbers.h"
 
 #include <cstring>
 #include <iostream>
@@ -297,23 +298,6 @@ bool checkWorldFaces(const Level& level) {
         }
     }
     return true;
-}
-
-// The C rule of atoi over the digits and minus signs the scans collect,
-// without atoi's undefined overflow: values beyond int32 are clamped.
-int32_t integerOf(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // Reads the player's start from the first "origin" after the first

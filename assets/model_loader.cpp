@@ -3,6 +3,7 @@
 // and separators is skipped). GL-free; the vertex buffers are built elsewhere.
 
 #include "assets/model.h"
+#include "assets/c_numbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -39,22 +40,6 @@ bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-';
 // The C rule of atof: the longest number at the start, 0 when there is none.
 float floatOf(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
 
-// The C rule of atoi without its undefined overflow: values beyond int32 clamp.
-int64_t integerOf(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return value;
-}
-
 // Reads up to `count` numbers from `start`: a space moves to the next
 // component, so two spaces skip one; extra components are dropped.
 void readNumbers(const std::string& line, size_t start, int count, float* out) {
@@ -82,7 +67,7 @@ void readFace(const std::string& line, ObjFace& face) {
     }
     for (int corner = 0; corner < 3; ++corner) {
         auto zeroBased = [&](int f) {
-            const int64_t v = integerOf(fields[corner * 3 + f]) - 1;
+            const int64_t v = int64_t(integerOf(fields[corner * 3 + f])) - 1;
             return static_cast<int32_t>(v < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min() : v);
         };
         face.positionIndex[corner] = zeroBased(0);
