@@ -42,191 +42,166 @@ float fractalNoise(float x, float y, int period, uint32_t seed, int octaves) {
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// A blank picture of the given size and channel count.
-Picture blankPicture(int size, int channels) {
+// One pixel's colour from a painter; alpha only lands in RGBA pictures.
+struct Shade {
+    float r, g, b, a = 1.0f;
+};
+
+// A square picture with every pixel taken from `shade(x, y)`, rows top first.
+template <typename ShadeFn>
+Picture paintPicture(int size, int channels, ShadeFn shade) {
     Picture p;
     p.width = p.height = size;
     p.channels = channels;
     p.pixels.assign(static_cast<size_t>(size) * size * channels, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Shade s = shade(x, y);
+            uint8_t* px = &p.pixels[(static_cast<size_t>(y) * size + x) * channels];
+            px[0] = toByte(s.r);
+            px[1] = toByte(s.g);
+            px[2] = toByte(s.b);
+            if (channels == 4) px[3] = toByte(s.a);
+        }
     return p;
-}
-
-// Writes one pixel; the alpha byte is only written for RGBA pictures.
-void setPixel(Picture& p, int x, int y, float r, float g, float b, float a = 1.0f) {
-    uint8_t* px = &p.pixels[(static_cast<size_t>(y) * p.width + x) * p.channels];
-    px[0] = toByte(r);
-    px[1] = toByte(g);
-    px[2] = toByte(b);
-    if (p.channels == 4) px[3] = toByte(a);
 }
 
 // Warm red-brown bricks in running bond with light mortar.
 Picture paintBricks() {
     const int size = 256, bw = 64, bh = 32, mortar = 3;
-    Picture p = blankPicture(size, 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int row = y / bh;
-            int shifted = (x + (row % 2) * bw / 2) % size;
-            int col = shifted / bw;
-            int lx = shifted % bw, ly = y % bh;
-            float grain = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 11, 4);
-            bool joint = lx < mortar || ly < mortar;
-            if (joint) {
-                float m = 0.62f + 0.12f * grain;
-                setPixel(p, x, y, m, m * 0.96f, m * 0.9f);
-                continue;
-            }
-            float tone = unitHash(col, row, 7);
-            float edge = std::min({lx - mortar, bw - 1 - lx, ly - mortar, bh - 1 - ly}) < 2 ? 0.85f : 1.0f;
-            float spot = fractalNoise(x / 4.0f, y / 4.0f, size / 4, 23, 3);
-            float v = (0.75f + 0.25f * tone) * (0.8f + 0.35f * spot) * edge;
-            setPixel(p, x, y, 0.62f * v, 0.30f * v + 0.04f * tone, 0.22f * v);
+    return paintPicture(size, 3, [&](int x, int y) {
+        int row = y / bh;
+        int shifted = (x + (row % 2) * bw / 2) % size;
+        int col = shifted / bw;
+        int lx = shifted % bw, ly = y % bh;
+        float grain = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 11, 4);
+        bool joint = lx < mortar || ly < mortar;
+        if (joint) {
+            float m = 0.62f + 0.12f * grain;
+            return Shade{m, m * 0.96f, m * 0.9f};
         }
-    return p;
+        float tone = unitHash(col, row, 7);
+        float edge = std::min({lx - mortar, bw - 1 - lx, ly - mortar, bh - 1 - ly}) < 2 ? 0.85f : 1.0f;
+        float spot = fractalNoise(x / 4.0f, y / 4.0f, size / 4, 23, 3);
+        float v = (0.75f + 0.25f * tone) * (0.8f + 0.35f * spot) * edge;
+        return Shade{0.62f * v, 0.30f * v + 0.04f * tone, 0.22f * v};
+    });
 }
 
 // Two-tone square floor tiles with dark grout and faint wear.
 Picture paintFloorTiles() {
     const int size = 256, tile = 64, grout = 3;
-    Picture p = blankPicture(size, 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int tx = x / tile, ty = y / tile;
-            int lx = x % tile, ly = y % tile;
-            float wear = fractalNoise(x / 16.0f, y / 16.0f, size / 16, 31, 4);
-            if (lx < grout || ly < grout) {
-                float g = 0.16f + 0.05f * wear;
-                setPixel(p, x, y, g, g, g * 1.05f);
-                continue;
-            }
-            bool light = (tx + ty) % 2 == 0;
-            float base = light ? 0.70f : 0.42f;
-            float speck = unitHash(x, y, 41) > 0.97f ? 0.08f : 0.0f;
-            float v = base * (0.86f + 0.22f * wear) + speck;
-            if (light)
-                setPixel(p, x, y, v * 0.98f, v * 0.93f, v * 0.82f);
-            else
-                setPixel(p, x, y, v * 0.80f, v * 0.84f, v * 0.92f);
+    return paintPicture(size, 3, [&](int x, int y) {
+        int tx = x / tile, ty = y / tile;
+        int lx = x % tile, ly = y % tile;
+        float wear = fractalNoise(x / 16.0f, y / 16.0f, size / 16, 31, 4);
+        if (lx < grout || ly < grout) {
+            float g = 0.16f + 0.05f * wear;
+            return Shade{g, g, g * 1.05f};
         }
-    return p;
+        bool light = (tx + ty) % 2 == 0;
+        float base = light ? 0.70f : 0.42f;
+        float speck = unitHash(x, y, 41) > 0.97f ? 0.08f : 0.0f;
+        float v = base * (0.86f + 0.22f * wear) + speck;
+        if (light) return Shade{v * 0.98f, v * 0.93f, v * 0.82f};
+        return Shade{v * 0.80f, v * 0.84f, v * 0.92f};
+    });
 }
 
 // Grey concrete ceiling panels with recessed seams.
 Picture paintCeiling() {
     const int size = 128, panel = 64;
-    Picture p = blankPicture(size, 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int lx = x % panel, ly = y % panel;
-            float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 53, 4);
-            float v = 0.50f + 0.18f * n;
-            if (lx < 2 || ly < 2) v *= 0.45f;
-            else if (lx < 4 || ly < 4) v *= 1.15f;
-            setPixel(p, x, y, v, v * 0.98f, v * 0.95f);
-        }
-    return p;
+    return paintPicture(size, 3, [&](int x, int y) {
+        int lx = x % panel, ly = y % panel;
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 53, 4);
+        float v = 0.50f + 0.18f * n;
+        if (lx < 2 || ly < 2) v *= 0.45f;
+        else if (lx < 4 || ly < 4) v *= 1.15f;
+        return Shade{v, v * 0.98f, v * 0.95f};
+    });
 }
 
 // Large blue-grey stone blocks for steps, ramps and the dais.
 Picture paintStone() {
     const int size = 256, bw = 128, bh = 64;
-    Picture p = blankPicture(size, 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int row = y / bh;
-            int shifted = (x + (row % 2) * bw / 2) % size;
-            int col = shifted / bw;
-            int lx = shifted % bw, ly = y % bh;
-            float n = fractalNoise(x / 16.0f, y / 16.0f, size / 16, 67, 5);
-            float tone = unitHash(col, row, 71);
-            float v = (0.45f + 0.2f * tone) * (0.75f + 0.5f * n);
-            if (lx < 2 || ly < 2) v *= 0.4f;
-            setPixel(p, x, y, v * 0.88f, v * 0.92f, v);
-        }
-    return p;
+    return paintPicture(size, 3, [&](int x, int y) {
+        int row = y / bh;
+        int shifted = (x + (row % 2) * bw / 2) % size;
+        int col = shifted / bw;
+        int lx = shifted % bw, ly = y % bh;
+        float n = fractalNoise(x / 16.0f, y / 16.0f, size / 16, 67, 5);
+        float tone = unitHash(col, row, 71);
+        float v = (0.45f + 0.2f * tone) * (0.75f + 0.5f * n);
+        if (lx < 2 || ly < 2) v *= 0.4f;
+        return Shade{v * 0.88f, v * 0.92f, v};
+    });
 }
 
 // Brushed steel panels with rivets; opaque RGBA.
 Picture paintMetal() {
     const int size = 128, panel = 64;
-    Picture p = blankPicture(size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int lx = x % panel, ly = y % panel;
-            float streak = tileNoise(x / 32.0f, y * 1.0f, size / 32, 83);
-            float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 89, 3);
-            float v = 0.55f + 0.15f * streak + 0.1f * n;
-            if (lx < 2 || ly < 2) v *= 0.5f;
-            float rx = static_cast<float>(std::min(lx, panel - lx) - 7);
-            float ry = static_cast<float>(std::min(ly, panel - ly) - 7);
-            float r2 = rx * rx + ry * ry;
-            if (r2 < 9.0f) v = 0.8f - 0.06f * r2 + 0.1f * (ry < 0 ? 1.0f : -0.5f);
-            setPixel(p, x, y, v * 0.93f, v * 0.96f, v, 1.0f);
-        }
-    return p;
+    return paintPicture(size, 4, [&](int x, int y) {
+        int lx = x % panel, ly = y % panel;
+        float streak = tileNoise(x / 32.0f, y * 1.0f, size / 32, 83);
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 89, 3);
+        float v = 0.55f + 0.15f * streak + 0.1f * n;
+        if (lx < 2 || ly < 2) v *= 0.5f;
+        float rx = static_cast<float>(std::min(lx, panel - lx) - 7);
+        float ry = static_cast<float>(std::min(ly, panel - ly) - 7);
+        float r2 = rx * rx + ry * ry;
+        if (r2 < 9.0f) v = 0.8f - 0.06f * r2 + 0.1f * (ry < 0 ? 1.0f : -0.5f);
+        return Shade{v * 0.93f, v * 0.96f, v, 1.0f};
+    });
 }
 
 // Bronze trim bands with a chevron inlay; opaque RGBA.
 Picture paintTrim() {
     const int size = 128;
-    Picture p = blankPicture(size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 97, 3);
-            int band = y % 64;
-            float v = 0.6f + 0.2f * n;
-            float r = 0.78f, g = 0.55f, b = 0.28f;
-            if (band < 4 || band >= 60) v *= 0.45f;
-            else if (band >= 22 && band < 42) {
-                int chevron = (x + std::abs(band - 32) * 2) % 32;
-                if (chevron < 12) { r = 0.25f; g = 0.22f; b = 0.2f; }
-            }
-            setPixel(p, x, y, r * v * 1.2f, g * v * 1.2f, b * v * 1.2f, 1.0f);
+    return paintPicture(size, 4, [&](int x, int y) {
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 97, 3);
+        int band = y % 64;
+        float v = 0.6f + 0.2f * n;
+        float r = 0.78f, g = 0.55f, b = 0.28f;
+        if (band < 4 || band >= 60) v *= 0.45f;
+        else if (band >= 22 && band < 42) {
+            int chevron = (x + std::abs(band - 32) * 2) % 32;
+            if (chevron < 12) { r = 0.25f; g = 0.22f; b = 0.2f; }
         }
-    return p;
+        return Shade{r * v * 1.2f, g * v * 1.2f, b * v * 1.2f, 1.0f};
+    });
 }
 
 // Copper rings for the curved pipe; opaque RGBA.
 Picture paintPipe() {
     const int size = 128;
-    Picture p = blankPicture(size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 103, 3);
-            float ring = (x % 32) < 4 ? 0.6f : 1.0f;
-            float v = (0.6f + 0.25f * n) * ring;
-            setPixel(p, x, y, 0.85f * v, 0.5f * v, 0.32f * v, 1.0f);
-        }
-    return p;
+    return paintPicture(size, 4, [&](int x, int y) {
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 103, 3);
+        float ring = (x % 32) < 4 ? 0.6f : 1.0f;
+        float v = (0.6f + 0.25f * n) * ring;
+        return Shade{0.85f * v, 0.5f * v, 0.32f * v, 1.0f};
+    });
 }
 
 // A round glow that fades out in its alpha, for the light billboard.
 Picture paintFlare() {
     const int size = 64;
-    Picture p = blankPicture(size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float dx = (x + 0.5f - size / 2.0f) / (size / 2.0f);
-            float dy = (y + 0.5f - size / 2.0f) / (size / 2.0f);
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-            a = a * a;
-            setPixel(p, x, y, 1.0f, 0.9f, 0.7f + 0.3f * a, a);
-        }
-    return p;
+    return paintPicture(size, 4, [&](int x, int y) {
+        float dx = (x + 0.5f - size / 2.0f) / (size / 2.0f);
+        float dy = (y + 0.5f - size / 2.0f) / (size / 2.0f);
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+        a = a * a;
+        return Shade{1.0f, 0.9f, 0.7f + 0.3f * a, a};
+    });
 }
 
 // Thin blue haze for the fog volume; mostly transparent.
 Picture paintHaze() {
     const int size = 64;
-    Picture p = blankPicture(size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 109, 3);
-            setPixel(p, x, y, 0.55f, 0.65f, 0.85f, 0.2f + 0.3f * n);
-        }
-    return p;
+    return paintPicture(size, 4, [&](int x, int y) {
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 109, 3);
+        return Shade{0.55f, 0.65f, 0.85f, 0.2f + 0.3f * n};
+    });
 }
 
 }  // namespace
