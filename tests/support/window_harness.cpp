@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "support/spawn.h"
 #include "support/xvfb.h"
 #include "tools/lib/bsp_writer.h"
 
@@ -211,38 +211,23 @@ bool startGame(GameRun& run, const std::string& workDir) {
         cleanupRegistered = true;
         std::atexit(killLiveGames);
     }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
     std::string binary = QX_BINARY_DIR "/quendorax";
     std::string errorFile = workDir + "/stderr.txt";
-    const pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // A test that died before the line above would otherwise never be noticed.
-        if (getppid() != parent) _exit(1);
-        setpgid(0, 0);
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
+    int outputFd = -1;
+    pid_t pid = spawnTiedChild(SIGKILL, outputFd, [&](int writeFd) {
+        dup2(writeFd, STDOUT_FILENO);
+        close(writeFd);
         int errorFd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) dup2(devNull, STDIN_FILENO);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    setpgid(pid, pid);
+    });
+    if (pid < 0) return false;
     run.workDir = workDir;
     run.pid = pid;
-    run.outputFd = fds[0];
+    run.outputFd = outputFd;
     run.exited = false;
     run.exitCode = -1;
     liveGames.push_back(pid);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <cstring>
 #include <iostream>
 #include <thread>
+
+#include "support/spawn.h"
 
 namespace {
 
@@ -33,34 +34,19 @@ bool serverAnswers(const std::string& display) {
 // Forks Xvfb with -displayfd and reads the display number it writes when ready.
 bool startXvfb(XvfbServer& server, double timeoutSeconds) {
     server = XvfbServer{};
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        // The server dies with the test, even when the test is killed outright.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        // A test that died before the line above would otherwise never be noticed.
-        if (getppid() != parent) _exit(1);
-        setpgid(0, 0);
-        close(fds[0]);
+    int readFd = -1;
+    pid_t pid = spawnTiedChild(SIGTERM, readFd, [](int writeFd) {
         int devNull = open("/dev/null", O_RDWR);
         if (devNull >= 0) {
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
-        std::string fd = std::to_string(fds[1]);
+        std::string fd = std::to_string(writeFd);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
                "-nolisten", "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
+    });
+    if (pid < 0) return false;
     server.pid = pid;
 
     auto deadline = std::chrono::steady_clock::now() +
@@ -68,18 +54,18 @@ bool startXvfb(XvfbServer& server, double timeoutSeconds) {
     std::string digits;
     bool complete = false;
     while (!complete) {
-        pollfd waitFor{fds[0], POLLIN, 0};
+        pollfd waitFor{readFd, POLLIN, 0};
         int ready = poll(&waitFor, 1, millisecondsLeft(deadline));
         if (ready <= 0) break;
         char buffer[32];
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
+        ssize_t got = read(readFd, buffer, sizeof buffer);
         if (got <= 0) break;
         for (ssize_t i = 0; i < got; ++i) {
             if (buffer[i] == '\n') complete = true;
             else if (buffer[i] >= '0' && buffer[i] <= '9') digits += buffer[i];
         }
     }
-    close(fds[0]);
+    close(readFd);
     if (!complete || digits.empty()) {
         std::cerr << "Xvfb did not report a display" << std::endl;
         stopXvfb(server);
