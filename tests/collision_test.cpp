@@ -9,41 +9,9 @@
 #include "assets/level.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "support/level_records.h"
 
 namespace {
-
-// A game-frame point (x, y, z) as the level file stores it: (x, -z, y).
-BspVertex fileVertex(float x, float y, float z) {
-    BspVertex vertex{};
-    vertex.position[0] = x;
-    vertex.position[1] = -z;
-    vertex.position[2] = y;
-    return vertex;
-}
-
-BspFace meshFace(int type, int firstVertex, int firstMeshVert, int numMeshVerts) {
-    BspFace face{};
-    face.type = type;
-    face.firstVertex = firstVertex;
-    face.firstMeshVert = firstMeshVert;
-    face.numMeshVerts = numMeshVerts;
-    return face;
-}
-
-// A level whose faces all belong to the world model.
-Level levelOf(std::vector<BspVertex> vertices, std::vector<int32_t> meshVerts, std::vector<BspFace> faces) {
-    Level level;
-    level.vertices = std::move(vertices);
-    level.numVertices = static_cast<int32_t>(level.vertices.size());
-    level.meshVerts = std::move(meshVerts);
-    level.numMeshVerts = static_cast<int32_t>(level.meshVerts.size());
-    level.faces = std::move(faces);
-    level.numFaces = static_cast<int32_t>(level.faces.size());
-    level.firstFace = 0;
-    level.lastFace = level.numFaces - 1;
-    level.failed = false;
-    return level;
-}
 
 // Both queries must agree; returns their answer.
 bool hits(const Level& level, glm::vec3 centre, glm::vec3 half) {

@@ -7,43 +7,20 @@
 
 #include "game/enemies.h"
 #include "support/game_fixture.h"
+#include "support/level_records.h"
 
 namespace {
 
-// A game-frame point (x, y, z) as the level file stores it: (x, -z, y).
-BspVertex fileVertex(float x, float y, float z) {
-    BspVertex vertex{};
-    vertex.position[0] = x;
-    vertex.position[1] = -z;
-    vertex.position[2] = y;
-    return vertex;
-}
-
 // Walls across x = 30 and x = -30, from the floor to 200 and z from -1000 to 1000.
 Level corridorLevel() {
-    Level level;
+    std::vector<BspVertex> vertices;
     for (float x : {30.0f, -30.0f}) {
-        level.vertices.push_back(fileVertex(x, 0, -1000));
-        level.vertices.push_back(fileVertex(x, 0, 1000));
-        level.vertices.push_back(fileVertex(x, 200, -1000));
-        level.vertices.push_back(fileVertex(x, 200, 1000));
+        vertices.push_back(fileVertex(x, 0, -1000));
+        vertices.push_back(fileVertex(x, 0, 1000));
+        vertices.push_back(fileVertex(x, 200, -1000));
+        vertices.push_back(fileVertex(x, 200, 1000));
     }
-    level.meshVerts = {0, 1, 2, 2, 1, 3};
-    for (int wall = 0; wall < 2; ++wall) {
-        BspFace face{};
-        face.type = 1;
-        face.firstVertex = 4 * wall;
-        face.firstMeshVert = 0;
-        face.numMeshVerts = 6;
-        level.faces.push_back(face);
-    }
-    level.numVertices = 8;
-    level.numMeshVerts = 6;
-    level.numFaces = 2;
-    level.firstFace = 0;
-    level.lastFace = 1;
-    level.failed = false;
-    return level;
+    return levelOf(vertices, {0, 1, 2, 2, 1, 3}, {meshFace(1, 0, 0, 6), meshFace(1, 4, 0, 6)});
 }
 
 class EnemyWalk : public GameFixture {

@@ -16,6 +16,7 @@
 #include "app/camera.h"
 #include "app/world_assembly.h"
 #include "support/game_fixture.h"
+#include "support/level_records.h"
 
 namespace fs = std::filesystem;
 
@@ -57,18 +58,9 @@ protected:
         level.models = {world};
         level.numModels = 1;
         // One floor triangle under the start, so the collision world is seen to be built.
-        for (const glm::vec3& p : {glm::vec3(-500, 0, -500), glm::vec3(500, 0, -500), glm::vec3(0, 0, 500)}) {
-            BspVertex vertex{};
-            vertex.position[0] = p.x;
-            vertex.position[1] = -p.z;
-            vertex.position[2] = p.y;
-            level.vertices.push_back(vertex);
-        }
+        level.vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500), fileVertex(0, 0, 500)};
         level.meshVerts = {0, 1, 2};
-        BspFace face{};
-        face.type = 1;
-        face.numMeshVerts = 3;
-        level.faces = {face};
+        level.faces = {meshFace(1, 0, 0, 3)};
         level.firstFace = 0;
         level.lastFace = 0;
     }
