@@ -7,26 +7,9 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "support/log_text.h"
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
-
-namespace {
-
-// The lines of `text` that start with `prefix`, in order.
-std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-}  // namespace
 
 TEST(DefaultDataWindowTest, StartsOnTheShippedDataWithEveryFileFound) {
     // What the loader must print for the committed level, taken from the parse itself.

@@ -75,20 +75,6 @@ protected:
     }
 };
 
-// The lines of `text` that begin with `prefix`, in order.
-std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        at = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {

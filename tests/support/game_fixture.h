@@ -19,6 +19,7 @@
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "hud/messages.h"
+#include "support/log_text.h"
 
 namespace gamefixture {
 
@@ -122,11 +123,4 @@ inline void expectSlot(const SlotExpectation& expected, const std::string& conte
     EXPECT_EQ(glm::vec3(slot.colours[0], slot.colours[1], slot.colours[2]), expected.colour) << context;
     EXPECT_EQ(slot.backColour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << context;
     EXPECT_EQ(slot.duration, expected.duration) << context;
-}
-
-// How often `needle` occurs in `text`.
-inline int countOf(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-    return count;
 }
