@@ -27,6 +27,23 @@ bool overlaps(const std::vector<glm::vec3>& corners, glm::vec3 centre, glm::vec3
     return triangleBoxOverlap(triangle, centre, half);
 }
 
+// `level` as the collision world, the records at their start and the player
+// given a box 20 wide with the given half height.
+void standPlayerIn(const Level& level, float halfHeight) {
+    buildCollisionWorld(level);
+    resetGameRecords();
+    playerCollisionModel = Model{};
+    playerCollisionModel.halfSize[0] = 10.0f;
+    playerCollisionModel.halfSize[1] = halfHeight;
+    playerCollisionModel.halfSize[2] = 10.0f;
+}
+
+// Leaves no collision world and no player box behind for the next test.
+void clearPlayerWorld() {
+    buildCollisionWorld(Level{});
+    playerCollisionModel = Model{};
+}
+
 }  // namespace
 
 TEST(WithinRange, ReachIsHundredInclusive) {
@@ -163,12 +180,7 @@ TEST(PlayerBlocked, LookAheadBoxIsFlatAndMoved) {
     const std::vector<BspVertex> vertices = {fileVertex(110, 0, -100), fileVertex(110, 0, 100),
                                              fileVertex(110, 200, -100), fileVertex(110, 200, 100)};
     const Level level = levelOf(vertices, {0, 1, 2, 2, 1, 3}, {meshFace(1, 0, 0, 6)});
-    buildCollisionWorld(level);
-    resetGameRecords();
-    playerCollisionModel = Model{};
-    playerCollisionModel.halfSize[0] = 10.0f;
-    playerCollisionModel.halfSize[1] = 40.0f;
-    playerCollisionModel.halfSize[2] = 10.0f;
+    standPlayerIn(level, 40.0f);
     player.x = 0.0f;
     player.y = 40.0f;
     player.z = 0.0f;
@@ -187,8 +199,7 @@ TEST(PlayerBlocked, LookAheadBoxIsFlatAndMoved) {
     EXPECT_FALSE(playerBlocked(0.0f, 6.0f));
     player.y = 200.5f;
     EXPECT_TRUE(playerBlocked(0.0f, 6.0f));
-    buildCollisionWorld(Level{});
-    playerCollisionModel = Model{};
+    clearPlayerWorld();
 }
 
 TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
@@ -200,18 +211,12 @@ TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
     const std::vector<BspVertex> vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500),
                                              fileVertex(0, 0, 500)};
     const Level level = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 0, 3)});
-    buildCollisionWorld(level);
-    resetGameRecords();
-    playerCollisionModel = Model{};
-    playerCollisionModel.halfSize[0] = 10.0f;
-    playerCollisionModel.halfSize[1] = 18.0f;
-    playerCollisionModel.halfSize[2] = 10.0f;
+    standPlayerIn(level, 18.0f);
     struct Case { float eyeHeight; bool blocked; };
     const Case cases[] = {{fortieth, true}, {tooLarge, false}};
     for (const Case& c : cases) {
         player.y = c.eyeHeight;
         EXPECT_EQ(playerBlocked(0.0f, 0.0f), c.blocked) << c.eyeHeight;
     }
-    buildCollisionWorld(Level{});
-    playerCollisionModel = Model{};
+    clearPlayerWorld();
 }
