@@ -4,23 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
-#include <sstream>
 
 #include "assets/level.h"
-
-namespace {
-std::ostringstream logSink;
-}
-
-// The log goes to memory, not the terminal: printing would cost more than parsing.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::cout.rdbuf(logSink.rdbuf());
-    return 0;
-}
+#include "fuzz/log_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    logSink.str("");
+    fuzzLogSink.str("");
     Level level;
     parseLevel(data, size, "maps\\fuzz.bsp", level);
     if (level.failed) return 0;

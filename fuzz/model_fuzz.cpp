@@ -5,25 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "assets/model.h"
-
-namespace {
-std::ostringstream logSink;
-}
-
-// The log goes to memory, not the terminal: printing would cost more than parsing.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::cout.rdbuf(logSink.rdbuf());
-    return 0;
-}
+#include "fuzz/log_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    logSink.str("");
+    fuzzLogSink.str("");
     const uint8_t flags = data[0];
     const char* text = reinterpret_cast<const char*>(data + 1);
     const size_t textSize = size - 1;
