@@ -27,10 +27,7 @@ void assembleWorld() {
     const Level& level = currentLevel ? *currentLevel : noLevel;
     buildCollisionWorld(level);
 
-    const glm::vec3 start = playerStartPosition(level.playerStart);
-    player.x = start.x;
-    player.y = start.y;
-    player.z = start.z;
+    placePlayerAtStart();
 
     viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
 
@@ -45,13 +42,9 @@ void assembleWorld() {
     for (int i = 0; i < enemyTotal; ++i) {
         enemyModels[i] = loadBaseName("char1");
         enemies[i].model = &enemyModels[i];
-        enemies[i].x = enemyStarts[i].x;
-        enemies[i].y = enemyStarts[i].y;
-        enemies[i].z = enemyStarts[i].z;
-        enemies[i].heading = enemyStarts[i].heading;
         enemies[i].skipChecks = false;
-        enemies[i].skipCount = 0;
     }
+    placeEnemiesAtStart();
 
     game.itemMatrix = itemPlacementMatrix(startItemPos, startItemScale);
 

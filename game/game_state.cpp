@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "assets/level.h"
+
 // Scale first, then translation, as the item has before its first tick.
 glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
     return glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(scale, scale, scale));
@@ -13,6 +15,16 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
     const float qy = static_cast<float>(levelStart[1]);
     const float qz = static_cast<float>(levelStart[2]);
     return glm::vec3(qx + 10.0f, qz, -qy - 30.0f);
+}
+
+// Shared by world assembly and the restart, so both place the player alike;
+// with no level loaded the start is the file's origin.
+void placePlayerAtStart() {
+    static const Level noLevel;
+    const glm::vec3 start = playerStartPosition((currentLevel ? *currentLevel : noLevel).playerStart);
+    player.x = start.x;
+    player.y = start.y;
+    player.z = start.z;
 }
 
 // Shared by world assembly and the restart, so both place the enemies alike.

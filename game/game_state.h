@@ -140,6 +140,9 @@ inline Model enemyModels[enemyTotal];
 // The player's eye point for a level start given in the level file's frame.
 glm::vec3 playerStartPosition(const int32_t levelStart[3]);
 
+// The player's position at the loaded level's start; nothing else changes.
+void placePlayerAtStart();
+
 // Enemies back to their start places and headings; skipChecks stays as it is.
 void placeEnemiesAtStart();
 

@@ -7,7 +7,6 @@
 #include "app/app_state.h"
 #include "app/camera.h"
 #include "app/options.h"
-#include "assets/level.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
@@ -166,12 +165,7 @@ void restartLevel() {
     player.dead = false;
     game.enemyCount = enemyTotal;
 
-    static const Level noLevel;
-    const Level& level = currentLevel ? *currentLevel : noLevel;
-    const glm::vec3 start = playerStartPosition(level.playerStart);
-    player.x = start.x;
-    player.y = start.y;
-    player.z = start.z;
+    placePlayerAtStart();
 
     player.heading = 90.0f;
     player.pitch = 0.0f;
