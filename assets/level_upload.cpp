@@ -6,8 +6,8 @@
 #include <IL/ilu.h>
 #include <IL/ilut.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <utility>
 
 #include "assets/level.h"
 #include "gfx/paths.h"
@@ -115,13 +115,10 @@ Level loadLevel(const std::string& name) {
     ilutInit();
     ilutRenderer(ILUT_OPENGL);
     const std::string path = "maps\\" + name + ".bsp";
-    std::ifstream in(hostPath(path), std::ios::binary);
-    const bool opened = static_cast<bool>(in);
-    std::vector<uint8_t> bytes;
-    if (opened) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    in.close();
+    std::string bytes;
+    const bool opened = readGameFile(path, bytes);
     Level level;
-    parseLevel(opened ? bytes.data() : nullptr, bytes.size(), path, level);
+    parseLevel(opened ? reinterpret_cast<const uint8_t*>(bytes.data()) : nullptr, bytes.size(), path, level);
     if (!level.failed) uploadLevel(level);
     return level;
 }

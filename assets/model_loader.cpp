@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 
 #include "gfx/paths.h"
@@ -209,20 +207,12 @@ void parseModel(const std::string* mtlText, const std::string& mtlPath, const st
     model.indexCount = static_cast<int32_t>(model.indexArray.size());
 }
 
-// Reads a whole file as text; false when it cannot be opened.
-static bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(hostPath(path), std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 Model loadModel(const std::string& objName, const std::string& mtlName) {
     const std::string mtlPath = "models\\" + mtlName;
     const std::string objPath = "models\\" + objName;
     std::string mtlText, objText;
-    const bool mtlOpened = readText(mtlPath, mtlText);
-    const bool objOpened = readText(objPath, objText);
+    const bool mtlOpened = readGameFile(mtlPath, mtlText);
+    const bool objOpened = readGameFile(objPath, objText);
     Model model;
     parseModel(mtlOpened ? &mtlText : nullptr, mtlPath, objOpened ? &objText : nullptr, objPath, model);
     return model;

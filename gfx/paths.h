@@ -5,3 +5,6 @@
 // the moment a file is opened on a system whose separator is '/' turns each
 // '\' into '/'. Every file open goes through this.
 std::string hostPath(const std::string& gamePath);
+
+// Reads the whole file at the game's `gamePath` as bytes; false when it cannot be opened.
+bool readGameFile(const std::string& gamePath, std::string& contents);
