@@ -66,14 +66,22 @@ Picture paintPicture(int size, int channels, ShadeFn shade) {
     return p;
 }
 
+// Where a pixel lies in a wall of bw x bh blocks whose every other row is
+// shifted by half a block: the block's row and column, the pixel inside it.
+struct BondCell {
+    int row, col, lx, ly;
+};
+BondCell runningBond(int x, int y, int size, int bw, int bh) {
+    int row = y / bh;
+    int shifted = (x + (row % 2) * bw / 2) % size;
+    return {row, shifted / bw, shifted % bw, y % bh};
+}
+
 // Warm red-brown bricks in running bond with light mortar.
 Picture paintBricks() {
     const int size = 256, bw = 64, bh = 32, mortar = 3;
     return paintPicture(size, 3, [&](int x, int y) {
-        int row = y / bh;
-        int shifted = (x + (row % 2) * bw / 2) % size;
-        int col = shifted / bw;
-        int lx = shifted % bw, ly = y % bh;
+        const auto [row, col, lx, ly] = runningBond(x, y, size, bw, bh);
         float grain = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 11, 4);
         bool joint = lx < mortar || ly < mortar;
         if (joint) {
@@ -125,10 +133,7 @@ Picture paintCeiling() {
 Picture paintStone() {
     const int size = 256, bw = 128, bh = 64;
     return paintPicture(size, 3, [&](int x, int y) {
-        int row = y / bh;
-        int shifted = (x + (row % 2) * bw / 2) % size;
-        int col = shifted / bw;
-        int lx = shifted % bw, ly = y % bh;
+        const auto [row, col, lx, ly] = runningBond(x, y, size, bw, bh);
         float n = fractalNoise(x / 16.0f, y / 16.0f, size / 16, 67, 5);
         float tone = unitHash(col, row, 71);
         float v = (0.45f + 0.2f * tone) * (0.75f + 0.5f * n);
