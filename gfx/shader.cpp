@@ -50,15 +50,20 @@ void bindOutput(GLuint program, const FragmentOutput& output) {
         glBindFragDataLocationEXT(program, output.colorNumber, output.name.c_str());
 }
 
+// A failed stage's block; the strict build prints it under this heading for either stage.
+void printCompileError(GLuint shader) {
+    std::cout << "Fragment-shader compile error:" << std::endl;
+    std::cout << std::endl;
+    std::cout << infoLog(shader, LogOwner::shader) << std::endl;
+}
+
 // The critical-error block of a strict build, naming the file that failed.
 [[noreturn]] void strictStageFailure(const std::string& path, GLuint shader) {
     std::cout << std::endl;
     std::cout << "Kritischer Fehler:" << std::endl;
     std::cout << "Datei '" << path << "' konnte nicht geladen werden." << std::endl;
     std::cout << std::endl;
-    std::cout << "Fragment-shader compile error:" << std::endl;
-    std::cout << std::endl;
-    std::cout << infoLog(shader, LogOwner::shader) << std::endl;
+    printCompileError(shader);
     std::exit(2);
 }
 
@@ -105,9 +110,7 @@ void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
     target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     if (!compileStage(target.fragmentShader, loadShaderSource(fragmentPath))) {
         if (!lenient) strictStageFailure(fragmentPath, target.fragmentShader);
-        std::cout << "Fragment-shader compile error:" << std::endl;
-        std::cout << std::endl;
-        std::cout << infoLog(target.fragmentShader, LogOwner::shader) << std::endl;
+        printCompileError(target.fragmentShader);
     } else if (lenient) {
         std::cout << "Fragment-shader loaded and compiled successfully." << std::endl;
     }
