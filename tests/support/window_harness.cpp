@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "support/spawn.h"
@@ -255,38 +256,45 @@ bool waitForOutput(GameRun& run, const std::string& text, double timeoutSeconds)
     }
 }
 
-// The reader is joined once the game is gone, so the output is complete.
-int waitForExit(GameRun& run, double timeoutSeconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+namespace {
+
+// A point in time as the timeouts here compute it, in fractional seconds.
+using Deadline = std::chrono::time_point<std::chrono::steady_clock, std::chrono::duration<double>>;
+
+// Looks until the game has ended, calling `nudge` between looks; past the
+// deadline says `failure` and kills it. The reader is joined once the game is
+// gone, so the output is complete.
+int awaitExit(GameRun& run, Deadline deadline, double timeoutSeconds, const char* failure,
+              const std::function<void()>& nudge) {
     while (!reapIfEnded(run)) {
         if (run.pid <= 0) return -1;
         if (std::chrono::steady_clock::now() > deadline) {
-            std::cerr << "the game did not end within " << timeoutSeconds << " s" << std::endl;
+            std::cerr << failure << " within " << timeoutSeconds << " s" << std::endl;
             stopGame(run);
             return -1;
         }
-        pause(0.02);
+        nudge();
     }
     if (run.reader.joinable()) run.reader.join();
     return run.exitCode;
+}
+
+}  // namespace
+
+// Only waits; the game ends on its own.
+int waitForExit(GameRun& run, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    return awaitExit(run, deadline, timeoutSeconds, "the game did not end", [] { pause(0.02); });
 }
 
 // Keeps pressing, since only the frame loop looks at the key.
 int endWithEscape(GameRun& run, double timeoutSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     focusGameWindow(timeoutSeconds);
-    while (!reapIfEnded(run)) {
-        if (run.pid <= 0) return -1;
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::cerr << "Escape did not end the game within " << timeoutSeconds << " s" << std::endl;
-            stopGame(run);
-            return -1;
-        }
+    return awaitExit(run, deadline, timeoutSeconds, "Escape did not end the game", [&run] {
         pressKey("Escape", 0.15);
         for (int i = 0; i < 10 && !reapIfEnded(run); ++i) pause(0.03);
-    }
-    if (run.reader.joinable()) run.reader.join();
-    return run.exitCode;
+    });
 }
 
 // The same cleanup as an explicit stopGame; a second call does nothing.
