@@ -31,13 +31,17 @@ const std::vector<uint8_t>& largestMap() {
     return bytes;
 }
 
+// Marks the run as skipped when no real map could be read.
+bool skippedWithoutMaps(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    if (!bytes.empty()) return false;
+    state.SkipWithError("real maps missing (openarena-081-maps)");
+    return true;
+}
+
 // Touches every byte once: what any parse must pay at least.
 void readBytesBaseline(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = largestMap();
-    if (bytes.empty()) {
-        state.SkipWithError("real maps missing (openarena-081-maps)");
-        return;
-    }
+    if (skippedWithoutMaps(state, bytes)) return;
     for (auto _ : state) {
         uint64_t sum = std::accumulate(bytes.begin(), bytes.end(), uint64_t(0));
         benchmark::DoNotOptimize(sum);
@@ -48,10 +52,7 @@ void readBytesBaseline(benchmark::State& state) {
 // Copies every byte once, the other cheap way of reading the buffer.
 void copyBytesBaseline(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = largestMap();
-    if (bytes.empty()) {
-        state.SkipWithError("real maps missing (openarena-081-maps)");
-        return;
-    }
+    if (skippedWithoutMaps(state, bytes)) return;
     std::vector<uint8_t> copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
@@ -63,10 +64,7 @@ void copyBytesBaseline(benchmark::State& state) {
 // The whole parse, log included, with the log written to memory.
 void parseLargestMap(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = largestMap();
-    if (bytes.empty()) {
-        state.SkipWithError("real maps missing (openarena-081-maps)");
-        return;
-    }
+    if (skippedWithoutMaps(state, bytes)) return;
     std::ostringstream sink;
     std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
     for (auto _ : state) {
