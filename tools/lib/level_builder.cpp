@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -75,11 +76,16 @@ glm::vec3 centroidOf(const std::vector<glm::vec3>& points) {
     return c / static_cast<float>(points.size());
 }
 
-// Unit normal of a convex polygon, turned to point away from `inside`.
-glm::vec3 outwardNormal(const std::vector<glm::vec3>& poly, const glm::vec3& inside) {
+// The sum of a convex polygon's fan cross products: its normal, twice its area long.
+glm::vec3 areaNormal(const std::vector<glm::vec3>& poly) {
     glm::vec3 n(0.0f);
     for (size_t i = 1; i + 1 < poly.size(); ++i) n += glm::cross(poly[i] - poly[0], poly[i + 1] - poly[0]);
-    n = glm::normalize(n);
+    return n;
+}
+
+// Unit normal of a convex polygon, turned to point away from `inside`.
+glm::vec3 outwardNormal(const std::vector<glm::vec3>& poly, const glm::vec3& inside) {
+    glm::vec3 n = glm::normalize(areaNormal(poly));
     if (glm::dot(n, centroidOf(poly) - inside) < 0) n = -n;
     return n;
 }
@@ -87,21 +93,39 @@ glm::vec3 outwardNormal(const std::vector<glm::vec3>& poly, const glm::vec3& ins
 // Orders a convex polygon clockwise as seen from the side its normal faces,
 // the winding of the format's own files.
 std::vector<glm::vec3> clockwise(std::vector<glm::vec3> poly, const glm::vec3& normal) {
-    glm::vec3 n(0.0f);
-    for (size_t i = 1; i + 1 < poly.size(); ++i) n += glm::cross(poly[i] - poly[0], poly[i + 1] - poly[0]);
-    if (glm::dot(n, normal) > 0) std::reverse(poly.begin(), poly.end());
+    if (glm::dot(areaNormal(poly), normal) > 0) std::reverse(poly.begin(), poly.end());
     return poly;
+}
+
+// Every corner of a prism: the cap, then the cap moved by the sweep.
+std::vector<glm::vec3> prismCorners(const SolidPrism& p) {
+    std::vector<glm::vec3> all = p.cap;
+    for (const glm::vec3& c : p.cap) all.push_back(c + p.sweep);
+    return all;
+}
+
+// A side polygon with the normal that points out of its solid.
+struct OutwardSide {
+    std::vector<glm::vec3> polygon;
+    glm::vec3 normal;
+};
+
+// The sides of a prism, caps first, each turned away from the prism's centre.
+std::vector<OutwardSide> outwardPrismSides(const SolidPrism& p) {
+    const glm::vec3 inside = centroidOf(prismCorners(p));
+    std::vector<OutwardSide> sides;
+    for (auto& side : prismSides(p)) {
+        const glm::vec3 n = outwardNormal(side, inside);
+        sides.push_back({std::move(side), n});
+    }
+    return sides;
 }
 
 ConvexSolid prismSolid(const SolidPrism& p) {
     ConvexSolid s;
-    std::vector<glm::vec3> all = p.cap;
-    for (const glm::vec3& c : p.cap) all.push_back(c + p.sweep);
-    glm::vec3 inside = centroidOf(all);
-    for (const auto& side : prismSides(p)) {
-        glm::vec3 n = outwardNormal(side, inside);
-        s.planes.push_back(glm::vec4(n, glm::dot(n, side[0])));
-    }
+    const std::vector<glm::vec3> all = prismCorners(p);
+    for (const OutwardSide& side : outwardPrismSides(p))
+        s.planes.push_back(glm::vec4(side.normal, glm::dot(side.normal, side.polygon[0])));
     s.mins = s.maxs = all[0];
     for (const glm::vec3& v : all) {
         s.mins = glm::min(s.mins, v);
@@ -463,16 +487,11 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                     }
             }
     }
-    for (const SolidPrism& p : level.prisms) {
-        std::vector<glm::vec3> all = p.cap;
-        for (const glm::vec3& c : p.cap) all.push_back(c + p.sweep);
-        glm::vec3 inside = centroidOf(all);
-        for (const auto& side : prismSides(p)) {
-            glm::vec3 n = outwardNormal(side, inside);
-            if (!faceVisible(solids, level, side, n)) continue;
-            pending.push_back(pendingFace(side, n, p.texture, 3, level));
+    for (const SolidPrism& p : level.prisms)
+        for (const OutwardSide& side : outwardPrismSides(p)) {
+            if (!faceVisible(solids, level, side.polygon, side.normal)) continue;
+            pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
         }
-    }
 
     // Patches get a lightmap block too; they share the packing.
     std::vector<PendingFace> patchFrames;
