@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "support/log_text.h"
 #include "tools/lib/glyph_table.h"
 
 namespace {
@@ -134,11 +135,10 @@ Model parseCommittedModel(const std::string& base) {
     std::string obj = readFile(folder + base + ".obj", &objOk);
     std::string mtl = readFile(folder + base + ".mtl", &mtlOk);
     Model model;
-    std::ostringstream log;
-    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
-    parseModel(mtlOk ? &mtl : nullptr, "models\\" + base + ".mtl", objOk ? &obj : nullptr,
-               "models\\" + base + ".obj", model);
-    std::cout.rdbuf(saved);
+    captureOutput([&] {
+        parseModel(mtlOk ? &mtl : nullptr, "models\\" + base + ".mtl", objOk ? &obj : nullptr,
+                   "models\\" + base + ".obj", model);
+    });
     return model;
 }
 

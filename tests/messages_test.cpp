@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/options.h"
@@ -35,11 +34,7 @@ protected:
 
 // Builds the table without filling the test log with its 256 lines.
 std::string buildGlyphsQuietly(int width, int height) {
-    std::ostringstream captured;
-    std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
-    buildGlyphTable(width, height);
-    std::cout.rdbuf(saved);
-    return captured.str();
+    return captureOutput([&] { buildGlyphTable(width, height); });
 }
 
 }  // namespace

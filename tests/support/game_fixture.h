@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,16 +82,6 @@ protected:
             enemies[i].x = -20000.0f - 1000.0f * static_cast<float>(i);
             enemies[i].z = -20000.0f;
         }
-    }
-
-    // Runs `body` and returns what it wrote to standard output.
-    template <typename Body>
-    std::string captureOutput(Body body) {
-        std::ostringstream captured;
-        std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
-        body();
-        std::cout.rdbuf(saved);
-        return captured.str();
     }
 };
 

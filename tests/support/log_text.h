@@ -1,8 +1,20 @@
 #pragma once
 // Searching what the game printed.
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// Runs `body` and returns what it wrote to standard output.
+template <typename Body>
+std::string captureOutput(Body body) {
+    std::ostringstream captured;
+    std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+    body();
+    std::cout.rdbuf(saved);
+    return captured.str();
+}
 
 // The lines of `text` that begin with `prefix`, in order.
 inline std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
