@@ -451,13 +451,16 @@ std::string levelEntities(const LevelDescription& level) {
     return text;
 }
 
-BspFileRecords buildLevel(const LevelDescription& level) {
-    BspFileRecords file;
-    file.entities = levelEntities(level);
-    file.textures = level.textures;
-    std::vector<ConvexSolid> solids = allSolids(level);
+namespace {
 
-    // Faces of the solids: box sides cut into tiles, prism sides whole.
+// Planes written so far, each with its flipped twin, found again by value.
+struct PlaneTable {
+    std::vector<BspPlane> planes;
+    std::map<std::tuple<int, int, int, int>, int> known;
+};
+
+// Box sides cut into tiles and prism sides whole, each kept only where it looks into a room.
+std::vector<PendingFace> solidFaces(const LevelDescription& level, const std::vector<ConvexSolid>& solids) {
     std::vector<PendingFace> pending;
     for (const SolidBox& b : level.boxes) {
         for (int axis = 0; axis < 3; ++axis)
@@ -492,48 +495,74 @@ BspFileRecords buildLevel(const LevelDescription& level) {
             if (!faceVisible(solids, level, side.polygon, side.normal)) continue;
             pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
         }
+    return pending;
+}
 
-    // Patches get a lightmap block too; they share the packing.
-    std::vector<PendingFace> patchFrames;
-    for (size_t i = 0; i < level.patches.size(); ++i) {
+// Patches get a 9 x 9 lightmap block, packed together with the planar faces.
+std::vector<PendingFace> patchFrames(const LevelDescription& level) {
+    std::vector<PendingFace> frames;
+    for (const CurvedPatch& patch : level.patches) {
         PendingFace f;
         f.type = 2;
-        f.texture = level.patches[i].texture;
+        f.texture = patch.texture;
         f.lmWidth = f.lmHeight = 9;
-        patchFrames.push_back(f);
+        frames.push_back(f);
     }
+    return frames;
+}
 
+// Places every face's block on a page and makes room for the pages (at least one).
+void packAllLightmaps(BspFileRecords& file, std::vector<PendingFace>& pending, std::vector<PendingFace>& patches) {
     std::vector<PendingFace*> packOrder;
     for (PendingFace& f : pending) packOrder.push_back(&f);
-    for (PendingFace& f : patchFrames) packOrder.push_back(&f);
+    for (PendingFace& f : patches) packOrder.push_back(&f);
     int pages = packLightmaps(packOrder);
     file.lightmaps.assign(static_cast<size_t>(std::max(pages, 1)) * bspLightmapBytes, 0);
-    auto putTexel = [&](int page, int x, int y, const glm::vec3& light) {
-        size_t at = static_cast<size_t>(page) * bspLightmapBytes + (static_cast<size_t>(y) * pageSize + x) * 3;
-        file.lightmaps[at] = lightByte(light.x);
-        file.lightmaps[at + 1] = lightByte(light.y);
-        file.lightmaps[at + 2] = lightByte(light.z);
-    };
+}
 
-    // Bake and emit the planar faces.
+// One lightmap texel, written as bytes.
+void putTexel(BspFileRecords& file, int page, int x, int y, const glm::vec3& light) {
+    size_t at = static_cast<size_t>(page) * bspLightmapBytes + (static_cast<size_t>(y) * pageSize + x) * 3;
+    file.lightmaps[at] = lightByte(light.x);
+    file.lightmaps[at + 1] = lightByte(light.y);
+    file.lightmaps[at + 2] = lightByte(light.z);
+}
+
+// The vertex colour bytes for drawing without lightmaps: 128 is neutral.
+void putVertexLight(BspVertex& v, const glm::vec3& light) {
+    v.color[0] = lightByte(light.x);
+    v.color[1] = lightByte(light.y);
+    v.color[2] = lightByte(light.z);
+    v.color[3] = 255;
+}
+
+// A face record pointing at the next vertices and mesh vertices and at its lightmap block.
+BspFace faceRecord(const BspFileRecords& file, const PendingFace& f) {
+    BspFace face{};
+    face.texture = f.texture;
+    face.effect = -1;
+    face.type = f.type;
+    face.firstVertex = static_cast<int32_t>(file.vertices.size());
+    face.firstMeshVert = static_cast<int32_t>(file.meshVerts.size());
+    face.lightmap = f.page;
+    face.lightmapStart[0] = f.lmX;
+    face.lightmapStart[1] = f.lmY;
+    face.lightmapSize[0] = f.lmWidth;
+    face.lightmapSize[1] = f.lmHeight;
+    return face;
+}
+
+// Bakes each planar face's lightmap and writes the face, its vertices and its fan of triangles.
+void emitPlanarFaces(BspFileRecords& file, const LevelDescription& level, const std::vector<ConvexSolid>& solids,
+                     const std::vector<PendingFace>& pending) {
     for (const PendingFace& f : pending) {
         for (int j = 0; j < f.lmHeight; ++j)
             for (int i = 0; i < f.lmWidth; ++i) {
                 glm::vec3 p = f.origin + f.axisU * (i * f.stepU) + f.axisV * (j * f.stepV);
-                putTexel(f.page, f.lmX + i, f.lmY + j, lightWithSolids(level, solids, p, f.normal));
+                putTexel(file, f.page, f.lmX + i, f.lmY + j, lightWithSolids(level, solids, p, f.normal));
             }
-        BspFace face{};
-        face.texture = f.texture;
-        face.effect = -1;
-        face.type = f.type;
-        face.firstVertex = static_cast<int32_t>(file.vertices.size());
+        BspFace face = faceRecord(file, f);
         face.numVertices = static_cast<int32_t>(f.polygon.size());
-        face.firstMeshVert = static_cast<int32_t>(file.meshVerts.size());
-        face.lightmap = f.page;
-        face.lightmapStart[0] = f.lmX;
-        face.lightmapStart[1] = f.lmY;
-        face.lightmapSize[0] = f.lmWidth;
-        face.lightmapSize[1] = f.lmHeight;
         for (int a = 0; a < 3; ++a) {
             face.lightmapOrigin[a] = f.origin[a];
             face.lightmapVecs[0][a] = f.axisU[a];
@@ -552,12 +581,9 @@ BspFileRecords buildLevel(const LevelDescription& level) {
             float dv = glm::dot(p - f.origin, f.axisV) / f.stepV;
             v.lightmapCoord[0] = (f.lmX + 0.5f + du) / pageSize;
             v.lightmapCoord[1] = (f.lmY + 0.5f + dv) / pageSize;
-            // Vertex light for drawing without lightmaps: 128 is neutral.
-            glm::vec3 light = lightWithSolids(level, solids, glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))), f.normal);
-            v.color[0] = lightByte(light.x);
-            v.color[1] = lightByte(light.y);
-            v.color[2] = lightByte(light.z);
-            v.color[3] = 255;
+            // Sampled a little inside the corner, so a corner in a wall's shadow line is not black.
+            putVertexLight(v, lightWithSolids(level, solids, glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))),
+                                              f.normal));
             file.vertices.push_back(v);
         }
         for (size_t k = 1; k + 1 < f.polygon.size(); ++k) {
@@ -568,29 +594,23 @@ BspFileRecords buildLevel(const LevelDescription& level) {
         face.numMeshVerts = static_cast<int32_t>(file.meshVerts.size()) - face.firstMeshVert;
         file.faces.push_back(face);
     }
+}
 
-    // Patches: nine control vertices, a lightmap baked over the surface.
+// Patches: nine control vertices, a lightmap baked over the curved surface.
+void emitPatches(BspFileRecords& file, const LevelDescription& level, const std::vector<ConvexSolid>& solids,
+                 const std::vector<PendingFace>& frames) {
     for (size_t i = 0; i < level.patches.size(); ++i) {
         const CurvedPatch& patch = level.patches[i];
-        const PendingFace& f = patchFrames[i];
+        const PendingFace& f = frames[i];
         for (int j = 0; j < f.lmHeight; ++j)
             for (int k = 0; k < f.lmWidth; ++k) {
                 float s = k / float(f.lmWidth - 1), t = j / float(f.lmHeight - 1);
-                putTexel(f.page, f.lmX + k, f.lmY + j, lightWithSolids(level, solids, patchPoint(patch, s, t), patchNormal(patch, s, t)));
+                putTexel(file, f.page, f.lmX + k, f.lmY + j,
+                         lightWithSolids(level, solids, patchPoint(patch, s, t), patchNormal(patch, s, t)));
             }
-        BspFace face{};
-        face.texture = patch.texture;
-        face.effect = -1;
-        face.type = 2;
-        face.firstVertex = static_cast<int32_t>(file.vertices.size());
+        BspFace face = faceRecord(file, f);
         face.numVertices = 9;
-        face.firstMeshVert = static_cast<int32_t>(file.meshVerts.size());
         face.numMeshVerts = 0;
-        face.lightmap = f.page;
-        face.lightmapStart[0] = f.lmX;
-        face.lightmapStart[1] = f.lmY;
-        face.lightmapSize[0] = f.lmWidth;
-        face.lightmapSize[1] = f.lmHeight;
         glm::vec3 mid = patchNormal(patch, 0.5f, 0.5f);
         for (int a = 0; a < 3; ++a) face.normal[a] = mid[a];
         face.patchSize[0] = 3;
@@ -609,17 +629,15 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                 v.texCoord[1] = row * 0.5f * 256.0f / span;
                 v.lightmapCoord[0] = (f.lmX + 0.5f + col * 0.5f * (f.lmWidth - 1)) / pageSize;
                 v.lightmapCoord[1] = (f.lmY + 0.5f + row * 0.5f * (f.lmHeight - 1)) / pageSize;
-                glm::vec3 light = lightWithSolids(level, solids, patchPoint(patch, col * 0.5f, row * 0.5f), n);
-                v.color[0] = lightByte(light.x);
-                v.color[1] = lightByte(light.y);
-                v.color[2] = lightByte(light.z);
-                v.color[3] = 255;
+                putVertexLight(v, lightWithSolids(level, solids, patchPoint(patch, col * 0.5f, row * 0.5f), n));
                 file.vertices.push_back(v);
             }
         file.faces.push_back(face);
     }
+}
 
-    // Billboards: the format keeps only the origin, colour and facing.
+// Billboards: the format keeps only the origin, colour and facing.
+void emitBillboards(BspFileRecords& file, const LevelDescription& level) {
     for (const Billboard& b : level.billboards) {
         BspFace face{};
         face.texture = b.texture;
@@ -635,35 +653,36 @@ BspFileRecords buildLevel(const LevelDescription& level) {
         face.normal[2] = -1.0f;
         file.faces.push_back(face);
     }
+}
 
-    // Brushes: one per solid, then the fog volumes.
-    std::vector<BspPlane> planes;
-    std::map<std::tuple<int, int, int, int>, int> known;
-    TreeInput tree;
-    for (const ConvexSolid& s : solids) {
-        BspBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), s.texture};
-        for (const glm::vec4& pl : s.planes)
-            file.brushSides.push_back({planeIndex(planes, known, glm::vec3(pl), pl.w), s.texture});
-        file.brushes.push_back(brush);
-        tree.brushMins.push_back(s.mins);
-        tree.brushMaxs.push_back(s.maxs);
-    }
+// One brush over a solid's half-spaces, its bounds noted for the leaves.
+void emitBrush(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const ConvexSolid& s, int texture) {
+    BspBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), texture};
+    for (const glm::vec4& pl : s.planes)
+        file.brushSides.push_back({planeIndex(planes.planes, planes.known, glm::vec3(pl), pl.w), texture});
+    file.brushes.push_back(brush);
+    tree.brushMins.push_back(s.mins);
+    tree.brushMaxs.push_back(s.maxs);
+}
+
+// Brushes: one per solid, then the fog volumes, each named by an effect.
+void emitBrushes(BspFileRecords& file, const LevelDescription& level, const std::vector<ConvexSolid>& solids,
+                 PlaneTable& planes, TreeInput& tree) {
+    for (const ConvexSolid& s : solids) emitBrush(file, planes, tree, s, s.texture);
     for (const FogVolume& fog : level.fogs) {
         SolidBox box;
         box.mins = fog.mins;
         box.maxs = fog.maxs;
-        ConvexSolid s = boxSolid(box);
-        BspBrush brush{static_cast<int32_t>(file.brushSides.size()), 6, fog.texture};
-        for (const glm::vec4& pl : s.planes)
-            file.brushSides.push_back({planeIndex(planes, known, glm::vec3(pl), pl.w), fog.texture});
         file.effects.push_back({level.textures[fog.texture].name, static_cast<int32_t>(file.brushes.size()), 5});
-        file.brushes.push_back(brush);
-        tree.brushMins.push_back(s.mins);
-        tree.brushMaxs.push_back(s.maxs);
+        emitBrush(file, planes, tree, boxSolid(box), fog.texture);
     }
+}
 
-    // The world model spans every solid.
-    glm::vec3 worldMin(1e30f), worldMax(-1e30f);
+// The world model spans every solid and holds every face and brush.
+void emitWorldModel(BspFileRecords& file, const std::vector<ConvexSolid>& solids, glm::vec3& worldMin,
+                    glm::vec3& worldMax) {
+    worldMin = glm::vec3(1e30f);
+    worldMax = glm::vec3(-1e30f);
     for (const ConvexSolid& s : solids) {
         worldMin = glm::min(worldMin, s.mins);
         worldMax = glm::max(worldMax, s.maxs);
@@ -678,8 +697,11 @@ BspFileRecords buildLevel(const LevelDescription& level) {
     world.firstBrush = 0;
     world.numBrushes = static_cast<int32_t>(file.brushes.size());
     file.models.push_back(world);
+}
 
-    // Face bounds for the leaves; billboards are points.
+// The tree over the world box, its leaves listing the faces and brushes they overlap; billboards are points.
+void emitTree(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const glm::vec3& worldMin,
+              const glm::vec3& worldMax) {
     for (const BspFace& face : file.faces) {
         glm::vec3 fmin(1e30f), fmax(-1e30f);
         for (int k = 0; k < face.numVertices; ++k) {
@@ -692,11 +714,14 @@ BspFileRecords buildLevel(const LevelDescription& level) {
         tree.faceMins.push_back(fmin);
         tree.faceMaxs.push_back(fmax);
     }
-    buildTree(file, planes, known, tree, worldMin, worldMax, 4);
-    file.planes = planes;
+    buildTree(file, planes.planes, planes.known, tree, worldMin, worldMax, 4);
+    file.planes = planes.planes;
+}
 
-    // Light grid: 64 x 64 x 128 cells over the world, ambient plus the
-    // strongest visible light as the directed part.
+// Light grid: 64 x 64 x 128 cells over the world, ambient plus the
+// strongest visible light as the directed part.
+void emitLightGrid(BspFileRecords& file, const LevelDescription& level, const std::vector<ConvexSolid>& solids,
+                   const glm::vec3& worldMin, const glm::vec3& worldMax) {
     const glm::vec3 cell(64, 64, 128);
     glm::vec3 gridMin = glm::ceil(worldMin / cell) * cell;
     glm::vec3 gridMax = glm::floor(worldMax / cell) * cell;
@@ -728,7 +753,28 @@ BspFileRecords buildLevel(const LevelDescription& level) {
                 cellBytes[7] = static_cast<uint8_t>(static_cast<int>(lng * 255.0f / 6.2831853f) & 255);
                 file.lightVolumes.insert(file.lightVolumes.end(), cellBytes, cellBytes + 8);
             }
+}
 
+}  // namespace
+
+BspFileRecords buildLevel(const LevelDescription& level) {
+    BspFileRecords file;
+    file.entities = levelEntities(level);
+    file.textures = level.textures;
+    const std::vector<ConvexSolid> solids = allSolids(level);
+    std::vector<PendingFace> pending = solidFaces(level, solids);
+    std::vector<PendingFace> patches = patchFrames(level);
+    packAllLightmaps(file, pending, patches);
+    emitPlanarFaces(file, level, solids, pending);
+    emitPatches(file, level, solids, patches);
+    emitBillboards(file, level);
+    PlaneTable planes;
+    TreeInput tree;
+    emitBrushes(file, level, solids, planes, tree);
+    glm::vec3 worldMin, worldMax;
+    emitWorldModel(file, solids, worldMin, worldMax);
+    emitTree(file, planes, tree, worldMin, worldMax);
+    emitLightGrid(file, level, solids, worldMin, worldMax);
     // Visibility: one cluster that sees itself.
     file.visData = {1, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     return file;
