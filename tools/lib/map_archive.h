@@ -1,0 +1,74 @@
+#pragma once
+// Quake 3 map archives (.pk3, zip files) read through libzip: the maps they
+// hold, the surface scripts that name a texture's picture, and which picture
+// of the archives each texture of a level gets. Nothing here writes files.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct zip;
+
+// One file of an archive set, found by its lower-case name.
+struct ArchiveEntry {
+    std::string name;     // as stored in the archive
+    size_t archive = 0;   // index into ArchiveSet.paths
+    uint64_t index = 0;   // libzip's index within that archive
+};
+
+// Several archives seen as one tree; a later archive's file hides an
+// earlier one of the same name, as the format's own search order does.
+struct ArchiveSet {
+    std::vector<std::string> paths;
+    std::vector<zip*> archives;
+    std::map<std::string, ArchiveEntry> entries;  // key: lookupKey(name)
+};
+
+// How a texture of the level gets its picture.
+enum class TextureSource { direct, script, unresolved, refused };
+
+// The plan for one texture name of the level.
+struct TexturePlan {
+    std::string name;         // as the level names it
+    TextureSource source = TextureSource::unresolved;
+    std::string picture;      // archive entry name of the picture, when resolved
+    std::string destination;  // path below data/ the game opens, when resolved
+};
+
+// Why an archive entry cannot be extracted safely; empty when it can.
+std::string unsafeEntryReason(const std::string& name);
+
+// The key archive and script names are looked up by: lower case, '/' only.
+std::string lookupKey(const std::string& name);
+
+// Opens every archive with a consistency check of its directory. On failure
+// `error` holds one line naming the archive or entry, and nothing stays open.
+bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::string& error);
+
+// Closes every archive of the set.
+void closeArchives(ArchiveSet& set);
+
+// Reads one entry completely; libzip checks its CRC on the way.
+bool readEntry(const ArchiveSet& set, const ArchiveEntry& entry, std::string& bytes, std::string& error);
+
+// The map names of the set (maps/NAME.bsp), sorted, without folder or extension.
+std::vector<std::string> archiveMapNames(const ArchiveSet& set);
+
+// The entry of maps/NAME.bsp for a name given with or without "maps/" and ".bsp"; null when absent.
+const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name);
+
+// Reads the shaders of one script text into `pictures` (lookupKey(shader name)
+// to the picture its first image stage names, empty when no stage names one).
+// A shader already in `pictures` keeps its first definition.
+void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures);
+
+// Every scripts/*.shader of the set, read so that a later archive's shader
+// replaces an earlier archive's one of the same name.
+bool readShaderScripts(const ArchiveSet& set, std::map<std::string, std::string>& pictures, std::string& error);
+
+// Decides each texture's picture: the one its script names when the archives
+// hold it, else a picture of its own name; .tga before .jpg, as the format
+// searches. Duplicate names are planned once.
+std::vector<TexturePlan> planTextures(const std::vector<std::string>& names, const ArchiveSet& set,
+                                      const std::map<std::string, std::string>& pictures);
