@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/app_state.h"
 #include "app/frame_pacing.h"
 #include "app/input.h"
+#include "app/win_screen.h"
 #include "app/world_assembly.h"
 #include "assets/level.h"
 #include "culling/frustum.h"
@@ -21,13 +21,22 @@
 #include "render/picture.h"
 #include "render/scene.h"
 
+// The libraries report failures with the exit code start-up must end with;
+// only this file ends the process.
+
 namespace {
+
+// Ends the process when a start-up step reported a failure.
+void exitOnFailure(int exitCode) {
+    if (exitCode != 0) std::exit(exitCode);
+}
 
 // Every start-up step in its fixed order; later steps rely on earlier ones.
 void startUp() {
     std::cout << "QUENDORAX" << std::endl;
-    initGraphics();
-    prepareConsole();
+    exitOnFailure(initGraphics());
+    startUpdateClock(graphicsReadyTime);
+    exitOnFailure(prepareConsole());
     currentLevel = new Level(loadLevel("q3dm1"));
     if (currentLevel->failed) std::exit(1);
     assembleWorld();
@@ -36,8 +45,8 @@ void startUp() {
     buildLevelArrays();
     buildModelBuffers();
     initDepthOfField();
-    initParticles();
-    showPicture(1);
+    exitOnFailure(initParticles());
+    exitOnFailure(showPicture(1));
     sleepSeconds(2.0);
 }
 
@@ -45,6 +54,13 @@ void startUp() {
 bool keepRunning() {
     if (glfwGetKey(gameWindow, GLFW_KEY_ESCAPE) == GLFW_PRESS) return false;
     return !glfwWindowShouldClose(gameWindow);
+}
+
+// Only the scene program and the level's pictures are released; the rest ends with the process.
+void shutDown() {
+    releaseSceneProgram();
+    if (currentLevel) releaseLevelTextures(*currentLevel);
+    shutdownGraphics();
 }
 
 // One iteration per displayed frame; at most one game update per frame.
@@ -55,20 +71,20 @@ bool keepRunning() {
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
             updateGame();
+            if (gameWon) std::exit(showWinScreen());
             lastUpdateTime = now;
             updateRan = true;
         }
         expireMessages();
         renderScene();
-        if (levelIntroPending) {
-            levelIntroPending = false;
+        if (takeLevelIntro()) {
             showLevelIntro();
             showStatus("Quendorax Engine, V1.00");
         }
         bool running = keepRunning();
         processInput(updateRan);
         if (!running) {
-            shutdownGraphics(currentLevel);
+            shutDown();
             std::exit(0);
         }
     }

@@ -3,12 +3,11 @@
 #include <iostream>
 #include <string>
 
-#include "app/camera.h"
+#include "game/camera.h"
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/game_state.h"
-#include "gfx/matrices.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void assembleWorld() {
 
     placePlayerAtStart();
 
-    viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
+    placeCameraAtStart();
 
     characterFrames[0] = loadBaseName("char1");
     for (int n = 1; n <= 5; ++n) characterFrames[n] = loadBaseName(frameBaseName(n));

@@ -89,6 +89,10 @@ void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level
 // lightmap and one texture per BSP texture picture. Needs a current context.
 void uploadLevel(Level& level);
 
+// The level's part of shutdown: every DevIL image in index order, then every
+// GL texture in index order, each deleted once.
+void releaseLevelTextures(const Level& level);
+
 // The whole load the game runs: DevIL set-up, "maps\NAME.bsp", parse, upload.
 Level loadLevel(const std::string& name);
 

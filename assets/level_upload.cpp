@@ -122,3 +122,9 @@ Level loadLevel(const std::string& name) {
     if (!level.failed) uploadLevel(level);
     return level;
 }
+
+// Images before textures, as the pictures were loaded before they were uploaded.
+void releaseLevelTextures(const Level& level) {
+    for (ILuint image : level.textureImages) ilDeleteImages(1, &image);
+    for (GLuint texture : level.textureIds) glDeleteTextures(1, &texture);
+}

@@ -1,11 +1,10 @@
-#include "app/camera.h"
+#include "game/camera.h"
 
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/game_state.h"
-#include "gfx/matrices.h"
 
 // The product of two floats is exact in double, so this equals the float product.
 float radiansOf(float degrees) { return degrees * degreeFactor; }
@@ -44,3 +43,9 @@ void buildViewMatrix() {
 
 // Follows only the player's pitch.
 void buildFigureViewMatrix() { figureViewMatrix = figureCameraMatrix(player.pitch); }
+
+// Pitch is 0 at a start, so the pitch factor is left out of the view.
+void placeCameraAtStart() {
+    viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
+    figureViewMatrix = figureCameraMatrix(0.0f);
+}

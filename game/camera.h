@@ -4,6 +4,12 @@
 // and cosines are of the angle times the float value of pi/180, rounded to float.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+// The world-to-eye transform; written only by the constructions below.
+inline glm::mat4 viewMatrix;
+// The player figure's view: 75 units in front of the eye until the pitch changes it.
+inline glm::mat4 figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
 
 // pi/180 as the 32-bit float the game turns degrees into radians with.
 constexpr float degreeFactor = 0.017453293005625408f;
@@ -26,3 +32,6 @@ glm::mat4 figureCameraMatrix(float pitch);
 void buildViewMatrix();
 // Rebuilds figureViewMatrix from the player's pitch.
 void buildFigureViewMatrix();
+// The camera of a level start: viewMatrix without the pitch factor (pitch is 0
+// then) and the figure's view for pitch 0. World assembly and the restart use it.
+void placeCameraAtStart();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/camera.h"
-#include "app/options.h"
+#include "game/camera.h"
+#include "gfx/options.h"
 #include "game/collision.h"
 #include "game/game_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/camera.h"
+#include "game/camera.h"
 #include "game/collision.h"
 #include "game/game_state.h"
 #include "gfx/clock.h"

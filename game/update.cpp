@@ -1,19 +1,16 @@
 #include "game/update.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 
-#include "app/app_state.h"
-#include "app/camera.h"
-#include "app/options.h"
+#include "game/camera.h"
+#include "gfx/options.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "game/items.h"
 #include "gfx/clock.h"
-#include "gfx/matrices.h"
-#include "hud/hud_texts.h"
+#include "game/counters.h"
 #include "hud/messages.h"
 
 namespace {
@@ -25,7 +22,6 @@ constexpr double blastSeconds = 1.5;
 constexpr double deathWait = 2.0;
 constexpr int killsToWin = 5;
 constexpr float killedEnemyZ = -100000.0f;
-constexpr double winWait = 3.0;
 constexpr int lastEnemyFrame = 5;
 
 // Walk frames cycle 1..5, turn frames 6..10; a walk frame runs on into the turn cycle.
@@ -49,6 +45,7 @@ void checkEnemyContact() {
         if (!withinRange(player.x, player.y, player.z, enemy.x, enemy.y, enemy.z)) continue;
         if (game.ramboActive) killEnemy(e);
         else hitPlayer(HitCause::Enemy);
+        if (gameWon) return;
     }
 }
 
@@ -71,8 +68,10 @@ void runBombs(double dt) {
         const float by = static_cast<float>(bomb.y);
         const float bz = static_cast<float>(bomb.z);
         const int count = std::clamp(game.enemyCount, 0, enemyTotal);
-        for (int e = 0; e < count; ++e)
+        for (int e = 0; e < count; ++e) {
             if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(e);
+            if (gameWon) return;
+        }
         if (bomb.timer > blastSeconds) {
             bomb.exploded = false;
             bomb.timer = 0.0;
@@ -118,8 +117,20 @@ void updateGame() {
     }
 
     checkEnemyContact();
+    if (gameWon) return;
     runBombs(dt);
+    if (gameWon) return;
     walkEnemies();
+}
+
+// The graphics start-up's clock reading, so the first fuse step is measured from it.
+void startUpdateClock(double now) { lastFrameTime = now; }
+
+// The frame loop asks once per frame; a restart sets the flag again.
+bool takeLevelIntro() {
+    if (!levelIntroPending) return false;
+    levelIntroPending = false;
+    return true;
 }
 
 // A killed enemy keeps its record and keeps walking, far below the level.
@@ -127,7 +138,10 @@ void killEnemy(int enemyIndex) {
     if (enemyIndex < 0 || enemyIndex >= enemyTotal) return;
     enemies[enemyIndex].z = killedEnemyZ;
     game.kills += 1;
-    if (game.kills == killsToWin) winGame();
+    if (game.kills == killsToWin) {
+        winGame();
+        return;
+    }
     setMessage(-0.05f, 0.01f, "You killed an enemy.", 0.005f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 6);
 }
 
@@ -147,13 +161,11 @@ void hitPlayer(HitCause cause) {
     player.deathTime = clockNow();
 }
 
-// Ends the process without the frame loop's shutdown.
+// The process ends with the win, so nothing after the winning kill may show.
 void winGame() {
     std::cout << std::endl << std::endl;
     std::cout << "Well done, you nuked all enemies out. Good job! See you again soon." << std::endl;
-    if (showPictureFunction) showPictureFunction(4);
-    sleepSeconds(winWait);
-    std::exit(0);
+    gameWon = true;
 }
 
 // Leaves alone: the bomb slots, both effects and their start times, the
@@ -170,8 +182,7 @@ void restartLevel() {
     player.heading = 90.0f;
     player.pitch = 0.0f;
 
-    viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
-    figureViewMatrix = figureCameraMatrix(0.0f);
+    placeCameraAtStart();
 
     game.bombSlots = bombSlotTotal;
     game.itemIndex = 0;

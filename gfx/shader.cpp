@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -58,13 +57,76 @@ void printCompileError(GLuint shader) {
 }
 
 // The critical-error block of a strict build, naming the file that failed.
-[[noreturn]] void strictStageFailure(const std::string& path, GLuint shader) {
+int strictStageFailure(const std::string& path, GLuint shader) {
     std::cout << std::endl;
     std::cout << "Kritischer Fehler:" << std::endl;
     std::cout << "Datei '" << path << "' konnte nicht geladen werden." << std::endl;
     std::cout << std::endl;
     printCompileError(shader);
-    std::exit(2);
+    return 2;
+}
+
+// Creates a shader of `type` in `name` and compiles the file's source into it.
+bool compileFile(GLenum type, const std::string& path, uint32_t& name) {
+    name = glCreateShader(type);
+    return compileStage(name, loadShaderSource(path));
+}
+
+// Attaches both stages, binds the outputs and links; true only for a program object that linked.
+bool linkProgram(ShaderProgram& target, const std::vector<FragmentOutput>& outputs) {
+    target.program = glCreateProgram();
+    glAttachShader(target.program, target.vertexShader);
+    glAttachShader(target.program, target.fragmentShader);
+    for (const FragmentOutput& output : outputs) bindOutput(target.program, output);
+    glLinkProgram(target.program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(target.program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE && glIsProgram(target.program) == GL_TRUE;
+}
+
+// The scene program's build: only a missing vertex shader stops start-up;
+// a broken fragment shader or link is reported and the game goes on.
+int buildLenient(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
+                 const std::vector<FragmentOutput>& outputs) {
+    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader)) {
+        std::cout << "Konnte Shader-File nicht finden!!!" << std::endl;
+        std::cout << "Dieser Fehler kommt z.Zt. immer wenn das Programm ueber Visual Studio "
+                     "gestartet wird."
+                  << std::endl;
+        std::cout << "Workaround: Ueber die Kommandozeile die EXE-Datei starten." << std::endl;
+        return 1;
+    }
+    std::cout << "Vertex-shader loaded and compiled successfully." << std::endl;
+
+    if (compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader))
+        std::cout << "Fragment-shader loaded and compiled successfully." << std::endl;
+    else
+        printCompileError(target.fragmentShader);
+
+    if (linkProgram(target, outputs)) {
+        std::cout << "Shader-program linked successfully." << std::endl;
+        std::cout << std::endl;
+    } else {
+        std::cout << "Shader-program link error:" << std::endl;
+        std::cout << std::endl;
+        std::cout << infoLog(target.program, LogOwner::program) << std::endl;
+    }
+    return 0;
+}
+
+// The text and particle programs' build: silent on success, every failure critical.
+int buildStrict(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
+                const std::vector<FragmentOutput>& outputs, const std::string& linkFailureLine) {
+    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader))
+        return strictStageFailure(vertexPath, target.vertexShader);
+    if (!compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader))
+        return strictStageFailure(fragmentPath, target.fragmentShader);
+    if (linkProgram(target, outputs)) return 0;
+    std::cout << std::endl;
+    std::cout << "Kritischer Fehler:" << std::endl;
+    std::cout << linkFailureLine << std::endl;
+    std::cout << std::endl;
+    return 2;
 }
 
 }  // namespace
@@ -89,59 +151,12 @@ std::string loadShaderSource(const std::string& path) {
 }
 
 // Vertex stage, fragment stage, then the program, each reported per policy.
-void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
-                        const std::string& fragmentPath,
-                        const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
-                        const std::string& linkFailureLine) {
-    const bool lenient = policy == ShaderPolicy::lenient;
-
-    target.vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    if (!compileStage(target.vertexShader, loadShaderSource(vertexPath))) {
-        if (!lenient) strictStageFailure(vertexPath, target.vertexShader);
-        std::cout << "Konnte Shader-File nicht finden!!!" << std::endl;
-        std::cout << "Dieser Fehler kommt z.Zt. immer wenn das Programm ueber Visual Studio "
-                     "gestartet wird."
-                  << std::endl;
-        std::cout << "Workaround: Ueber die Kommandozeile die EXE-Datei starten." << std::endl;
-        std::exit(1);
-    }
-    if (lenient) std::cout << "Vertex-shader loaded and compiled successfully." << std::endl;
-
-    target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    if (!compileStage(target.fragmentShader, loadShaderSource(fragmentPath))) {
-        if (!lenient) strictStageFailure(fragmentPath, target.fragmentShader);
-        printCompileError(target.fragmentShader);
-    } else if (lenient) {
-        std::cout << "Fragment-shader loaded and compiled successfully." << std::endl;
-    }
-
-    target.program = glCreateProgram();
-    glAttachShader(target.program, target.vertexShader);
-    glAttachShader(target.program, target.fragmentShader);
-    for (const FragmentOutput& output : outputs) bindOutput(target.program, output);
-    glLinkProgram(target.program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(target.program, GL_LINK_STATUS, &status);
-    bool linked = status == GL_TRUE && glIsProgram(target.program) == GL_TRUE;
-
-    if (linked) {
-        if (lenient) {
-            std::cout << "Shader-program linked successfully." << std::endl;
-            std::cout << std::endl;
-        }
-        return;
-    }
-    if (lenient) {
-        std::cout << "Shader-program link error:" << std::endl;
-        std::cout << std::endl;
-        std::cout << infoLog(target.program, LogOwner::program) << std::endl;
-        return;
-    }
-    std::cout << std::endl;
-    std::cout << "Kritischer Fehler:" << std::endl;
-    std::cout << linkFailureLine << std::endl;
-    std::cout << std::endl;
-    std::exit(2);
+int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
+                       const std::string& fragmentPath,
+                       const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
+                       const std::string& linkFailureLine) {
+    if (policy == ShaderPolicy::lenient) return buildLenient(target, vertexPath, fragmentPath, outputs);
+    return buildStrict(target, vertexPath, fragmentPath, outputs, linkFailureLine);
 }
 
 // Only the five codes the game names get their own text.

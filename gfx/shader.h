@@ -20,8 +20,8 @@ struct FragmentOutput {
     uint32_t colorNumber = 0;
 };
 
-// Lenient: report and go on (exit 1 only for a missing vertex shader).
-// Strict: any failure is critical and ends the process with exit code 2.
+// Lenient: report and go on (exit code 1 only for a missing vertex shader).
+// Strict: any failure is critical and ends start-up with exit code 2.
 enum class ShaderPolicy { lenient, strict };
 
 inline ShaderProgram sceneProgram;
@@ -38,7 +38,8 @@ std::string readInfoLog(int32_t length, const std::function<void(int32_t, char*)
 
 // Compiles, attaches, binds the outputs and links, printing per the policy.
 // `linkFailureLine` is printed for a failed link under the strict policy.
-void buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
+// Returns 0 when start-up may go on, else the exit code it must end with.
+int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
                         const std::string& fragmentPath,
                         const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
                         const std::string& linkFailureLine);

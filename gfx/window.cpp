@@ -3,13 +3,10 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include <IL/il.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cstdlib>
 #include <iostream>
 
-#include "assets/level.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
@@ -83,11 +80,11 @@ void reportContext() {
 
 }  // namespace
 
-// Every failure before the scene program ends the process with exit code 1.
-void initGraphics() {
+// Every failure before the scene program ends start-up with exit code 1.
+int initGraphics() {
     if (!glfwInit()) {
         std::cout << "Could not init GLFW!" << std::endl;
-        std::exit(1);
+        return 1;
     }
     std::cout << "GLFW initialized" << std::endl;
 
@@ -101,7 +98,7 @@ void initGraphics() {
         if (!gameWindow) {
             std::cout << "Failed to create OpenGL window!" << std::endl;
             glfwTerminate();
-            std::exit(1);
+            return 1;
         }
         std::cout << "OpenGL backward compatible context created" << std::endl;
     }
@@ -111,7 +108,7 @@ void initGraphics() {
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
         std::cout << "Could not init GLEW!" << std::endl;
-        std::exit(1);
+        return 1;
     }
     std::cout << "GLEW initialized" << std::endl;
 
@@ -121,35 +118,32 @@ void initGraphics() {
     glEnable(GL_TEXTURE_2D);
     glViewport(0, 0, windowWidth, windowHeight);
 
-    buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
-                       {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "");
+    const int shaderExit =
+        buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
+                           {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "");
+    if (shaderExit != 0) return shaderExit;
 
     setFixedMatrices();
 
-    lastFrameTime = clockNow();
+    graphicsReadyTime = clockNow();
+    return 0;
 }
 
 // GLM takes the field of view in radians: 60 degrees is pi/3.
 void setFixedMatrices() {
     projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, 1500.0f);
-    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
     identityMatrix = glm::mat4(1.0f);
 }
 
-// Only what start-up made for the scene and the level; everything else ends with the process.
-void releaseSceneAndLevel(const Level* level) {
+// The scene program is the only one shutdown deletes; the others end with the process.
+void releaseSceneProgram() {
     glDeleteShader(sceneProgram.vertexShader);
     glDeleteShader(sceneProgram.fragmentShader);
     glDeleteProgram(sceneProgram.program);
-    if (level) {
-        for (ILuint image : level->textureImages) ilDeleteImages(1, &image);
-        for (GLuint texture : level->textureIds) glDeleteTextures(1, &texture);
-    }
 }
 
-// The window goes last, with the context the deletions above needed.
-void shutdownGraphics(const Level* level) {
-    releaseSceneAndLevel(level);
+// The window goes last, with the context the deletions before it needed.
+void shutdownGraphics() {
     glfwTerminate();
     gameWindow = nullptr;
 }

@@ -2,7 +2,6 @@
 // The one game window with its OpenGL context, opened once at start-up.
 
 struct GLFWwindow;
-struct Level;
 
 constexpr int windowWidth = 1024;
 constexpr int windowHeight = 768;
@@ -10,19 +9,24 @@ constexpr int windowHeight = 768;
 // The open window; input reads and the buffer swap go through it.
 inline GLFWwindow* gameWindow = nullptr;
 
+// The clock reading at the end of initGraphics: the game update's first
+// interval starts here.
+inline double graphicsReadyTime = 0.0;
+
 // GLFW, the window (full screen first, then two windowed tries), GLEW, the
 // context report, fixed GL state, the scene program and the fixed matrices.
-// Ends the process with exit code 1 when GLFW, every window or GLEW fails.
-void initGraphics();
+// Returns 0 when the game can go on, else the exit code start-up must end
+// with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
+// shader does not compile.
+int initGraphics();
 
-// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1, 1500),
-// figureViewMatrix (translation by (0, 0, -75)) and identityMatrix. No GL.
+// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1, 1500)
+// and identityMatrix. No GL.
 void setFixedMatrices();
 
-// The deletions of shutdown: the scene program's vertex shader, fragment
-// shader and program, then the level's DevIL images and then its GL textures,
-// each once in index order. A null level skips the textures.
-void releaseSceneAndLevel(const Level* level);
+// The first deletions of shutdown: the scene program's vertex shader,
+// fragment shader and program.
+void releaseSceneProgram();
 
-// Shutdown: releaseSceneAndLevel, then GLFW is terminated (which closes the window).
-void shutdownGraphics(const Level* level);
+// The end of shutdown: GLFW is terminated, which closes the window.
+void shutdownGraphics();

@@ -1,4 +1,4 @@
 #include "hud/console.h"
 
 // Not built yet: the start-up order keeps its place.
-void prepareConsole() {}
+int prepareConsole() { return 0; }

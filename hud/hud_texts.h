@@ -1,7 +1,8 @@
 #pragma once
 // The texts of the head-up display that are not game events: the level
-// intro, the status line, the frame-rate line and the two counters. Each
-// builds its text and puts it into its message slot.
+// intro, the status line and the frame-rate line. Each builds its text and
+// puts it into its message slot. The two counters read the game's records
+// and live with the game (game/counters.h).
 
 #include <string>
 
@@ -13,9 +14,3 @@ void showStatus(const std::string& text);
 
 // Measures the frame time; every half second reports it in slot 8 when the option is on.
 void updateFrameRate();
-
-// "%" + bombs lying + "/" + the limit, in slot 4.
-void showBombCounter();
-
-// "&x" + enemies left, in slot 5.
-void showEnemyCounter();

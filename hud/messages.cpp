@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/options.h"
+#include "gfx/options.h"
 #include "gfx/clock.h"
 #include "hud/glyphs.h"
 

@@ -3,8 +3,8 @@
 #include "gfx/shader.h"
 
 // The program comes first, so a broken shader stops start-up before any upload.
-void initParticles() {
-    buildShaderProgram(particleProgram, "shader/particleShader.vert", "shader/particleShader.frag",
-                       {{"fragColor", 0}}, ShaderPolicy::strict,
-                       "Fehler beim Linken der Partikel Shader.");
+int initParticles() {
+    return buildShaderProgram(particleProgram, "shader/particleShader.vert", "shader/particleShader.frag",
+                              {{"fragColor", 0}}, ShaderPolicy::strict,
+                              "Fehler beim Linken der Partikel Shader.");
 }

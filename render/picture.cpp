@@ -1,4 +1,7 @@
 #include "render/picture.h"
 
 // Not built yet: the start-up order keeps its place.
-void showPicture(int kind) { (void)kind; }
+int showPicture(int kind) {
+    (void)kind;
+    return 0;
+}

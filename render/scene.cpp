@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "app/options.h"
+#include "gfx/options.h"
 #include "gfx/window.h"
 
 // For now only clears the window; events are processed once, right before the swap.

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/camera.h"
+#include "game/camera.h"
 
 namespace {
 

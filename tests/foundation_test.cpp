@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/frame_pacing.h"
-#include "app/options.h"
+#include "gfx/options.h"
+#include "game/camera.h"
 #include "gfx/matrices.h"
 #include "gfx/paths.h"
 #include "gfx/shader.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/camera.h"
+#include "game/camera.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -300,13 +300,9 @@ TEST_F(DeathAndRestart, PausedEnemyWalksOneMoreUpdateUnchecked) {
     EXPECT_FALSE(enemies[0].skipChecks);
 }
 
-// The test process ends in the win; what it printed goes to stderr so the regex sees it.
-void winBy(bool blast) {
-    std::cout.rdbuf(std::cerr.rdbuf());
-    showPictureFunction = [](int kind) { std::cerr << "picture " << kind << std::endl; };
-    setSleepSource([](double seconds) {
-        std::cerr << "slept " << seconds << ", slot 6 '" << messageSlots[6].text << "'" << std::endl;
-    });
+// Sets up the fifth kill by a blast or by Rambo contact and runs the update
+// that makes it; returns what the update printed.
+std::string winBy(bool blast) {
     game.kills = 4;
     if (blast) {
         layBomb(0, 48, 0);
@@ -322,18 +318,24 @@ void winBy(bool blast) {
         enemies[2].z = player.z;
     }
     gamefixture::now = 0.5;
-    updateGame();
-    std::cerr << "still running" << std::endl;
+    return captureOutput([] { updateGame(); });
 }
 
 TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
-    const char* expected =
-        "^\n\nWell done, you nuked all enemies out\\. Good job! See you again soon\\.\n"
-        "picture 4\nslept 3, slot 6 ''\n$";
-    parkEnemies();
-    options.enemyMovement = false;
-    EXPECT_EXIT(winBy(true), ::testing::ExitedWithCode(0), expected);
-    EXPECT_EXIT(winBy(false), ::testing::ExitedWithCode(0), expected);
+    for (bool blast : {true, false}) {
+        SetUp();
+        parkEnemies();
+        options.enemyMovement = false;
+        EXPECT_EQ(winBy(blast), "\n\nWell done, you nuked all enemies out. Good job! See you again soon.\n")
+            << blast;
+        EXPECT_TRUE(gameWon) << blast;
+        EXPECT_FALSE(player.dead) << blast;
+        EXPECT_EQ(messageSlots[6].text, "") << blast;
+        // The frame loop then holds the win picture for 3 s and ends with code 0.
+        EXPECT_EQ(showWinScreen(), 0) << blast;
+        EXPECT_EQ(gamefixture::picturesShown, std::vector<int>{4}) << blast;
+        EXPECT_EQ(gamefixture::sleeps, std::vector<double>{3.0}) << blast;
+    }
 }
 
 TEST_F(AnimationTicks, ItemEnemyAndPlayerTicksShareTheLastTick) {

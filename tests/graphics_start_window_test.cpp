@@ -12,6 +12,7 @@
 
 #include "assets/level.h"
 #include "gfx/clock.h"
+#include "game/camera.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
@@ -37,11 +38,11 @@ protected:
         fakeTime = 100.0;
         setClockSource(steppingClock);
         testing::internal::CaptureStdout();
-        initGraphics();
+        exitCode = initGraphics();
         log = testing::internal::GetCapturedStdout();
     }
     void TearDown() override {
-        if (gameWindow) shutdownGraphics(nullptr);
+        if (gameWindow) shutdownGraphics();
         setClockSource(nullptr);
         if (!previousDir.empty()) std::filesystem::current_path(previousDir);
         std::error_code error;
@@ -51,12 +52,14 @@ protected:
     std::string workDir;
     std::filesystem::path previousDir;
     std::string log;
+    int exitCode = -1;
 };
 
 }  // namespace
 
 TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     ASSERT_NE(gameWindow, nullptr);
+    EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(glfwGetCurrentContext(), gameWindow);
     EXPECT_NE(glfwGetWindowMonitor(gameWindow), nullptr) << "not full screen";
     int width = 0, height = 0;
@@ -87,7 +90,7 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     EXPECT_EQ(figureViewMatrix[3][2], -75.0f);
 
     // The only clock reading is the last step, after the scene program.
-    EXPECT_EQ(lastFrameTime, 101.0);
+    EXPECT_EQ(graphicsReadyTime, 101.0);
     EXPECT_EQ(fakeTime, 101.0);
     EXPECT_EQ(log.rfind("Shader-program linked successfully.\n\n"),
               log.size() - std::string("Shader-program linked successfully.\n\n").size());
@@ -110,7 +113,8 @@ TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictur
     const ShaderProgram scene = sceneProgram;
     ASSERT_TRUE(glIsProgram(scene.program));
 
-    releaseSceneAndLevel(&level);
+    releaseSceneProgram();
+    releaseLevelTextures(level);
 
     EXPECT_FALSE(glIsProgram(scene.program));
     EXPECT_FALSE(glIsShader(scene.vertexShader));
@@ -121,6 +125,6 @@ TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictur
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    shutdownGraphics(nullptr);
+    shutdownGraphics();
     EXPECT_EQ(gameWindow, nullptr);
 }

@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/camera.h"
+#include "game/camera.h"
 #include "game/items.h"
 #include "support/game_fixture.h"
 

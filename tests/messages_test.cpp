@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "gfx/options.h"
 #include "game/game_state.h"
 #include "gfx/clock.h"
 #include "hud/glyphs.h"
+#include "game/counters.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
 #include "support/game_fixture.h"

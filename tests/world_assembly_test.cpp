@@ -13,7 +13,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/camera.h"
+#include "game/camera.h"
 #include "app/world_assembly.h"
 #include "support/game_fixture.h"
 #include "support/level_records.h"

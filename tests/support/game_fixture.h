@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/options.h"
+#include "gfx/options.h"
+#include "app/win_screen.h"
 #include "assets/level.h"
 #include "game/collision.h"
 #include "game/game_state.h"
@@ -27,7 +27,10 @@ inline std::vector<double> sleeps;
 
 inline double setClock() { return now; }
 inline void recordSleep(double seconds) { sleeps.push_back(seconds); }
-inline void recordPicture(int kind) { picturesShown.push_back(kind); }
+inline int recordPicture(int kind) {
+    picturesShown.push_back(kind);
+    return 0;
+}
 
 }  // namespace gamefixture
 
@@ -57,6 +60,7 @@ protected:
         options = Options{};
         lastFrameTime = 0.0;
         levelIntroPending = false;
+        gameWon = false;
         player.x = 5000.0f;
         player.y = 48.0f;
         player.z = 5000.0f;

@@ -1,0 +1,30 @@
+# Fails when a code file includes a header of a folder above its own layer.
+# LAYERS lists the code folders lowest first; a file may include its own
+# folder and the folders before it. Run with -DSOURCE_DIR=... -DLAYERS=a;b;...
+set(rank 0)
+foreach(folder ${LAYERS})
+  set(rank_${folder} ${rank})
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(problems "")
+foreach(folder ${LAYERS})
+  file(GLOB files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(path ${files})
+    file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" target "${line}")
+      if(NOT DEFINED rank_${target})
+        continue()
+      endif()
+      if(rank_${target} GREATER rank_${folder})
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${path})
+        string(APPEND problems "  ${shown}: ${line} (${folder} is below ${target})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Includes that point up the layers (${LAYERS}):\n${problems}")
+endif()
