@@ -1,7 +1,164 @@
 #include "render/buffers.h"
 
-// Not built yet: the start-up order keeps its place.
-void buildLevelArrays() {}
+#include <GL/glew.h>
 
-// Not built yet: the start-up order keeps its place.
-void buildModelBuffers() {}
+namespace {
+
+// Appends the converted vertices of `face` to the five arrays of `out`.
+void convertVertices(const Level& level, const BspFace& face, FaceArrays& out) {
+    const size_t count = size_t(face.numVertices);
+    out.positions.resize(count * 4);
+    out.normals.resize(count * 4);
+    out.colors.resize(count * 3);
+    out.texCoords.resize(count * 2);
+    out.lightmapCoords.resize(count * 2);
+    for (size_t v = 0; v < count; ++v) {
+        const BspVertex& in = level.vertices[size_t(face.firstVertex) + v];
+        // The file is z up; the game's world is y up: (x, y, z) -> (x, z, -y).
+        float* p = &out.positions[v * 4];
+        p[0] = in.position[0];
+        p[1] = in.position[2];
+        p[2] = -in.position[1];
+        p[3] = 1.0f;
+        float* n = &out.normals[v * 4];
+        n[0] = in.normal[0];
+        n[1] = in.normal[2];
+        n[2] = -in.normal[1];
+        n[3] = 1.0f;
+        float* c = &out.colors[v * 3];
+        for (int k = 0; k < 3; ++k) c[k] = float(uint32_t(in.color[k])) * 0.0078125f;
+        out.texCoords[v * 2] = in.texCoord[0];
+        out.texCoords[v * 2 + 1] = in.texCoord[1];
+        out.lightmapCoords[v * 2] = in.lightmapCoord[0];
+        out.lightmapCoords[v * 2 + 1] = in.lightmapCoord[1];
+    }
+}
+
+// Appends `from` to `to`.
+template <typename T>
+void append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+// The mesh-vertex values are offsets from the face's first vertex, so they
+// index the face's own arrays as they are.
+void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table) {
+    table.clear();
+    if (level.lastFace < level.firstFace) return;
+    table.resize(size_t(level.lastFace - level.firstFace + 1));
+    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
+        const BspFace& face = level.faces[size_t(i)];
+        if (!isDrawnFace(face)) continue;
+        FaceArrays& entry = table[size_t(i - level.firstFace)];
+        entry.indexCount = face.numMeshVerts;
+        entry.indices.assign(level.meshVerts.begin() + face.firstMeshVert,
+                             level.meshVerts.begin() + face.firstMeshVert + face.numMeshVerts);
+        convertVertices(level, face, entry);
+    }
+}
+
+// Consecutive faces with the same two textures become one run; the order of
+// the triangles stays that of the faces.
+void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
+    batch = LevelBatch{};
+    for (size_t e = 0; e < table.size(); ++e) {
+        const BspFace& face = level.faces[size_t(level.firstFace) + e];
+        if (!isDrawnFace(face)) continue;
+        const FaceArrays& entry = table[e];
+        const uint32_t base = uint32_t(batch.positions.size() / 4);
+        append(batch.positions, entry.positions);
+        append(batch.normals, entry.normals);
+        append(batch.colors, entry.colors);
+        append(batch.texCoords, entry.texCoords);
+        append(batch.lightmapCoords, entry.lightmapCoords);
+        const int32_t firstIndex = int32_t(batch.indices.size());
+        for (int32_t k = 0; k < entry.indexCount; ++k) batch.indices.push_back(base + uint32_t(entry.indices[size_t(k)]));
+        const uint32_t colorTexture =
+            size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
+        const uint32_t lightmapTexture = lightmapTextureFor(level, face);
+        if (!batch.runs.empty() && batch.runs.back().colorTexture == colorTexture &&
+            batch.runs.back().lightmapTexture == lightmapTexture) {
+            batch.runs.back().indexCount += entry.indexCount;
+        } else {
+            batch.runs.push_back({colorTexture, lightmapTexture, firstIndex, entry.indexCount});
+        }
+    }
+}
+
+// The five arrays back to back in the order the batch lists them.
+LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
+    LevelBufferLayout layout;
+    size_t at = 0;
+    layout.positions = at;
+    at += batch.positions.size() * 4;
+    layout.normals = at;
+    at += batch.normals.size() * 4;
+    layout.colors = at;
+    at += batch.colors.size() * 4;
+    layout.texCoords = at;
+    at += batch.texCoords.size() * 4;
+    layout.lightmapCoords = at;
+    at += batch.lightmapCoords.size() * 4;
+    layout.total = at;
+    return layout;
+}
+
+// Runs once at start-up; the level's buffers need the current context.
+void buildLevelArrays() {
+    if (!currentLevel) return;
+    fillFaceArrays(*currentLevel, faceArrays);
+    fillLevelBatch(*currentLevel, faceArrays, levelBatch);
+    levelBufferLayout = levelBufferLayoutOf(levelBatch);
+    const LevelBufferLayout& layout = levelBufferLayout;
+    glGenBuffers(1, &levelVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.total), nullptr, GL_STATIC_DRAW);
+    const auto write = [](size_t offset, const std::vector<float>& data) {
+        if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(data.size() * 4), data.data());
+    };
+    write(layout.positions, levelBatch.positions);
+    write(layout.normals, levelBatch.normals);
+    write(layout.colors, levelBatch.colors);
+    write(layout.texCoords, levelBatch.texCoords);
+    write(layout.lightmapCoords, levelBatch.lightmapCoords);
+    glGenBuffers(1, &levelIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(levelBatch.indices.size() * 4), levelBatch.indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Float counts in, byte offsets out: 4 bytes per float.
+FrameBufferLayout frameBufferLayout(int32_t positionFloats, int32_t normalFloats, int32_t colorFloats) {
+    FrameBufferLayout layout;
+    layout.normalsOffset = 4 * size_t(positionFloats);
+    layout.colorsOffset = 4 * (size_t(positionFloats) + size_t(normalFloats));
+    layout.totalBytes = 4 * (size_t(positionFloats) + size_t(normalFloats) + size_t(colorFloats));
+    return layout;
+}
+
+// Every slot is uploaded once and never changed.
+void buildModelBuffers() {
+    for (int j = 0; j < characterFrameTotal; ++j) {
+        const Model& model = characterFrames[j];
+        const FrameBufferLayout layout =
+            frameBufferLayout(model.vertexArrayLength, model.normalArrayLength, model.colorArrayLength);
+        glGenBuffers(1, &frameVertexBuffers[j]);
+        glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[j]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.totalBytes), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(layout.normalsOffset), model.vertexArray.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.normalsOffset),
+                        GLsizeiptr(layout.colorsOffset - layout.normalsOffset), model.normalArray.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.colorsOffset),
+                        GLsizeiptr(layout.totalBytes - layout.colorsOffset), model.colorArray.data());
+        glGenBuffers(1, &frameIndexBuffers[j]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[j]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * size_t(model.indexCount)), model.indexArray.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}

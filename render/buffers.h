@@ -1,8 +1,87 @@
 #pragma once
 // The level's per-face vertex arrays and the character models' GPU buffers.
+// The conversions and layouts are plain functions on records, so tests reach
+// them without a GL context; only the upload steps touch GL.
 
-// Builds the per-face vertex arrays of the current level.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "assets/level.h"
+#include "assets/model.h"
+#include "game/game_state.h"
+
+// One drawn world face in the renderer's frame (y up), ready for the attributes.
+struct FaceArrays {
+    std::vector<int32_t> indices;  // into this face's own vertices, three per triangle
+    int32_t indexCount = 0;
+    std::vector<float> positions;       // x, z, -y, 1 per vertex
+    std::vector<float> colors;          // r, g, b per vertex, 128 = 1.0
+    std::vector<float> normals;         // nx, nz, -ny, 1 per vertex
+    std::vector<float> texCoords;       // 2 per vertex
+    std::vector<float> lightmapCoords;  // 2 per vertex
+};
+
+// One entry per face of the world model's range, at (face index - firstFace);
+// only polygons and meshes are filled, so the table has room for any level.
+inline std::vector<FaceArrays> faceArrays;
+
+// Whether a face of this type is drawn: polygons (1) and meshes (3).
+inline bool isDrawnFace(const BspFace& face) { return face.type == 1 || face.type == 3; }
+
+// The table for `level`: one entry per world face, polygons and meshes filled.
+void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table);
+
+// The whole drawn level in one set of arrays, for one static buffer object:
+// the faces' vertices back to back, the indices offset to match, and runs of
+// consecutive faces that share both textures drawn by one call. Drawing the
+// runs in order draws the same triangles in the same order as face by face.
+struct LevelRun {
+    uint32_t colorTexture = 0;
+    uint32_t lightmapTexture = 0;
+    int32_t firstIndex = 0;
+    int32_t indexCount = 0;
+};
+struct LevelBatch {
+    std::vector<float> positions, normals, colors, texCoords, lightmapCoords;
+    std::vector<uint32_t> indices;
+    std::vector<LevelRun> runs;
+};
+
+// Concatenates the filled entries of `table` in face order; textures come from `level`.
+void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch);
+
+inline LevelBatch levelBatch;
+// The level's static buffers: the five arrays back to back, and the indices.
+inline uint32_t levelVertexBuffer = 0;
+inline uint32_t levelIndexBuffer = 0;
+// Byte offsets of the five arrays inside levelVertexBuffer.
+struct LevelBufferLayout {
+    size_t positions = 0, normals = 0, colors = 0, texCoords = 0, lightmapCoords = 0, total = 0;
+};
+inline LevelBufferLayout levelBufferLayout;
+LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch);
+
+// On: the level is drawn from levelVertexBuffer by runs; off: face by face
+// from client memory. Both give the same picture.
+inline bool drawLevelFromBuffer = true;
+
+// Builds faceArrays (and the batch with its buffers) from currentLevel.
 void buildLevelArrays();
+
+// Byte layout of one frame's vertex buffer: positions at 0, then normals, then colours.
+struct FrameBufferLayout {
+    size_t normalsOffset = 0;
+    size_t colorsOffset = 0;
+    size_t totalBytes = 0;
+};
+
+// The layout for P position, N normal and C colour floats.
+FrameBufferLayout frameBufferLayout(int32_t positionFloats, int32_t normalFloats, int32_t colorFloats);
+
+// One vertex and one index buffer per character frame slot.
+inline uint32_t frameVertexBuffers[characterFrameTotal] = {};
+inline uint32_t frameIndexBuffers[characterFrameTotal] = {};
 
 // Uploads the character frames into buffer objects.
 void buildModelBuffers();

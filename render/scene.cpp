@@ -3,12 +3,420 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "gfx/options.h"
-#include "gfx/window.h"
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
-// For now only clears the window; events are processed once, right before the swap.
-void renderScene() {
+#include "assets/level.h"
+#include "culling/frustum.h"
+#include "game/camera.h"
+#include "gfx/clock.h"
+#include "gfx/matrices.h"
+#include "gfx/options.h"
+#include "gfx/shader.h"
+#include "gfx/window.h"
+#include "hud/hud_texts.h"
+#include "hud/messages.h"
+#include "render/buffers.h"
+#include "render/depth_of_field.h"
+#include "render/message_drawing.h"
+#include "render/particles.h"
+#include "render/radar.h"
+
+const float cubePositions[24 * 4] = {
+    -1, -1, -1, 1, 1,  -1, -1, 1, 1,  1,  -1, 1, -1, 1,  -1, 1,   // z = -1
+    -1, -1, -1, 1, 1,  -1, -1, 1, 1,  -1, 1,  1, -1, -1, 1,  1,   // y = -1
+    1,  -1, -1, 1, 1,  1,  -1, 1, 1,  1,  1,  1, 1,  -1, 1,  1,   // x = +1
+    1,  1,  -1, 1, -1, 1,  -1, 1, -1, 1,  1,  1, 1,  1,  1,  1,   // y = +1
+    -1, 1,  -1, 1, -1, -1, -1, 1, -1, -1, 1,  1, -1, 1,  1,  1,   // x = -1
+    -1, -1, 1,  1, 1,  -1, 1,  1, 1,  1,  1,  1, -1, 1,  1,  1,   // z = +1
+};
+
+const float cubeNormals[24 * 3] = {
+    0,  0,  -1, 0,  0,  -1, 0,  0,  -1, 0,  0,  -1,  //
+    0,  -1, 0,  0,  -1, 0,  0,  -1, 0,  0,  -1, 0,   //
+    1,  0,  0,  1,  0,  0,  1,  0,  0,  1,  0,  0,   //
+    0,  1,  0,  0,  1,  0,  0,  1,  0,  0,  1,  0,   //
+    -1, 0,  0,  -1, 0,  0,  -1, 0,  0,  -1, 0,  0,   //
+    0,  0,  1,  0,  0,  1,  0,  0,  1,  0,  0,  1,   //
+};
+
+// Even corners white, odd corners grey.
+const float cubeColors[24 * 4] = {
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+    1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1,  //
+};
+
+// The first side winds 0 2 1, 0 3 2; the other five a a+1 a+2, a a+2 a+3.
+const uint32_t cubeIndices[36] = {
+    0,  2,  1,  0,  3,  2,                          //
+    4,  5,  6,  4,  6,  7,  8,  9,  10, 8,  10, 11,  //
+    12, 13, 14, 12, 14, 15, 16, 17, 18, 16, 18, 19,  //
+    20, 21, 22, 20, 22, 23,                          //
+};
+
+// GLM's argument order: the translation happens in the already scaled frame.
+glm::mat4 figureModelMatrix() {
+    return glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(0.2f)), glm::vec3(0.0f, 0.0f, 200.0f));
+}
+
+// Only enemies and bombs are culled; killed enemies far away are still tested.
+void planFrame(FramePlan& plan, double now) {
+    plan.figure = PlannedCharacter{};
+    plan.figure.slot = player.animFrame;
+    plan.figure.modelMatrix = figureModelMatrix();
+    plan.frozen = game.freezeActive;
+    plan.enemyCount = 0;
+    const int32_t enemyLimit = game.enemyCount < enemyTotal ? game.enemyCount : enemyTotal;
+    for (int32_t e = 0; e < enemyLimit; ++e) {
+        const Enemy& enemy = enemies[e];
+        if (!isVisible(enemy.x, enemy.y, enemy.z, cullRadius)) continue;
+        PlannedCharacter& drawn = plan.enemies[plan.enemyCount++];
+        drawn.enemy = e;
+        drawn.slot = options.useVertexBufferObjects ? game.enemyFrame : -1;
+        drawn.model = options.useVertexBufferObjects ? nullptr : enemy.model;
+        drawn.modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(enemy.x, enemy.y, enemy.z));
+    }
+    plan.bombCount = 0;
+    const int32_t bombLimit = game.bombSlots < bombSlotTotal ? game.bombSlots : bombSlotTotal;
+    for (int32_t b = 0; b < bombLimit; ++b) {
+        const Bomb& bomb = bombs[b];
+        const glm::vec3 at(float(bomb.x), float(bomb.y), float(bomb.z));
+        if (!isVisible(at.x, at.y, at.z, cullRadius) || !bomb.active) continue;
+        PlannedBomb& drawn = plan.bombs[plan.bombCount++];
+        drawn.slot = b;
+        drawn.modelMatrix = glm::translate(glm::mat4(1.0f), at);
+        drawn.time = float(now - double(bomb.laidAt));
+    }
+}
+
+namespace {
+
+// Locations asked of the scene program once per program object.
+struct SceneLocations {
+    GLuint program = 0;
+    GLint vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
+    GLint perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
+    GLint lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
+};
+
+// Locations asked of the particle program once per program object.
+struct ParticleLocations {
+    GLuint program = 0;
+    GLint vertex = -1, velocity = -1, perspective = -1, view = -1, model = -1, zeit = -1, zeitV = -1;
+};
+
+SceneLocations scene;
+ParticleLocations particles;
+FramePlan plan;
+
+// Refreshes the cached locations when a program object is new (a test may
+// build the programs more than once in one process).
+void cacheLocations() {
+    if (scene.program != sceneProgram.program) {
+        const GLuint p = sceneProgram.program;
+        scene.program = p;
+        scene.vertex = glGetAttribLocation(p, "vertex");
+        scene.normal = glGetAttribLocation(p, "normal");
+        scene.color = glGetAttribLocation(p, "color");
+        scene.texture = glGetAttribLocation(p, "texture");
+        scene.lightmap = glGetAttribLocation(p, "lightmap");
+        scene.perspective = glGetUniformLocation(p, "perspective");
+        scene.view = glGetUniformLocation(p, "view");
+        scene.model = glGetUniformLocation(p, "model");
+        scene.lightPosition = glGetUniformLocation(p, "light_position");
+        scene.lightColor = glGetUniformLocation(p, "light_color");
+        scene.ambientColor = glGetUniformLocation(p, "ambient_color");
+        scene.lightmapsEnabled = glGetUniformLocation(p, "lightmaps_enabled");
+        scene.renderLevel = glGetUniformLocation(p, "render_level");
+        scene.colorTexture = glGetUniformLocation(p, "colorTexture");
+        scene.lightmapTexture = glGetUniformLocation(p, "lightmapTexture");
+        scene.itemColor = glGetUniformLocation(p, "item_color");
+    }
+    if (particles.program != particleProgram.program) {
+        const GLuint p = particleProgram.program;
+        particles.program = p;
+        particles.vertex = glGetAttribLocation(p, "vertex");
+        particles.velocity = glGetAttribLocation(p, "velocity");
+        particles.perspective = glGetUniformLocation(p, "perspective");
+        particles.view = glGetUniformLocation(p, "view");
+        particles.model = glGetUniformLocation(p, "model");
+        particles.zeit = glGetUniformLocation(p, "zeit");
+        particles.zeitV = glGetUniformLocation(p, "zeit_v");
+    }
+}
+
+// A program that failed to link has no locations; its draws are skipped quietly.
+void enableArray(GLint location) {
+    if (location >= 0) glEnableVertexAttribArray(GLuint(location));
+}
+void disableArray(GLint location) {
+    if (location >= 0) glDisableVertexAttribArray(GLuint(location));
+}
+// Floats, not normalised, tightly packed; `at` is a client pointer or a buffer offset.
+void pointAt(GLint location, int size, const void* at) {
+    if (location >= 0) glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, 0, at);
+}
+const void* byteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void setMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+void setVec4(GLint location, const glm::vec4& v) { glUniform4fv(location, 1, glm::value_ptr(v)); }
+
+// A character frame slot from its buffer objects, or a model from client memory.
+void drawCharacter(const PlannedCharacter& character) {
+    if (character.model == nullptr) {
+        if (character.slot < 0 || character.slot >= characterFrameTotal) return;
+        const Model& model = characterFrames[character.slot];
+        const FrameBufferLayout layout =
+            frameBufferLayout(model.vertexArrayLength, model.normalArrayLength, model.colorArrayLength);
+        glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[character.slot]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[character.slot]);
+        pointAt(scene.vertex, 4, byteOffset(0));
+        pointAt(scene.normal, 4, byteOffset(layout.normalsOffset));
+        pointAt(scene.color, 3, byteOffset(layout.colorsOffset));
+        glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, byteOffset(0));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
+    const Model& model = *character.model;
+    if (model.indexCount == 0) return;
+    pointAt(scene.vertex, 4, model.vertexArray.data());
+    pointAt(scene.normal, 4, model.normalArray.data());
+    pointAt(scene.color, 3, model.colorArray.data());
+    glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, model.indexArray.data());
+}
+
+// The figure (and enemies with buffer objects off) from client memory needs
+// the model to be given as such; the figure always uses its frame slot.
+void drawFigure(const PlannedCharacter& figure) {
+    if (options.useVertexBufferObjects) {
+        drawCharacter(figure);
+        return;
+    }
+    if (figure.slot < 0 || figure.slot >= characterFrameTotal) return;
+    PlannedCharacter fromMemory = figure;
+    fromMemory.model = &characterFrames[figure.slot];
+    drawCharacter(fromMemory);
+}
+
+// The texture names bound on units 0 and 1 by the level loop; other passes
+// bind their own, so the loop starts from "unknown" every frame.
+GLuint boundColor = 0, boundLightmap = 0;
+GLenum activeUnit = GL_TEXTURE0;
+
+void bindOn(GLenum unit, GLuint texture, GLuint& bound) {
+    if (bound == texture) return;
+    if (activeUnit != unit) {
+        glActiveTexture(unit);
+        activeUnit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound = texture;
+}
+
+// Both texture units with GL_TEXTURE_2D on; the samplers' units never change.
+void beginLevelTextures() {
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    activeUnit = GL_TEXTURE0;
+    boundColor = boundLightmap = ~0u;
+    glUniform1i(scene.colorTexture, 0);
+    glUniform1i(scene.lightmapTexture, 1);
+}
+
+// Face by face from the client arrays, in face order.
+void drawLevelFromMemory(const Level& level) {
+    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
+        const BspFace& face = level.faces[size_t(i)];
+        if (!isDrawnFace(face)) continue;
+        const FaceArrays& arrays = faceArrays[size_t(i - level.firstFace)];
+        bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
+        bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
+        pointAt(scene.vertex, 4, arrays.positions.data());
+        pointAt(scene.normal, 4, arrays.normals.data());
+        pointAt(scene.color, 3, arrays.colors.data());
+        pointAt(scene.texture, 2, arrays.texCoords.data());
+        pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+        glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+    }
+}
+
+// The same triangles in the same order from the static buffers, one call per
+// run of faces that share both textures.
+void drawLevelRuns() {
+    const LevelBufferLayout& layout = levelBufferLayout;
+    glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
+    pointAt(scene.vertex, 4, byteOffset(layout.positions));
+    pointAt(scene.normal, 4, byteOffset(layout.normals));
+    pointAt(scene.color, 3, byteOffset(layout.colors));
+    pointAt(scene.texture, 2, byteOffset(layout.texCoords));
+    pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
+    for (const LevelRun& run : levelBatch.runs) {
+        bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
+        bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
+        glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Every drawn face, every frame; nothing is culled here.
+void drawLevel() {
+    if (!currentLevel || faceArrays.empty()) return;
+    enableArray(scene.texture);
+    enableArray(scene.lightmap);
+    glUniform1i(scene.renderLevel, 1);
+    setMatrix(scene.model, identityMatrix);
+    beginLevelTextures();
+    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns();
+    else drawLevelFromMemory(*currentLevel);
+    if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+    activeUnit = GL_TEXTURE0;
+}
+
+// The item cube from its constant client arrays.
+void drawItemCube() {
+    pointAt(scene.vertex, 4, cubePositions);
+    pointAt(scene.color, 4, cubeColors);
+    pointAt(scene.normal, 3, cubeNormals);
+    setMatrix(scene.model, game.itemMatrix);
+    setVec4(scene.itemColor, game.itemColour);
+    glUniform1i(scene.renderLevel, 3);
+    glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, cubeIndices);
+}
+
+// The bombs' clouds glow: added onto the scene without writing depth, and
+// only into the colour target (the particle program writes no second output).
+void drawBombs() {
+    if (plan.bombCount == 0 || particles.program == 0 || particleSystem.vertexBuffer == 0) return;
+    glUseProgram(particles.program);
+    setMatrix(particles.perspective, projectionMatrix);
+    setMatrix(particles.view, viewMatrix);
+    setMatrix(particles.model, identityMatrix);
+    // Only the particle program's own arrays are on while the cloud is drawn.
+    disableArray(scene.vertex);
+    disableArray(scene.normal);
+    disableArray(scene.color);
+    disableArray(scene.texture);
+    disableArray(scene.lightmap);
+    enableArray(particles.vertex);
+    enableArray(particles.velocity);
+    glBindBuffer(GL_ARRAY_BUFFER, particleSystem.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleSystem.indexBuffer);
+    pointAt(particles.vertex, 4, byteOffset(0));
+    pointAt(particles.velocity, 4, byteOffset(size_t(particleSystem.positionFloatCount) * 4));
+    if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glPointSize(1.0f);
+    for (int32_t b = 0; b < plan.bombCount; ++b) {
+        const PlannedBomb& bomb = plan.bombs[b];
+        setMatrix(particles.model, bomb.modelMatrix);
+        glUniform1f(particles.zeit, bomb.time);
+        glUniform1f(particles.zeitV, bomb.time);
+        glDrawElements(GL_POINTS, particleSystem.indexCount, GL_UNSIGNED_INT, byteOffset(0));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    disableArray(particles.vertex);
+    disableArray(particles.velocity);
+}
+
+const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+
+// The off-screen target, cleared, with both colour outputs; the window itself
+// when the composition has no framebuffer.
+void bindSceneTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, dofFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+}
+
+// The figure, the enemies and the item cube with the scene program.
+void drawCharacters() {
+    setMatrix(scene.model, plan.figure.modelMatrix);
+    drawFigure(plan.figure);
+    setMatrix(scene.model, identityMatrix);
+    setMatrix(scene.view, viewMatrix);
+    const glm::vec4& light = plan.frozen ? freezeColor : lightColor;
+    const glm::vec4& ambient = plan.frozen ? freezeColor : ambientColor;
+    setVec4(scene.lightColor, light);
+    setVec4(scene.ambientColor, ambient);
+    for (int32_t e = 0; e < plan.enemyCount; ++e) {
+        setMatrix(scene.model, plan.enemies[e].modelMatrix);
+        drawCharacter(plan.enemies[e]);
+    }
+    drawItemCube();
+}
+
+}  // namespace
+
+// The 3D scene into the composition's framebuffer, then the composition, the
+// radar and the texts onto the window; events are processed once, right
+// before the swap.
+void renderScene() {
+    cacheLocations();
+    planFrame(plan, clockNow());
+    const bool full = sceneContent == SceneContent::full;
+
+    glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glUseProgram(scene.program);
+    glEnable(GL_MULTISAMPLE);
+    glUniform1i(scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
+    glUniform1i(scene.renderLevel, 0);
+    glUniform3fv(scene.lightPosition, 1, glm::value_ptr(lightPosition));
+    setVec4(scene.lightColor, lightColor);
+    setVec4(scene.ambientColor, ambientColor);
+    setMatrix(scene.perspective, projectionMatrix);
+    setMatrix(scene.view, figureViewMatrix);
+    setMatrix(scene.model, identityMatrix);
+    enableArray(scene.vertex);
+    enableArray(scene.normal);
+    enableArray(scene.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUniform1i(scene.colorTexture, 0);
+    bindSceneTarget();
+
+    if (full) {
+        drawCharacters();
+    } else {
+        setMatrix(scene.view, viewMatrix);
+        const glm::vec4& tint = plan.frozen ? freezeColor : lightColor;
+        setVec4(scene.lightColor, tint);
+        setVec4(scene.ambientColor, plan.frozen ? freezeColor : ambientColor);
+    }
+    drawLevel();
+    if (full) drawBombs();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    disableArray(scene.vertex);
+    disableArray(scene.normal);
+    disableArray(scene.color);
+    disableArray(scene.texture);
+    disableArray(scene.lightmap);
+    glUseProgram(0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    if (full) {
+        drawDepthOfField();
+        drawRadar();
+        fadeMessages();
+        drawMessages();
+        updateFrameRate();
+    }
     glfwSwapInterval(options.vsync ? 1 : 0);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);

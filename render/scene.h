@@ -1,5 +1,69 @@
 #pragma once
-// One complete frame, presented at the end.
+// One complete frame, presented at the end. What a frame draws is planned
+// first into a fixed-size record (no GL, no allocation), then drawn.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "game/game_state.h"
+
+// The scene's light, constant for the whole run.
+inline const glm::vec3 lightPosition(600.0f, 64.0f, -1350.0f);
+inline const glm::vec4 lightColor(0.5f, 0.5f, 0.5f, 1.0f);
+inline const glm::vec4 ambientColor(0.1f, 0.1f, 0.1f, 1.0f);
+// Light and ambient colour while the enemies are frozen.
+inline const glm::vec4 freezeColor(0.0f, 0.0f, 0.5f, 1.0f);
+// The clear colour; the scene program fades distant surfaces into it (keep
+// data/shader/simple_shader.frag's hazeColor equal).
+inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
+
+// Culling radius of enemies and bombs.
+constexpr float cullRadius = 30.0f;
+
+// A character drawn this frame: a slot of characterFrames (buffer objects on,
+// or the figure) or, with buffer objects off, an enemy's own model.
+struct PlannedCharacter {
+    int32_t enemy = -1;            // index into enemies, -1 for the figure
+    int32_t slot = 0;              // characterFrames slot
+    const Model* model = nullptr;  // the enemy's own model when drawn from client memory
+    glm::mat4 modelMatrix;
+};
+
+// A bomb drawn this frame: its placement and the seconds since it was laid.
+struct PlannedBomb {
+    int32_t slot = 0;
+    glm::mat4 modelMatrix;
+    float time = 0.0f;
+};
+
+// Everything the 3D part of a frame draws, in drawing order.
+struct FramePlan {
+    PlannedCharacter figure;
+    bool frozen = false;
+    int32_t enemyCount = 0;
+    PlannedCharacter enemies[enemyTotal];
+    int32_t bombCount = 0;
+    PlannedBomb bombs[bombSlotTotal];
+};
+
+// The figure's model matrix: scaled by 0.2, then 200 along z in the scaled frame.
+glm::mat4 figureModelMatrix();
+
+// Fills `plan` from the game records, the options and the frustum; `now` is
+// the clock reading the bombs' times count from.
+void planFrame(FramePlan& plan, double now);
+
+// The item cube: 24 corners (x, y, z, 1), their normals and colours, 36 indices.
+extern const float cubePositions[24 * 4];
+extern const float cubeNormals[24 * 3];
+extern const float cubeColors[24 * 4];
+extern const uint32_t cubeIndices[36];
+
+// What renderScene draws between the empty frame and the full one, for the
+// frame-time bench: the full frame, or the level faces alone.
+enum class SceneContent { full, levelOnly };
+inline SceneContent sceneContent = SceneContent::full;
 
 // Draws the frame, sets the swap interval from the vsync option, processes
 // pending window and input events and swaps the buffers.

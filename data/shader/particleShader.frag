@@ -1,4 +1,5 @@
 #version 130
+// Points are added onto the scene, so the dense core of the cloud glows.
 
 in vec3 particleColor;
 

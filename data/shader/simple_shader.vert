@@ -22,10 +22,12 @@ void main() {
     vec4 world = model * vec4(vertex.xyz, 1.0);
     vec4 eye = view * world;
     worldPosition = world.xyz;
+    // The normals carry 1 as their fourth component; only the direction counts.
     worldNormal = mat3(model) * normal.xyz;
     vertexColor = color;
     surfaceCoord = texture;
     lightmapCoord = lightmap;
+    // Linear depth along the view axis, the same measure the far plane clips by.
     eyeDepth = -eye.z;
     gl_Position = perspective * eye;
 }

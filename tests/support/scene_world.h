@@ -1,0 +1,52 @@
+#pragma once
+// The game's start-up run inside a test process on the shared Xvfb: a fresh
+// copy of data/ as the working directory, then the graphics, the console, the
+// level, the world, the frustum, the buffers, the composition and the
+// particles, in the game's own order (without the title picture and its wait).
+// The test then sets records and options and calls renderScene itself.
+
+#include <functional>
+#include <string>
+
+#include "support/window_harness.h"
+
+// Starts everything once per process; `prepare` may change the fresh data
+// folder first (for example put another level in place). False on any failure,
+// with the reason on stderr; the start-up log is kept in sceneWorldLog().
+bool startSceneWorld(const std::function<bool(const std::string& dataDir)>& prepare = nullptr);
+
+// What start-up printed.
+const std::string& sceneWorldLog();
+
+// The fresh data folder the world was started in.
+const std::string& sceneWorldDirectory();
+
+// Every game record, option and camera back to the start of the level.
+void resetSceneWorld();
+
+// Renders `frames` frames and captures the screen.
+bool renderAndGrab(Picture& picture, int frames = 2);
+
+// Share (0..1) of the pixels for which `test` holds.
+double pictureShare(const Picture& picture, const std::function<bool(uint32_t rgb)>& test);
+
+// Share (0..1) of the picture covered by 32 x 32 blocks that are one flat
+// colour for which `test` holds (every pixel within 6 of the block's first).
+double flatBlockShare(const Picture& picture, const std::function<bool(uint32_t rgb)>& test);
+
+// Share of pixels that differ by more than `tolerance` in any channel, inside
+// the rectangle (x0, y0) .. (x1, y1) exclusive; the whole picture by default.
+double differingShare(const Picture& a, const Picture& b, int tolerance, int x0 = 0, int y0 = 0, int x1 = -1,
+                      int y1 = -1);
+
+// Writes `picture` as a PNG (through ImageMagick) for a person to look at.
+bool savePicture(const Picture& picture, const std::string& pngPath);
+
+// The folder screenshots of the scene tests go to (created): $QX_SCREENSHOT_DIR
+// or <build>/screenshots.
+std::string sceneScreenshotDirectory();
+
+// The channels of 0xRRGGBB.
+inline int redOf(uint32_t rgb) { return int((rgb >> 16) & 0xFF); }
+inline int greenOf(uint32_t rgb) { return int((rgb >> 8) & 0xFF); }
+inline int blueOf(uint32_t rgb) { return int(rgb & 0xFF); }
