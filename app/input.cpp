@@ -2,16 +2,66 @@
 
 #include <GLFW/glfw3.h>
 
-#include "gfx/window.h"
+#include <cmath>
+#include <cstdint>
 
-// Cursor positions are whole pixels to the input step.
-void rememberCursorPosition() {
-    double x = 0.0;
-    double y = 0.0;
-    if (gameWindow) glfwGetCursorPos(gameWindow, &x, &y);
-    lastCursorX = static_cast<int32_t>(x);
-    lastCursorY = static_cast<int32_t>(y);
+#include "gfx/window.h"
+#include "render/texture_sampling.h"
+
+namespace {
+
+// GLFW key codes in the order of OptionKey.
+constexpr int optionKeyCodes[optionKeyCount] = {
+    GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3, GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3,
+    GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F6, GLFW_KEY_F8, GLFW_KEY_F9,
+};
+
+// Whole pixels, kept far from the int range so the dead-zone sums cannot overflow.
+int32_t wholePixels(double position) {
+    constexpr double limit = 1.0e9;
+    if (!(position > -limit)) return static_cast<int32_t>(-limit);
+    if (position > limit) return static_cast<int32_t>(limit);
+    return static_cast<int32_t>(std::floor(position));
 }
 
-// Not built yet: the frame loop keeps its place for it.
-void processInput(bool updateRan) { (void)updateRan; }
+// Whether the window had the keyboard in the previous input step.
+bool hadFocus = false;
+
+// Held in this frame, as the last event processing left it.
+bool held(int key) { return glfwGetKey(gameWindow, key) == GLFW_PRESS; }
+
+// The captured full-screen cursor is virtual and unbounded, so mouse look never hits an edge.
+void readCursor(int32_t& x, int32_t& y) {
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    if (gameWindow) glfwGetCursorPos(gameWindow, &cursorX, &cursorY);
+    x = wholePixels(cursorX);
+    y = wholePixels(cursorY);
+}
+
+}  // namespace
+
+// Start-up takes the first cursor reading, so the first frame sees no motion.
+void rememberCursorPosition() { readCursor(lastCursorX, lastCursorY); }
+
+// Reads every device once, then lets the rules act; sampling is GL work and done here.
+void processInput(bool updateRan) {
+    if (!gameWindow) return;
+    InputDevices devices;
+    readCursor(devices.cursorX, devices.cursorY);
+    // Gaining the focus captures the cursor, and the library re-bases its
+    // position then: that jump is no mouse motion, so it turns nothing.
+    const bool focused = glfwGetWindowAttrib(gameWindow, GLFW_FOCUSED) == GLFW_TRUE;
+    if (focused && !hadFocus) {
+        lastCursorX = devices.cursorX;
+        lastCursorY = devices.cursorY;
+    }
+    hadFocus = focused;
+    devices.forward = held(GLFW_KEY_W);
+    devices.backward = held(GLFW_KEY_S);
+    devices.turnLeft = held(GLFW_KEY_A);
+    devices.turnRight = held(GLFW_KEY_D);
+    devices.layBomb = glfwGetMouseButton(gameWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(optionKeyCodes[key]);
+    if (applyInput(devices, updateRan).resampleTextures) applyTextureSampling();
+}

@@ -1,11 +1,8 @@
 #pragma once
-// Keyboard and mouse, polled once per frame after the scene pass.
+// Keyboard and mouse, polled once per frame after the scene pass. The rules
+// live in app/input_rules.h; this layer reads the devices through GLFW.
 
-#include <cstdint>
-
-// The cursor position of the previous input step, in window pixels.
-inline int32_t lastCursorX = 0;
-inline int32_t lastCursorY = 0;
+#include "app/input_rules.h"
 
 // Stores the current cursor position as the last one (start-up).
 void rememberCursorPosition();
