@@ -127,14 +127,14 @@ TEST(LevelTriangles, MeshVertexCounts) {
         {"billboard never tested", 4, 6, false},
     };
     for (const Case& c : cases) {
-        const Level level = levelOf(vertices, {0, 1, 2, 3, 4, 5}, {meshFace(c.type, 0, 0, c.numMeshVerts)});
+        const Level level = levelOf(vertices, {0, 1, 2, 3, 4, 5}, {makeFace(c.type, 0, 0, 0, 0, c.numMeshVerts)});
         EXPECT_EQ(hits(level, centre, half), c.hit) << c.what;
     }
 }
 
 TEST(LevelTriangles, FaceRangeAndFrame) {
     const std::vector<BspVertex> vertices = {fileVertex(-10, 0, -10), fileVertex(10, 0, -10), fileVertex(0, 0, 10)};
-    Level level = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 0, 3), meshFace(1, 0, 0, 3)});
+    Level level = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 0, 3), makeFace(1, 0, 0, 0, 0, 3)});
     EXPECT_TRUE(hits(level, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f)));
     // The game frame's y is the file's z: a box 2 units above the floor misses it.
     EXPECT_FALSE(hits(level, glm::vec3(0.0f, 2.5f, 0.0f), glm::vec3(1.0f)));
@@ -154,11 +154,11 @@ TEST(LevelTriangles, FaceRangeAndFrame) {
 
 TEST(LevelTriangles, BrokenIndicesGiveNoTriangle) {
     const std::vector<BspVertex> vertices = {fileVertex(-10, 0, -10), fileVertex(10, 0, -10), fileVertex(0, 0, 10)};
-    const Level outOfVertices = levelOf(vertices, {0, 1, 7}, {meshFace(1, 0, 0, 3)});
+    const Level outOfVertices = levelOf(vertices, {0, 1, 7}, {makeFace(1, 0, 0, 0, 0, 3)});
     EXPECT_FALSE(hits(outOfVertices, glm::vec3(0.0f), glm::vec3(100.0f)));
-    const Level outOfMeshVerts = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 1, 3)});
+    const Level outOfMeshVerts = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 1, 3)});
     EXPECT_FALSE(hits(outOfMeshVerts, glm::vec3(0.0f), glm::vec3(100.0f)));
-    Level faceRangeBeyondFaces = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 0, 3)});
+    Level faceRangeBeyondFaces = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 0, 3)});
     faceRangeBeyondFaces.lastFace = 40;
     EXPECT_TRUE(hits(faceRangeBeyondFaces, glm::vec3(0.0f), glm::vec3(1.0f)));
 }
@@ -170,7 +170,7 @@ TEST(LevelTriangles, NonFiniteCornersAgree) {
         fileVertex(-10, 0, -10), fileVertex(10, 0, -10), fileVertex(0, 0, 10),
         fileVertex(inf, 0, 0), fileVertex(nan, 0, 0), fileVertex(-inf, 5, inf),
     };
-    const Level level = levelOf(vertices, {3, 4, 5, 0, 3, 1, 2, 5, 0}, {meshFace(1, 0, 0, 9)});
+    const Level level = levelOf(vertices, {3, 4, 5, 0, 3, 1, 2, 5, 0}, {makeFace(1, 0, 0, 0, 0, 9)});
     for (float y : {0.0f, 3.0f, 100.0f, -50.0f})
         for (float size : {0.0f, 1.0f, 1000.0f}) hits(level, glm::vec3(1.0f, y, 2.0f), glm::vec3(size));
 }
@@ -179,7 +179,7 @@ TEST(PlayerBlocked, LookAheadBoxIsFlatAndMoved) {
     // A wall across x = 110, from the floor up to 200.
     const std::vector<BspVertex> vertices = {fileVertex(110, 0, -100), fileVertex(110, 0, 100),
                                              fileVertex(110, 200, -100), fileVertex(110, 200, 100)};
-    const Level level = levelOf(vertices, {0, 1, 2, 2, 1, 3}, {meshFace(1, 0, 0, 6)});
+    const Level level = levelOf(vertices, {0, 1, 2, 2, 1, 3}, {makeFace(1, 0, 0, 0, 0, 6)});
     standPlayerIn(level, 40.0f);
     player.x = 0.0f;
     player.y = 40.0f;
@@ -210,7 +210,7 @@ TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
     ASSERT_GT(tooLarge, fortieth);
     const std::vector<BspVertex> vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500),
                                              fileVertex(0, 0, 500)};
-    const Level level = levelOf(vertices, {0, 1, 2}, {meshFace(1, 0, 0, 3)});
+    const Level level = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 0, 3)});
     standPlayerIn(level, 18.0f);
     struct Case { float eyeHeight; bool blocked; };
     const Case cases[] = {{fortieth, true}, {tooLarge, false}};

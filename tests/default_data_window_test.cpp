@@ -16,9 +16,8 @@ TEST(DefaultDataWindowTest, StartsOnTheShippedDataWithEveryFileFound) {
     const std::vector<uint8_t> bytes = readFileBytes(std::string(QX_SOURCE_DIR) + "/data/maps/q3dm1.bsp");
     ASSERT_FALSE(bytes.empty());
     Level level;
-    testing::internal::CaptureStdout();
-    parseLevel(bytes.data(), bytes.size(), "maps\\q3dm1.bsp", level);
-    const std::string levelLog = testing::internal::GetCapturedStdout();
+    const std::string levelLog =
+        captureOutput([&] { parseLevel(bytes.data(), bytes.size(), "maps\\q3dm1.bsp", level); });
     ASSERT_FALSE(level.failed) << levelLog;
 
     GameRun run;

@@ -20,7 +20,7 @@ Level corridorLevel() {
         vertices.push_back(fileVertex(x, 200, -1000));
         vertices.push_back(fileVertex(x, 200, 1000));
     }
-    return levelOf(vertices, {0, 1, 2, 2, 1, 3}, {meshFace(1, 0, 0, 6), meshFace(1, 4, 0, 6)});
+    return levelOf(vertices, {0, 1, 2, 2, 1, 3}, {makeFace(1, 0, 0, 0, 0, 6), makeFace(1, 0, 4, 0, 0, 6)});
 }
 
 class EnemyWalk : public GameFixture {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/shader.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ protected:
 
 // Runs checkGlError once and returns what it printed.
 std::string printedByCheck() {
-    testing::internal::CaptureStdout();
-    checkGlError();
-    return testing::internal::GetCapturedStdout();
+    return captureOutput([] { checkGlError(); });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gfx/window.h"
 #include "support/window_harness.h"
 #include "support/xvfb.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ protected:
         std::filesystem::current_path(workDir);
         fakeTime = 100.0;
         setClockSource(steppingClock);
-        testing::internal::CaptureStdout();
-        exitCode = initGraphics();
-        log = testing::internal::GetCapturedStdout();
+        log = captureOutput([this] { exitCode = initGraphics(); });
     }
     void TearDown() override {
         if (gameWindow) shutdownGraphics();

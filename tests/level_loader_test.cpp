@@ -10,6 +10,8 @@
 
 #include "assets/level.h"
 #include "tools/lib/bsp_writer.h"
+#include "support/level_records.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -17,23 +19,6 @@ const std::string fixturePath = "maps\\fixture.bsp";
 const std::string startEntities =
     "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"info_player_deathmatch\"\n"
     "\"origin\" \"-64 128 24\"\n}\n";
-
-// A face of the given type over vertices [first, first + count) and mesh
-// vertices [firstMesh, firstMesh + meshCount).
-BspFace makeFace(int32_t type, int32_t texture, int32_t first, int32_t count, int32_t firstMesh,
-                 int32_t meshCount, int32_t lightmap = 0) {
-    BspFace f{};
-    f.texture = texture;
-    f.effect = -1;
-    f.type = type;
-    f.firstVertex = first;
-    f.numVertices = count;
-    f.firstMeshVert = firstMesh;
-    f.numMeshVerts = meshCount;
-    f.lightmap = lightmap;
-    f.normal[2] = 1;
-    return f;
-}
 
 // A small valid level: one lightmap, a quad as a polygon and as a mesh, two
 // textures, the world model over both faces and a player start.
@@ -68,9 +53,7 @@ BspFileRecords fixtureLevel() {
 
 // Parses the bytes and returns everything the parse printed.
 std::string parse(const std::vector<uint8_t>& bytes, Level& level) {
-    testing::internal::CaptureStdout();
-    parseLevel(bytes.data(), bytes.size(), fixturePath, level);
-    return testing::internal::GetCapturedStdout();
+    return captureOutput([&] { parseLevel(bytes.data(), bytes.size(), fixturePath, level); });
 }
 
 // The last line the parse printed, without its line end.
@@ -150,9 +133,8 @@ TEST(LevelLoader, RefusesFilesThatAreNoLevel) {
         EXPECT_TRUE(level.failed) << c.what;
     }
     Level level;
-    testing::internal::CaptureStdout();
-    parseLevel(nullptr, 0, fixturePath, level);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), head + "Error opening file: maps\\fixture.bsp\n");
+    EXPECT_EQ(captureOutput([&] { parseLevel(nullptr, 0, fixturePath, level); }),
+              head + "Error opening file: maps\\fixture.bsp\n");
 }
 
 TEST(LevelLoader, AcceptsAnyVersionAndPrintsItInLowerCaseHex) {

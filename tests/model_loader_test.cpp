@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ const std::string redBlue = "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n";
 
 // Parses the two texts (null for a file that could not be opened) and returns the log.
 std::string parse(const std::string* mtl, const std::string* obj, Model& model) {
-    testing::internal::CaptureStdout();
-    parseModel(mtl, mtlPath, obj, objPath, model);
-    return testing::internal::GetCapturedStdout();
+    return captureOutput([&] { parseModel(mtl, mtlPath, obj, objPath, model); });
 }
 
 // Parses an OBJ text with the red/blue materials.

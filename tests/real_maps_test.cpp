@@ -10,6 +10,7 @@
 
 #include "assets/level.h"
 #include "tests/support/real_maps.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ int32_t directoryLength(const std::vector<uint8_t>& bytes, int lump) {
     int32_t length;
     std::memcpy(&length, &bytes[8 + size_t(lump) * 8 + 4], 4);
     return length;
-}
-
-// How often `needle` occurs in `text`.
-size_t occurrences(const std::string& text, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-    return count;
 }
 
 TEST(RealMaps, EveryMapParsesWithTheCountsOfItsDirectory) {
@@ -41,9 +35,7 @@ TEST(RealMaps, EveryMapParsesWithTheCountsOfItsDirectory) {
         const std::vector<uint8_t> bytes = readFileBytes(path);
         ASSERT_GT(bytes.size(), 144u);
         Level level;
-        testing::internal::CaptureStdout();
-        parseLevel(bytes.data(), bytes.size(), path, level);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = captureOutput([&] { parseLevel(bytes.data(), bytes.size(), path, level); });
         ASSERT_FALSE(level.failed) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
 
         EXPECT_EQ(level.numLightmaps, directoryLength(bytes, lumpLightmaps) / 49152);
@@ -55,7 +47,7 @@ TEST(RealMaps, EveryMapParsesWithTheCountsOfItsDirectory) {
         EXPECT_EQ(level.entityLength, directoryLength(bytes, lumpEntities));
         EXPECT_EQ(level.vertices.size(), size_t(level.numVertices));
         EXPECT_EQ(level.faces.size(), size_t(level.numFaces));
-        EXPECT_EQ(occurrences(log, "\nXXX: "), size_t(level.numLightmaps));
+        EXPECT_EQ(countOf(log, "\nXXX: "), level.numLightmaps);
         EXPECT_NE(log.find("\nNumber of faces: " + std::to_string(level.numFaces) + "\n\tType 1: "),
                   std::string::npos);
         EXPECT_EQ(level.firstFace, level.models[0].firstFace);

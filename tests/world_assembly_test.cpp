@@ -60,7 +60,7 @@ protected:
         // One floor triangle under the start, so the collision world is seen to be built.
         level.vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500), fileVertex(0, 0, 500)};
         level.meshVerts = {0, 1, 2};
-        level.faces = {meshFace(1, 0, 0, 3)};
+        level.faces = {makeFace(1, 0, 0, 0, 0, 3)};
         level.firstFace = 0;
         level.lastFace = 0;
     }

@@ -15,13 +15,20 @@ inline BspVertex fileVertex(float x, float y, float z) {
     return vertex;
 }
 
-// A face drawn from mesh vertices; every other field zero.
-inline BspFace meshFace(int type, int firstVertex, int firstMeshVert, int numMeshVerts) {
+// A face of the given type over vertices [first, first + count) and mesh
+// vertices [firstMesh, firstMesh + meshCount), facing up, with no effect.
+inline BspFace makeFace(int32_t type, int32_t texture, int32_t first, int32_t count, int32_t firstMesh,
+                        int32_t meshCount, int32_t lightmap = 0) {
     BspFace face{};
+    face.texture = texture;
+    face.effect = -1;
     face.type = type;
-    face.firstVertex = firstVertex;
-    face.firstMeshVert = firstMeshVert;
-    face.numMeshVerts = numMeshVerts;
+    face.firstVertex = first;
+    face.numVertices = count;
+    face.firstMeshVert = firstMesh;
+    face.numMeshVerts = meshCount;
+    face.lightmap = lightmap;
+    face.normal[2] = 1;
     return face;
 }
 
