@@ -1,4 +1,72 @@
 #include "hud/console.h"
 
-// Not built yet: the start-up order keeps its place.
-int prepareConsole() { return 0; }
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include <iostream>
+#include <string>
+
+#include "assets/picture_pixels.h"
+#include "gfx/paths.h"
+#include "gfx/shader.h"
+#include "hud/glyphs.h"
+
+namespace {
+
+const std::string fontPath = "fonts\\consolefont.tga";
+
+// Uploads the font as one RGB level. The rows are packed (a width that is not
+// a multiple of 4 pixels has no padding), and both filters avoid mipmaps, so
+// the texture is complete and samples as a plain picture.
+void uploadFont(const uint8_t* pixels, int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    fontTexture = texture;
+}
+
+}  // namespace
+
+// The text program first: a console without it could not show anything.
+// The font's DevIL image is kept for the life of the process.
+int prepareConsole() {
+    std::cout << "Konsole vorbereiten." << std::endl;
+    const int programExit =
+        buildShaderProgram(textProgram, "shader/consoleTextShader.vert", "shader/consoleTextShader.frag",
+                           {{"fragColor", 0}}, ShaderPolicy::strict, "Fehler beim Linken der ConsoleText Shader.");
+    if (programExit != 0) return programExit;
+
+    ilInit();
+    ilutInit();
+    ilutRenderer(ILUT_OPENGL);
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    if (!ilLoadImage(hostPath(fontPath).c_str())) return reportUnloadableFile(fontPath);
+
+    ILinfo info;
+    iluGetImageInfo(&info);
+    const int width = static_cast<int>(info.Width);
+    const int height = static_cast<int>(info.Height);
+    std::cout << fontPath << ": " << width << " x " << height << std::endl;
+    buildGlyphTable(width, height);
+
+    // Blue, green, red is the order a 24-bit TGA arrives in; any other layout
+    // is brought to it first, so the swap below yields red, green, blue.
+    int convertedWidth = 0;
+    int convertedHeight = 0;
+    uint8_t* pixels = convertBoundImage(IL_BGR, convertedWidth, convertedHeight);
+    if (!pixels) return reportUnloadableFile(fontPath);
+    swapRedAndBlue(pixels, static_cast<size_t>(convertedWidth) * convertedHeight);
+    uploadFont(pixels, convertedWidth, convertedHeight);
+    return 0;
+}

@@ -1,7 +1,79 @@
 #include "render/picture.h"
 
-// Not built yet: the start-up order keeps its place.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <string>
+
+#include "assets/picture_pixels.h"
+#include "gfx/matrices.h"
+#include "gfx/shader.h"
+#include "gfx/window.h"
+#include "render/screen_quad.h"
+
+namespace {
+
+// The file of a picture kind and the name its failure line gives.
+struct PictureFile {
+    const char* path;
+    const char* shownName;
+};
+
+// Kind 1 is the title, kind 4 the win picture.
+PictureFile pictureFile(int kind) {
+    if (kind == 4) return {"fonts\\win.png", "win.png"};
+    return {"fonts\\title.png", "fonts\\title.png"};
+}
+
+// The picture as one RGB level of 800 x 600, filtered without mipmaps.
+void uploadPicture(const RgbPixels& picture) {
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.width, picture.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 picture.bytes.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+}  // namespace
+
+// Any picture the library can read is fitted into 800 x 600 RGB before the
+// upload, so a paletted, grey or odd-sized file shows instead of being read
+// past its end. The texture is kept; the frame is presented at once.
 int showPicture(int kind) {
-    (void)kind;
+    const PictureFile file = pictureFile(kind);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ilInit();
+    ilutInit();
+    ilutRenderer(ILUT_OPENGL);
+    RgbPixels picture;
+    if (!loadPicture(file.path, picture)) return reportUnloadableFile(file.shownName);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    uploadPicture(picture);
+
+    const GLuint program = textProgram.program;
+    glUseProgram(program);
+    glDisable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
+                       glm::value_ptr(projectionMatrix));
+    glUniform1i(glGetUniformLocation(program, "use_dof"), 2);
+    glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
+    drawScreenQuad(program);
+    glUseProgram(0);
+
+    glfwSwapInterval(0);
+    glfwPollEvents();
+    glfwSwapBuffers(gameWindow);
+    glEnable(GL_DEPTH_TEST);
     return 0;
 }

@@ -1,5 +1,16 @@
 #pragma once
 // The radar at the lower right: the player and the five enemies as dots.
 
+#include "game/game_state.h"
+
+// The radar's scale: one world unit moves a dot by this much on the near plane.
+constexpr double radarScale = 100000.0;
+
+// The six dots in the eye space of the projection, on the near plane, as
+// x, y, z, w: the player's dot at (0.06, -0.04), then enemies 0..4 by their
+// ground offset from the player, turned with the player's heading so that
+// what lies ahead is drawn above. No GL.
+void buildRadarPoints(const Player& viewer, const Enemy* walkers, float positions[24]);
+
 // Sets the "RADAR" label, draws the message slots and the six dots.
 void drawRadar();
