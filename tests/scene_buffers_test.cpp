@@ -1,0 +1,184 @@
+// The level's per-face arrays, the static level batch and the character
+// frame buffer layout, all without a GL context.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "render/buffers.h"
+#include "support/level_records.h"
+#include "support/log_text.h"
+#include "support/real_maps.h"
+
+namespace {
+
+// One vertex with every field the conversion reads.
+BspVertex fullVertex(float x, float y, float z, float nx, float ny, float nz, int r, int g, int b) {
+    BspVertex v{};
+    v.position[0] = x;
+    v.position[1] = y;
+    v.position[2] = z;
+    v.normal[0] = nx;
+    v.normal[1] = ny;
+    v.normal[2] = nz;
+    v.color[0] = r;
+    v.color[1] = g;
+    v.color[2] = b;
+    v.color[3] = 255;
+    v.texCoord[0] = 0.25f;
+    v.texCoord[1] = 0.75f;
+    v.lightmapCoord[0] = 0.125f;
+    v.lightmapCoord[1] = 0.5f;
+    return v;
+}
+
+// A level of `count` one-triangle faces of `type`, each with its own three vertices.
+Level triangles(int count, int type) {
+    std::vector<BspVertex> vertices;
+    std::vector<int32_t> meshVerts;
+    std::vector<BspFace> faces;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) vertices.push_back(fileVertex(float(i), float(k), 0.0f));
+        meshVerts.insert(meshVerts.end(), {0, 2, 1});
+        faces.push_back(makeFace(type, 0, 3 * i, 3, 3 * i, 3, -1));
+    }
+    return levelOf(vertices, meshVerts, faces);
+}
+
+}  // namespace
+
+TEST(SceneBuffers, AVertexIsTurnedIntoTheYUpFrameWithColoursOver128) {
+    Level level = levelOf({fullVertex(10, 20, 30, 0, 0, 1, 255, 128, 0)}, {0, 0, 0}, {makeFace(1, 0, 0, 1, 0, 3)});
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    ASSERT_EQ(table.size(), 1u);
+    const FaceArrays& a = table[0];
+    EXPECT_EQ(a.positions, (std::vector<float>{10, 30, -20, 1}));
+    EXPECT_EQ(a.normals, (std::vector<float>{0, 1, -0.0f, 1}));
+    EXPECT_EQ(a.colors, (std::vector<float>{255.0f / 128.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(a.texCoords, (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(a.lightmapCoords, (std::vector<float>{0.125f, 0.5f}));
+}
+
+TEST(SceneBuffers, PolygonsAndMeshesTakeTheirIndicesFromTheMeshVertexLumpOthersStayEmpty) {
+    std::vector<BspVertex> vertices(8, fullVertex(1, 2, 3, 0, 0, 1, 128, 128, 128));
+    // Face 0 polygon (offsets 0 1 2, 0 2 3), face 1 patch, face 2 mesh, face 3 billboard.
+    Level level = levelOf(vertices, {0, 1, 2, 0, 2, 3, 2, 1, 0},
+                          {makeFace(1, 0, 0, 4, 0, 6), makeFace(2, 0, 4, 3, 0, 0), makeFace(3, 0, 4, 3, 6, 3),
+                           makeFace(4, 0, 7, 1, 0, 0)});
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].indices, (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(table[0].indexCount, 6);
+    EXPECT_EQ(table[0].positions.size(), 16u);
+    EXPECT_EQ(table[2].indices, (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(table[2].colors.size(), 9u);
+    for (int empty : {1, 3}) {
+        EXPECT_EQ(table[size_t(empty)].indexCount, 0);
+        EXPECT_TRUE(table[size_t(empty)].indices.empty());
+        EXPECT_TRUE(table[size_t(empty)].positions.empty());
+    }
+}
+
+TEST(SceneBuffers, TheTableStartsAtTheWorldModelsFirstFace) {
+    Level level = triangles(5, 1);
+    level.firstFace = 2;
+    level.lastFace = 3;
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].positions[0], 2.0f);  // face 2's first vertex has x = 2
+    EXPECT_EQ(table[1].positions[0], 3.0f);
+}
+
+TEST(SceneBuffers, ALevelWithMoreThan3000WorldFacesGetsEveryFace) {
+    const Level level = triangles(4500, 3);
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    ASSERT_EQ(table.size(), 4500u);
+    for (size_t i = 0; i < table.size(); ++i) ASSERT_EQ(table[i].indexCount, 3) << i;
+    EXPECT_EQ(table.back().positions[0], 4499.0f);
+}
+
+TEST(SceneBuffers, ALevelWithoutWorldFacesGetsAnEmptyTable) {
+    Level level = triangles(3, 1);
+    level.firstFace = 1;
+    level.lastFace = 0;
+    std::vector<FaceArrays> table(7);
+    fillFaceArrays(level, table);
+    EXPECT_TRUE(table.empty());
+}
+
+TEST(SceneBuffers, TheBatchKeepsFaceOrderAndJoinsOnlyNeighboursWithTheSameTextures) {
+    Level level = triangles(5, 1);
+    level.textureIds = {11, 12};
+    level.lightmapIds = {21};
+    level.whiteLightmapId = 99;
+    level.faces[2].type = 2;  // a patch between two faces of the same textures: not drawn, not a break
+    const int textures[5] = {0, 0, 0, 1, 0};
+    for (int i = 0; i < 5; ++i) level.faces[size_t(i)].texture = textures[i];
+    level.faces[1].lightmap = 0;
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    LevelBatch batch;
+    fillLevelBatch(level, table, batch);
+    // Faces 0 | 1 (own lightmap) | 3 (texture 12) | 4: four runs; 4 faces of 3 vertices.
+    ASSERT_EQ(batch.runs.size(), 4u);
+    EXPECT_EQ(batch.runs[0].colorTexture, 11u);
+    EXPECT_EQ(batch.runs[0].lightmapTexture, 99u);
+    EXPECT_EQ(batch.runs[1].lightmapTexture, 21u);
+    EXPECT_EQ(batch.runs[2].colorTexture, 12u);
+    EXPECT_EQ(batch.positions.size(), 4u * 3 * 4);
+    // Indices follow the faces in order, offset by each face's first vertex in the batch.
+    EXPECT_EQ(batch.indices, (std::vector<uint32_t>{0, 2, 1, 3, 5, 4, 6, 8, 7, 9, 11, 10}));
+    EXPECT_EQ(batch.runs[3].firstIndex, 9);
+    const LevelBufferLayout layout = levelBufferLayoutOf(batch);
+    EXPECT_EQ(layout.normals, 4u * 48);
+    EXPECT_EQ(layout.colors, 4u * 96);
+    EXPECT_EQ(layout.texCoords, 4u * (96 + 36));
+    EXPECT_EQ(layout.total, 4u * (96 + 36 + 24 + 24));
+}
+
+TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
+    const FrameBufferLayout layout = frameBufferLayout(36, 36, 27);
+    EXPECT_EQ(layout.totalBytes, 396u);
+    EXPECT_EQ(layout.normalsOffset, 144u);
+    EXPECT_EQ(layout.colorsOffset, 288u);
+}
+
+TEST(SceneBuffers, EveryWorldFaceOfTheLargestRealMapIsBuilt) {
+    const std::vector<std::string> maps = realMapPaths();
+    if (maps.empty()) GTEST_SKIP() << "openarena-081-maps is not installed";
+    size_t largest = 0;
+    int32_t mostFaces = -1;
+    Level level;
+    for (size_t m = 0; m < maps.size(); ++m) {
+        const std::vector<uint8_t> bytes = readFileBytes(maps[m]);
+        Level candidate;
+        captureOutput([&] { parseLevel(bytes.data(), bytes.size(), maps[m], candidate); });
+        if (candidate.failed) continue;
+        const int32_t faces = candidate.lastFace - candidate.firstFace + 1;
+        if (faces > mostFaces) {
+            mostFaces = faces;
+            largest = m;
+            level = std::move(candidate);
+        }
+    }
+    ASSERT_GT(mostFaces, 3000) << maps[largest];
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    ASSERT_EQ(table.size(), size_t(mostFaces));
+    size_t drawn = 0;
+    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
+        const BspFace& face = level.faces[size_t(i)];
+        const FaceArrays& a = table[size_t(i - level.firstFace)];
+        if (!isDrawnFace(face)) continue;
+        ++drawn;
+        ASSERT_EQ(a.indexCount, face.numMeshVerts);
+        ASSERT_EQ(a.positions.size(), size_t(face.numVertices) * 4);
+        for (int32_t index : a.indices) ASSERT_LT(index, face.numVertices);
+    }
+    EXPECT_GT(drawn, 3000u);
+}
