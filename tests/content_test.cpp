@@ -178,7 +178,8 @@ TEST(CharacterModels, EveryLoadHasTheSameTrianglesAndALegalBox) {
 
 TEST(CharacterModels, StandingFigureKeepsTheAgreedSize) {
     Model model = parseCommittedModel("char1");
-    EXPECT_NEAR(model.min[1], -46.0f, 1e-3);
+    // Soles a twentieth of a unit above the floor at the enemies' height of 48.
+    EXPECT_NEAR(model.min[1], -47.95f, 1e-3);
     EXPECT_NEAR(model.max[1], 40.0f, 1e-3);
     EXPECT_GE(model.min[0], -14.0f);
     EXPECT_LE(model.max[0], 14.0f);

@@ -11,21 +11,24 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <queue>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/options.h"
+#include "game/camera.h"
+#include "gfx/options.h"
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "support/real_maps.h"
+#include "tools/lib/level_ray.h"
 
 namespace {
 
@@ -342,6 +345,368 @@ TEST_F(LevelDesign, PlayerReachesBothItemPlacesAndEveryPatrol) {
     SetUp();
     std::vector<bool> near = reachable(patrols, 150.0f);
     for (int i = 0; i < enemyTotal; ++i) EXPECT_TRUE(near[i]) << "enemy " << i << "'s start";
+}
+
+// The places the player's box can stand, found by flooding a 16-unit grid
+// from the start with the game's own box test: file-frame (x, y) points.
+const std::vector<glm::vec2>& walkablePlaces(const Level& level) {
+    static std::vector<glm::vec2> places;
+    if (!places.empty()) return places;
+    const float cell = 16.0f;
+    const BspModel& world = level.models[0];
+    const int nx = static_cast<int>((world.maxs[0] - world.mins[0]) / cell) + 1;
+    const int ny = static_cast<int>((world.maxs[1] - world.mins[1]) / cell) + 1;
+    std::vector<char> seen(static_cast<size_t>(nx) * ny, 0);
+    auto clear = [&](int i, int j) {
+        player.x = world.mins[0] + i * cell;
+        player.z = -(world.mins[1] + j * cell);
+        return !playerBlocked(0.0f, 0.0f);
+    };
+    glm::vec3 start = playerStartPosition(level.playerStart);
+    std::queue<std::pair<int, int>> open;
+    open.push({static_cast<int>(std::lround((start.x - world.mins[0]) / cell)),
+               static_cast<int>(std::lround((-start.z - world.mins[1]) / cell))});
+    seen[open.front().second * nx + open.front().first] = 1;
+    while (!open.empty()) {
+        auto [i, j] = open.front();
+        open.pop();
+        places.push_back({world.mins[0] + i * cell, world.mins[1] + j * cell});
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps) {
+            int a = i + s[0], b = j + s[1];
+            if (a < 0 || b < 0 || a >= nx || b >= ny || seen[b * nx + a]) continue;
+            seen[b * nx + a] = 1;
+            if (clear(a, b)) open.push({a, b});
+        }
+    }
+    return places;
+}
+
+const LevelRays& levelRays(const Level& level) {
+    static LevelRays rays = makeLevelRays(level);
+    return rays;
+}
+
+// A unit vector spread evenly over the sphere.
+glm::vec3 randomDirection(std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), turn(0.0f, 6.2831853f);
+    float z = unit(random), a = turn(random), r = std::sqrt(std::max(0.0f, 1 - z * z));
+    return glm::vec3(r * std::cos(a), r * std::sin(a), z);
+}
+
+TEST_F(LevelDesign, TheWalkablePlacesAreManyAndInsideTheLevel) {
+    const std::vector<glm::vec2>& places = walkablePlaces(*level);
+    EXPECT_GT(places.size(), 3000u);
+    const BspModel& world = level->models[0];
+    for (const glm::vec2& p : places) {
+        ASSERT_GT(p.x, world.mins[0] + 16);
+        ASSERT_LT(p.x, world.maxs[0] - 16);
+        ASSERT_GT(p.y, world.mins[1] + 16);
+        ASSERT_LT(p.y, world.maxs[1] - 16);
+    }
+}
+
+// Seeded rays from walkable places at every height up to the ceiling: each
+// meets the front of a drawn face, so nothing shows through to the outside.
+TEST_F(LevelDesign, IsClosedToRaysFromEveryWalkablePlace) {
+    const std::vector<glm::vec2>& places = walkablePlaces(*level);
+    std::mt19937 random(13);
+    std::uniform_int_distribution<size_t> pick(0, places.size() - 1);
+    std::uniform_real_distribution<float> share(0.02f, 0.98f);
+    int escaped = 0, backs = 0;
+    for (int n = 0; n < 20000; ++n) {
+        glm::vec2 at = places[pick(random)];
+        RayHit up = castRay(levelRays(*level), glm::vec3(at, 32.0f), glm::vec3(0, 0, 1), 1e5f);
+        ASSERT_GE(up.face, 0) << "no ceiling above " << at.x << " " << at.y;
+        glm::vec3 origin(at, 32.0f + share(random) * (up.distance - 32.0f));
+        if (n % 2) origin.z = share(random) * 64.0f;
+        glm::vec3 dir = randomDirection(random);
+        RayHit hit = castRay(levelRays(*level), origin, dir, 1e5f);
+        if (hit.face < 0 && ++escaped <= 5)
+            ADD_FAILURE() << "escapes from " << origin.x << " " << origin.y << " " << origin.z << " along " << dir.x
+                          << " " << dir.y << " " << dir.z;
+        if (hit.face >= 0 && hit.backFacing && ++backs <= 5)
+            ADD_FAILURE() << "back of face " << hit.face << " from " << origin.x << " " << origin.y << " " << origin.z
+                          << " along " << dir.x << " " << dir.y << " " << dir.z;
+    }
+    EXPECT_EQ(0, escaped);
+    EXPECT_EQ(0, backs);
+}
+
+TEST_F(LevelDesign, EveryWalkablePlaceHasAFloorFaceBelowIt) {
+    int missing = 0;
+    for (const glm::vec2& at : walkablePlaces(*level)) {
+        RayHit hit = castRay(levelRays(*level), glm::vec3(at, 64.0f), glm::vec3(0, 0, -1), 1e5f);
+        bool floor = hit.face >= 0 && !hit.backFacing && hit.normal.z > 0.99f && std::fabs(hit.distance - 64.0f) < 0.5f;
+        if (!floor && ++missing <= 5) ADD_FAILURE() << "no floor at " << at.x << " " << at.y;
+    }
+    EXPECT_EQ(0, missing);
+}
+
+// Raised parts are obstacles: wherever a floor-like face lies above the
+// floor, the player's box cannot stand over it (it would walk through it at
+// its fixed eye height).
+TEST_F(LevelDesign, NoRaisedFloorLiesWhereThePlayerCanStand) {
+    for (int i = level->firstFace; i <= level->lastFace; ++i) {
+        const BspFace& f = level->faces[i];
+        if ((f.type != 1 && f.type != 3) || f.normal[2] < 0.1f) continue;
+        for (int k = 0; k < f.numVertices; ++k) {
+            const BspVertex& v = level->vertices[f.firstVertex + k];
+            if (v.position[2] <= 0.01f || v.position[2] >= 64.0f) continue;
+            glm::vec3 centre(0.0f);
+            for (int c = 0; c < f.numVertices; ++c)
+                for (int a = 0; a < 3; ++a) centre[a] += level->vertices[f.firstVertex + c].position[a] / f.numVertices;
+            player.x = centre.x;
+            player.z = -centre.y;
+            EXPECT_TRUE(playerBlocked(0.0f, 0.0f)) << "face " << i << " at height " << v.position[2];
+            break;
+        }
+    }
+}
+
+// The world-space corners of a drawn face, in order.
+std::vector<glm::vec3> facePolygon(const Level& level, const BspFace& f) {
+    std::vector<glm::vec3> poly;
+    for (int k = 0; k < f.numVertices; ++k) {
+        const BspVertex& v = level.vertices[f.firstVertex + k];
+        poly.push_back(glm::vec3(v.position[0], v.position[1], v.position[2]));
+    }
+    return poly;
+}
+
+// The part of a convex polygon in front of the line (a to b) in a plane, 2D.
+std::vector<glm::vec2> clipPolygon(const std::vector<glm::vec2>& poly, glm::vec2 a, glm::vec2 b, float side) {
+    std::vector<glm::vec2> out;
+    auto inside = [&](glm::vec2 p) { return side * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) > 0; };
+    for (size_t i = 0; i < poly.size(); ++i) {
+        glm::vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        bool pin = inside(p), qin = inside(q);
+        if (pin) out.push_back(p);
+        if (pin != qin) {
+            float dp = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            float dq = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+            out.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+    }
+    return out;
+}
+
+float polygonArea(const std::vector<glm::vec2>& poly) {
+    float area = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const glm::vec2 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(area) * 0.5f;
+}
+
+// Faces in one plane (either facing) that share more than a sliver of area
+// flicker against each other when their pictures differ.
+TEST_F(LevelDesign, NoTwoFacesOverlapInOnePlaneWithDifferentTextures) {
+    std::map<std::tuple<long, long, long, long>, std::vector<int>> planes;
+    for (int i = level->firstFace; i <= level->lastFace; ++i) {
+        const BspFace& f = level->faces[i];
+        if (f.type != 1 && f.type != 3) continue;
+        glm::vec3 n(f.normal[0], f.normal[1], f.normal[2]);
+        float d = glm::dot(n, facePolygon(*level, f)[0]);
+        // One key for both facings: the first non-zero component positive.
+        float sign = std::fabs(n.x) > 1e-3f ? n.x : (std::fabs(n.y) > 1e-3f ? n.y : n.z);
+        if (sign < 0) n = -n, d = -d;
+        planes[std::make_tuple(std::lround(n.x * 1000), std::lround(n.y * 1000), std::lround(n.z * 1000),
+                               std::lround(d * 4))]
+            .push_back(i);
+    }
+    int pairs = 0;
+    for (const auto& [key, faces] : planes)
+        for (size_t a = 0; a < faces.size(); ++a)
+            for (size_t b = a + 1; b < faces.size(); ++b) {
+                const BspFace &fa = level->faces[faces[a]], &fb = level->faces[faces[b]];
+                if (fa.texture == fb.texture) continue;
+                glm::vec3 n(fa.normal[0], fa.normal[1], fa.normal[2]);
+                glm::vec3 u = glm::normalize(glm::cross(n, std::fabs(n.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0)));
+                glm::vec3 v = glm::cross(n, u);
+                auto flat = [&](const BspFace& f) {
+                    std::vector<glm::vec2> poly;
+                    for (const glm::vec3& p : facePolygon(*level, f)) poly.push_back({glm::dot(p, u), glm::dot(p, v)});
+                    return poly;
+                };
+                std::vector<glm::vec2> pa = flat(fa), clipped = flat(fb);
+                // The winding of pa decides which side of its edges is inside.
+                float winding = 0;
+                for (size_t k = 0; k < pa.size(); ++k)
+                    winding += pa[k].x * pa[(k + 1) % pa.size()].y - pa[(k + 1) % pa.size()].x * pa[k].y;
+                const float side = winding > 0 ? 1.0f : -1.0f;
+                for (size_t k = 0; k < pa.size() && clipped.size() >= 3; ++k)
+                    clipped = clipPolygon(clipped, pa[k], pa[(k + 1) % pa.size()], side);
+                if (clipped.size() >= 3 && polygonArea(clipped) > 1.0f && ++pairs <= 5)
+                    ADD_FAILURE() << "faces " << faces[a] << " and " << faces[b] << " overlap by "
+                                  << polygonArea(clipped) << " square units in the plane through "
+                                  << facePolygon(*level, fa)[0].x << " " << facePolygon(*level, fa)[0].y << " "
+                                  << facePolygon(*level, fa)[0].z;
+            }
+    EXPECT_EQ(0, pairs);
+}
+
+// The far plane is 1500 units away: from walkable places at eye height
+// hardly any sight line may reach past 1450 (or leave the level).
+TEST_F(LevelDesign, SightLinesAtEyeHeightEndBeforeTheFarPlane) {
+    const std::vector<glm::vec2>& places = walkablePlaces(*level);
+    std::mt19937 random(8);
+    std::uniform_int_distribution<size_t> pick(0, places.size() - 1);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+    const int lines = 20000;
+    int longer = 0;
+    for (int n = 0; n < lines; ++n) {
+        glm::vec2 at = places[pick(random)];
+        float a = turn(random);
+        RayHit hit = castRay(levelRays(*level), glm::vec3(at, 64.0f), glm::vec3(std::cos(a), std::sin(a), 0), 1e5f);
+        if (hit.face < 0 || hit.distance > 1450.0f) ++longer;
+    }
+    EXPECT_LE(longer, lines / 1000) << longer << " of " << lines << " sight lines are longer than 1450";
+}
+
+// Each face's picture repeats at its texture's own size along both of its
+// axes: the size most faces of that texture use, within 5%.
+TEST_F(LevelDesign, EveryFaceShowsItsTextureAtItsWorldSize) {
+    std::vector<std::vector<float>> sizes(level->numTextures);
+    std::vector<std::tuple<int, float, float>> faceSizes;
+    for (int i = level->firstFace; i <= level->lastFace; ++i) {
+        const BspFace& f = level->faces[i];
+        if ((f.type != 1 && f.type != 3) || f.numMeshVerts < 3) continue;
+        const BspVertex* v[3];
+        for (int c = 0; c < 3; ++c) v[c] = &level->vertices[f.firstVertex + level->meshVerts[f.firstMeshVert + c]];
+        glm::vec3 p0(v[0]->position[0], v[0]->position[1], v[0]->position[2]);
+        glm::vec3 e1 = glm::vec3(v[1]->position[0], v[1]->position[1], v[1]->position[2]) - p0;
+        glm::vec3 e2 = glm::vec3(v[2]->position[0], v[2]->position[1], v[2]->position[2]) - p0;
+        // The in-plane gradient of each texture coordinate from the two edges.
+        float g11 = glm::dot(e1, e1), g12 = glm::dot(e1, e2), g22 = glm::dot(e2, e2), det = g11 * g22 - g12 * g12;
+        float repeat[2];
+        for (int k = 0; k < 2; ++k) {
+            float d1 = v[1]->texCoord[k] - v[0]->texCoord[k], d2 = v[2]->texCoord[k] - v[0]->texCoord[k];
+            glm::vec3 gradient = (e1 * (g22 * d1 - g12 * d2) + e2 * (g11 * d2 - g12 * d1)) / det;
+            repeat[k] = 1.0f / glm::length(gradient);
+        }
+        sizes[f.texture].push_back(repeat[0]);
+        sizes[f.texture].push_back(repeat[1]);
+        faceSizes.push_back({i, repeat[0], repeat[1]});
+    }
+    std::vector<float> usual(sizes.size(), 0.0f);
+    for (size_t t = 0; t < sizes.size(); ++t) {
+        if (sizes[t].empty()) continue;
+        std::nth_element(sizes[t].begin(), sizes[t].begin() + sizes[t].size() / 2, sizes[t].end());
+        usual[t] = sizes[t][sizes[t].size() / 2];
+    }
+    int stretched = 0;
+    for (const auto& [i, s, t] : faceSizes) {
+        float size = usual[level->faces[i].texture];
+        if ((std::fabs(s / size - 1) > 0.05f || std::fabs(t / size - 1) > 0.05f) && ++stretched <= 5)
+            ADD_FAILURE() << "face " << i << " repeats every " << s << " x " << t << " instead of " << size;
+    }
+    EXPECT_EQ(0, stretched);
+}
+
+// The lights the entity text names, in the file's frame, with their reach.
+struct EntityLight {
+    glm::vec3 origin;
+    float value;
+};
+
+std::vector<EntityLight> entityLights(const std::string& entities) {
+    std::vector<EntityLight> lights;
+    size_t at = 0;
+    while ((at = entities.find("\"classname\" \"light\"", at)) != std::string::npos) {
+        size_t end = entities.find('}', at);
+        std::string block = entities.substr(at, end - at);
+        EntityLight light{};
+        size_t o = block.find("\"origin\" \""), l = block.find("\"light\" \"");
+        std::sscanf(block.c_str() + o + 10, "%f %f %f", &light.origin.x, &light.origin.y, &light.origin.z);
+        std::sscanf(block.c_str() + l + 9, "%f", &light.value);
+        lights.push_back(light);
+        at = end;
+    }
+    return lights;
+}
+
+// The brightest channel of any texel of a face's lightmap block.
+int brightestTexel(const Level& level, const BspFace& f) {
+    int brightest = 0;
+    for (int y = 0; y < f.lightmapSize[1]; ++y)
+        for (int x = 0; x < f.lightmapSize[0]; ++x) {
+            const uint8_t* t = &level.lightmapBytes[static_cast<size_t>(f.lightmap) * bspLightmapBytes +
+                                                    ((f.lightmapStart[1] + y) * 128 + f.lightmapStart[0] + x) * 3];
+            brightest = std::max({brightest, int(t[0]), int(t[1]), int(t[2])});
+        }
+    return brightest;
+}
+
+// Every face a player at eye height can look at gets direct light: some
+// lamp in front of it, in reach of its "light" value, is seen from a point
+// of the face, and the face's lightmap is brighter than the ambient term there.
+TEST_F(LevelDesign, EveryFaceThePlayerSeesGetsDirectLightFromALamp) {
+    const std::vector<EntityLight> lights = entityLights(level->entities);
+    ASSERT_GE(lights.size(), 5u);
+    // The worldspawn's "_color" is the ambient term, 0..1 per channel.
+    glm::vec3 ambient(0.0f);
+    size_t colour = level->entities.find("\"_color\" \"");
+    ASSERT_NE(std::string::npos, colour);
+    std::sscanf(level->entities.c_str() + colour + 10, "%f %f %f", &ambient.x, &ambient.y, &ambient.z);
+    const int ambientByte = static_cast<int>(std::lround(std::max({ambient.x, ambient.y, ambient.z}) * 255));
+    int dark = 0;
+    for (int i = level->firstFace; i <= level->lastFace; ++i) {
+        const BspFace& f = level->faces[i];
+        if (f.type != 1 && f.type != 3) continue;
+        std::vector<glm::vec3> poly = facePolygon(*level, f);
+        glm::vec3 n(f.normal[0], f.normal[1], f.normal[2]), centre(0.0f);
+        for (const glm::vec3& p : poly) centre += p / static_cast<float>(poly.size());
+        // Tops above the eye and bottoms below it are out of sight.
+        if ((n.z > 0.5f && centre.z > 64.0f) || (n.z < -0.5f && centre.z < 64.0f)) continue;
+        bool lit = false;
+        // A grid over the face (a fan for other shapes), so a face partly hidden is judged by its open part.
+        std::vector<glm::vec3> samples = {centre};
+        for (size_t k = 0; k < poly.size(); ++k)
+            for (float a : {0.25f, 0.5f, 0.75f, 0.95f})
+                for (float b : {0.0f, 0.5f}) samples.push_back(glm::mix(centre, glm::mix(poly[k], poly[(k + 1) % poly.size()], b), a));
+        for (const glm::vec3& s : samples)
+            for (const EntityLight& light : lights) {
+                glm::vec3 to = light.origin - s;
+                float distance = glm::length(to);
+                if (lit || distance < 1 || distance > light.value * 1.8f || glm::dot(to, n) <= 0) continue;
+                RayHit hit = castRay(levelRays(*level), s + n * 0.5f, to / distance, distance);
+                // The light sits inside its lantern, whose faces the ray may meet just before it.
+                lit = hit.face < 0 || hit.distance >= distance - 20.0f;
+            }
+        // Small parts (lamp canopies, the edges of trim) may make do with a lamp's bounce: brighter than the ambient term.
+        glm::vec3 twiceArea(0.0f);
+        for (size_t k = 1; k + 1 < poly.size(); ++k) twiceArea += glm::cross(poly[k] - poly[0], poly[k + 1] - poly[0]);
+        if (!lit && glm::length(twiceArea) < 2 * 2048.0f) lit = brightestTexel(*level, f) >= ambientByte + 8;
+        if (!lit && ++dark <= 5)
+            ADD_FAILURE() << "face " << i << " at " << centre.x << " " << centre.y << " " << centre.z
+                          << " gets no direct light";
+    }
+    EXPECT_EQ(0, dark);
+}
+
+// Each lamp shows itself: a face next to the light glows at full strength.
+TEST_F(LevelDesign, EveryLampHasAFullBrightGlowNextToItsLight) {
+    for (const EntityLight& light : entityLights(level->entities)) {
+        bool glows = false;
+        for (int i = level->firstFace; i <= level->lastFace && !glows; ++i) {
+            const BspFace& f = level->faces[i];
+            if ((f.type != 1 && f.type != 3) || f.lightmap < 0) continue;
+            glm::vec3 centre(0.0f);
+            for (const glm::vec3& p : facePolygon(*level, f)) centre += p / static_cast<float>(f.numVertices);
+            if (glm::length(centre - light.origin) > 40.0f) continue;
+            int bright = 0;
+            for (int y = 0; y < f.lightmapSize[1]; ++y)
+                for (int x = 0; x < f.lightmapSize[0]; ++x) {
+                    const uint8_t* t = &level->lightmapBytes[static_cast<size_t>(f.lightmap) * bspLightmapBytes +
+                                                             ((f.lightmapStart[1] + y) * 128 + f.lightmapStart[0] + x) * 3];
+                    bright += std::max({t[0], t[1], t[2]}) >= 250;
+                }
+            glows = bright == f.lightmapSize[0] * f.lightmapSize[1];
+        }
+        EXPECT_TRUE(glows) << "the light at " << light.origin.x << " " << light.origin.y << " " << light.origin.z;
+    }
 }
 
 }  // namespace

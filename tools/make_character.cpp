@@ -3,10 +3,14 @@
 // char1_f5 .obj/.mtl, the five poses of its walk cycle. Every file has the
 // same triangles in the same order, only the limbs are posed differently.
 //
-// The figure faces -z (the game's forward at heading 0), stands on y = -4.6
-// and reaches y = 4.0 with its helmet's crest; standing it keeps within
-// |x| <= 1.4 and |z| <= 1.0 (the loader scales all of this by 10).
+// The figure faces -z (the game's forward at heading 0), stands on
+// y = -4.795 in every pose and reaches y = 4.0 with its helmet's crest when
+// standing; standing it keeps within |x| <= 1.4 and |z| <= 1.0. The loader
+// scales all of this by 10 and the game places the enemies at y = 48, so the
+// soles touch the floor there; the twentieth of a unit they keep above it
+// keeps the enemies' boxes off the floor, which the collision test would count.
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -20,6 +24,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int walkFrames = 5;
+constexpr double soleHeight = -4.795;
 
 // The angles of one pose in degrees: a positive swing moves a limb forward
 // (toward -z), a positive knee bend moves the foot back, a positive elbow
@@ -47,6 +52,9 @@ glm::dmat4 move(const glm::dmat4& m, double x, double y, double z) {
     return glm::translate(m, glm::dvec3(x, y, z));
 }
 
+// Knee to ankle: long enough that the standing figure's soles reach soleHeight.
+constexpr double shinLength = 1.45 + 0.195;
+
 // One leg, hanging from the hip joint at `hip`; side 0 is +x.
 void addLeg(ObjMesh& mesh, const Palette& c, const Pose& pose, const glm::dmat4& body, int side) {
     double sign = side == 0 ? 1.0 : -1.0;
@@ -57,9 +65,9 @@ void addLeg(ObjMesh& mesh, const Palette& c, const Pose& pose, const glm::dmat4&
     glm::dmat4 knee = rotateX(move(hip, 0, -1.55, 0), -pose.kneeBend[side]);
     addSphere(mesh, knee, c.metal, {0.25, 0.25, 0.25}, 10, 6);
     addBox(mesh, knee, c.armourLight, {-0.2, -0.22, -0.34}, {0.2, 0.22, -0.14});
-    addCylinder(mesh, knee, c.suit, 0.24, 0.2, 1.45, 10);
+    addCylinder(mesh, knee, c.suit, 0.24, 0.2, shinLength, 10);
     // The ankle turns back what hip and knee turned, so the sole stays level.
-    glm::dmat4 ankle = rotateX(move(knee, 0, -1.45, 0), pose.kneeBend[side] - pose.legSwing[side]);
+    glm::dmat4 ankle = rotateX(move(knee, 0, -shinLength, 0), pose.kneeBend[side] - pose.legSwing[side]);
     addBox(mesh, ankle, c.boots, {-0.25, -0.48, -0.58}, {0.25, 0.3, 0.28});
     addBox(mesh, ankle, c.armour, {-0.22, -0.38, -0.64}, {0.22, -0.05, -0.3});
     addBox(mesh, ankle, c.metal, {-0.27, -0.6, -0.66}, {0.27, -0.48, 0.32});
@@ -78,8 +86,8 @@ void addArm(ObjMesh& mesh, const Palette& c, const Pose& pose, const glm::dmat4&
     addSphere(mesh, move(elbow, 0, -1.12, 0), c.boots, {0.17, 0.22, 0.2}, 10, 6);
 }
 
-// The whole figure in one pose.
-ObjMesh buildCharacter(const Pose& pose) {
+// The whole figure in one pose, its body at the pose's drop.
+ObjMesh buildFigure(const Pose& pose) {
     ObjMesh mesh;
     Palette c;
     c.armour = addMaterial(mesh, "armour", {0.12, 0.42, 0.52});
@@ -135,10 +143,22 @@ ObjMesh buildCharacter(const Pose& pose) {
     return mesh;
 }
 
-// The pose of walk frame n (1..5): frame n sits at n sixths of a stride, so
-// that the standing pose, frame 0, closes the ring 0..5 the enemies play.
+// The whole figure in one pose, lowered or raised so that its lowest point,
+// whichever foot that is, stands on the sole height: a striding figure
+// sinks instead of hovering.
+ObjMesh buildCharacter(Pose pose) {
+    pose.bodyDrop = 0;
+    double lowest = 1e9;
+    for (const glm::dvec3& p : buildFigure(pose).positions) lowest = std::min(lowest, p.y);
+    pose.bodyDrop = lowest - soleHeight;
+    return buildFigure(pose);
+}
+
+// The pose of walk frame n (1..5): frame n sits at (n - 1/2) fifths of a
+// stride. The player loops 1..5 in even steps; the enemies loop 0..5 and the
+// standing pose, frame 0, sits half a step between frames 5 and 1.
 Pose walkPose(int n) {
-    double phase = 2.0 * pi * n / (walkFrames + 1);
+    double phase = 2.0 * pi * (n - 0.5) / walkFrames;
     double s = std::sin(phase);
     double c = std::cos(phase);
     Pose pose;
@@ -151,7 +171,6 @@ Pose walkPose(int n) {
     pose.armSwing[1] = 24.0 * s;
     pose.elbowBend[0] = 14.0 + 10.0 * std::fmax(0.0, -s);
     pose.elbowBend[1] = 14.0 + 10.0 * std::fmax(0.0, s);
-    pose.bodyDrop = 0.12 * std::fabs(s);
     return pose;
 }
 

@@ -22,6 +22,7 @@ struct ConvexSolid {
     glm::vec3 mins{0.0f};
     glm::vec3 maxs{0.0f};
     int texture = 0;
+    bool castsShadow = true;
 };
 
 // A face waiting for its lightmap place: a convex polygon in drawing order.
@@ -35,6 +36,11 @@ struct PendingFace {
     float stepU = 1.0f, stepV = 1.0f;
     int lmWidth = 2, lmHeight = 2;
     int page = 0, lmX = 0, lmY = 0;
+    // The picture's axes, one repeat per span; world-aligned unless a prism wraps it.
+    glm::vec3 texU{0.0f}, texV{0.0f};
+    float texOffsetU = 0.0f;
+    bool fullBright = false;
+    glm::vec3 glowColor{1.0f};
 };
 
 // Six half-spaces of an axis-aligned box.
@@ -52,6 +58,7 @@ ConvexSolid boxSolid(const SolidBox& b) {
     s.mins = b.mins;
     s.maxs = b.maxs;
     s.texture = b.sideTexture;
+    s.castsShadow = !b.glow;
     return s;
 }
 
@@ -210,6 +217,8 @@ PendingFace pendingFace(const std::vector<glm::vec3>& polygon, const glm::vec3& 
     f.type = type;
     glm::vec3 u, v;
     faceAxes(normal, u, v);
+    f.texU = u;
+    f.texV = v;
     f.axisU = glm::normalize(u - normal * glm::dot(normal, u));
     f.axisV = glm::normalize(glm::cross(normal, f.axisU));
     if (glm::dot(f.axisV, v) < 0) f.axisV = -f.axisV;
@@ -263,12 +272,10 @@ int packLightmaps(std::vector<PendingFace*> faces) {
 
 uint8_t lightByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// The texture coordinate of a point: world-aligned, one repeat per `span`.
-void textureCoord(const glm::vec3& p, const glm::vec3& n, float span, float out[2]) {
-    glm::vec3 u, v;
-    faceAxes(n, u, v);
-    out[0] = glm::dot(p, u) / span;
-    out[1] = glm::dot(p, v) / span;
+// The texture coordinate of a point along the face's picture axes, one repeat per `span`.
+void textureCoord(const PendingFace& f, const glm::vec3& p, float span, float out[2]) {
+    out[0] = (glm::dot(p, f.texU) + f.texOffsetU) / span;
+    out[1] = glm::dot(p, f.texV) / span;
 }
 
 // Index of a plane in the plane list; planes come in pairs (p, -p).
@@ -376,7 +383,7 @@ bool blockedBySolids(const std::vector<ConvexSolid>& solids, const glm::vec3& a,
     glm::vec3 d = b - a;
     float length = glm::length(d);
     for (const ConvexSolid& s : solids) {
-        if (!boundsOverlap(segMin, segMax, s.mins, s.maxs)) continue;
+        if (!s.castsShadow || !boundsOverlap(segMin, segMax, s.mins, s.maxs)) continue;
         float t0 = 0.0f, t1 = 1.0f;
         bool miss = false;
         for (const glm::vec4& pl : s.planes) {
@@ -487,14 +494,39 @@ std::vector<PendingFace> solidFaces(const LevelDescription& level, const std::ve
                         std::vector<glm::vec3> poly = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
                         if (!faceVisible(solids, level, poly, n)) continue;
                         pending.push_back(pendingFace(poly, n, texture, 1, level));
+                        pending.back().fullBright = b.glow;
+                        pending.back().glowColor = b.glowColor;
                     }
             }
     }
-    for (const SolidPrism& p : level.prisms)
+    for (const SolidPrism& p : level.prisms) {
+        // The picture runs round an upright prism along its perimeter, so
+        // every side shows it at its own size and the joints meet.
+        const bool upright = std::fabs(p.sweep.x) < 1e-3f && std::fabs(p.sweep.y) < 1e-3f;
+        float around = 0.0f;
+        size_t index = 0;
         for (const OutwardSide& side : outwardPrismSides(p)) {
-            if (!faceVisible(solids, level, side.polygon, side.normal)) continue;
-            pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
+            const bool wall = upright && index++ >= 2;
+            glm::vec3 from(0.0f), edge(0.0f);
+            if (wall) {
+                size_t i = index - 3;
+                from = p.cap[i];
+                edge = p.cap[(i + 1) % p.cap.size()] - from;
+            }
+            if (faceVisible(solids, level, side.polygon, side.normal)) {
+                pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
+                if (wall) {
+                    PendingFace& f = pending.back();
+                    // Clockwise seen from outside, as the walls' world axes run.
+                    f.texU = glm::normalize(edge);
+                    if (glm::dot(glm::cross(side.normal, f.texU), glm::vec3(0, 0, 1)) < 0) f.texU = -f.texU;
+                    f.texOffsetU = glm::dot(f.texU, edge) > 0 ? around - glm::dot(from, f.texU)
+                                                                : -around - glm::dot(from, f.texU);
+                }
+            }
+            if (wall) around += glm::length(edge);
         }
+    }
     return pending;
 }
 
@@ -559,7 +591,8 @@ void emitPlanarFaces(BspFileRecords& file, const LevelDescription& level, const 
         for (int j = 0; j < f.lmHeight; ++j)
             for (int i = 0; i < f.lmWidth; ++i) {
                 glm::vec3 p = f.origin + f.axisU * (i * f.stepU) + f.axisV * (j * f.stepV);
-                putTexel(file, f.page, f.lmX + i, f.lmY + j, lightWithSolids(level, solids, p, f.normal));
+                putTexel(file, f.page, f.lmX + i, f.lmY + j,
+                         f.fullBright ? f.glowColor : lightWithSolids(level, solids, p, f.normal));
             }
         BspFace face = faceRecord(file, f);
         face.numVertices = static_cast<int32_t>(f.polygon.size());
@@ -576,14 +609,16 @@ void emitPlanarFaces(BspFileRecords& file, const LevelDescription& level, const 
                 v.position[a] = p[a];
                 v.normal[a] = f.normal[a];
             }
-            textureCoord(p, f.normal, textureSpan(level, f.texture), v.texCoord);
+            textureCoord(f, p, textureSpan(level, f.texture), v.texCoord);
             float du = glm::dot(p - f.origin, f.axisU) / f.stepU;
             float dv = glm::dot(p - f.origin, f.axisV) / f.stepV;
             v.lightmapCoord[0] = (f.lmX + 0.5f + du) / pageSize;
             v.lightmapCoord[1] = (f.lmY + 0.5f + dv) / pageSize;
             // Sampled a little inside the corner, so a corner in a wall's shadow line is not black.
-            putVertexLight(v, lightWithSolids(level, solids, glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))),
-                                              f.normal));
+            putVertexLight(v, f.fullBright ? f.glowColor
+                                           : lightWithSolids(level, solids,
+                                                             glm::mix(p, centre, std::min(1.0f, 2.0f / glm::length(p - centre))),
+                                                             f.normal));
             file.vertices.push_back(v);
         }
         for (size_t k = 1; k + 1 < f.polygon.size(); ++k) {

@@ -18,11 +18,15 @@ struct SolidBox {
     int sideTexture = 0;
     int topTexture = 0;
     int bottomTexture = 0;
+    // A lamp's glowing part: its faces get a full-bright lightmap in this
+    // colour and it throws no shadow (the light sits inside it).
+    bool glow = false;
+    glm::vec3 glowColor{1.0f};
 };
 
 // A solid convex prism: the convex polygon `cap` swept by `sweep`. Its sides
-// become mesh faces. Ramps are wedges (a triangle swept sideways), pillars
-// are polygons swept upward.
+// become mesh faces. Pillars are polygons swept upward; their sides carry
+// the texture round the pillar, so it wraps without stretching or seams.
 struct SolidPrism {
     std::vector<glm::vec3> cap;
     glm::vec3 sweep{0.0f};

@@ -159,17 +159,17 @@ Picture paintMetal() {
     });
 }
 
-// Bronze trim bands with a chevron inlay; opaque RGBA.
+// A bronze trim band with a chevron inlay, one band per picture so that a
+// band one repeat high shows its chevrons whole; opaque RGBA.
 Picture paintTrim() {
-    const int size = 128;
+    const int size = 64;
     return paintPicture(size, 4, [&](int x, int y) {
         float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 97, 3);
-        int band = y % 64;
         float v = 0.6f + 0.2f * n;
         float r = 0.78f, g = 0.55f, b = 0.28f;
-        if (band < 4 || band >= 60) v *= 0.45f;
-        else if (band >= 22 && band < 42) {
-            int chevron = (x + std::abs(band - 32) * 2) % 32;
+        if (y < 5 || y >= 59) v *= 0.45f;
+        else if (y >= 16 && y < 48) {
+            int chevron = (x + std::abs(y - 32) * 2) % 32;
             if (chevron < 12) { r = 0.25f; g = 0.22f; b = 0.2f; }
         }
         return Shade{r * v * 1.2f, g * v * 1.2f, b * v * 1.2f, 1.0f};
@@ -187,16 +187,18 @@ Picture paintPipe() {
     });
 }
 
-// A round glow that fades out in its alpha, for the light billboard.
+// A lantern's frosted pane, nearly white so its full-bright lightmap gives
+// it the lamp's colour; a soft frame at the edge of each repeat. Opaque RGBA.
 Picture paintFlare() {
     const int size = 64;
     return paintPicture(size, 4, [&](int x, int y) {
         float dx = (x + 0.5f - size / 2.0f) / (size / 2.0f);
         float dy = (y + 0.5f - size / 2.0f) / (size / 2.0f);
-        float d = std::sqrt(dx * dx + dy * dy);
-        float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-        a = a * a;
-        return Shade{1.0f, 0.9f, 0.7f + 0.3f * a, a};
+        float edge = std::max(std::fabs(dx), std::fabs(dy));
+        float n = fractalNoise(x / 8.0f, y / 8.0f, size / 8, 107, 2);
+        float v = 0.92f + 0.08f * n;
+        if (edge > 0.9f) v *= 0.75f;
+        return Shade{v, v * 0.97f, v * 0.9f, 1.0f};
     });
 }
 

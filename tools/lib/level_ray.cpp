@@ -1,0 +1,138 @@
+#include "tools/lib/level_ray.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+glm::vec3 triangleMin(const RayTriangle& t) { return glm::min(t.corner[0], glm::min(t.corner[1], t.corner[2])); }
+glm::vec3 triangleMax(const RayTriangle& t) { return glm::max(t.corner[0], glm::max(t.corner[1], t.corner[2])); }
+
+// Median split along the longest side of the centres' bounds, down to four triangles a leaf.
+void buildNode(LevelRays& rays, int index, int first, int count) {
+    RayNode node;
+    node.mins = glm::vec3(1e30f);
+    node.maxs = glm::vec3(-1e30f);
+    glm::vec3 cmin(1e30f), cmax(-1e30f);
+    for (int i = first; i < first + count; ++i) {
+        node.mins = glm::min(node.mins, triangleMin(rays.triangles[i]));
+        node.maxs = glm::max(node.maxs, triangleMax(rays.triangles[i]));
+        glm::vec3 c = (triangleMin(rays.triangles[i]) + triangleMax(rays.triangles[i])) * 0.5f;
+        cmin = glm::min(cmin, c);
+        cmax = glm::max(cmax, c);
+    }
+    if (count <= 4) {
+        node.first = first;
+        node.count = count;
+        rays.nodes[index] = node;
+        return;
+    }
+    glm::vec3 size = cmax - cmin;
+    int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+    int half = count / 2;
+    auto begin = rays.triangles.begin() + first;
+    std::nth_element(begin, begin + half, begin + count, [axis](const RayTriangle& a, const RayTriangle& b) {
+        return triangleMin(a)[axis] + triangleMax(a)[axis] < triangleMin(b)[axis] + triangleMax(b)[axis];
+    });
+    int left = static_cast<int>(rays.nodes.size());
+    rays.nodes.emplace_back();
+    rays.nodes.emplace_back();
+    node.first = left;
+    node.count = 0;
+    rays.nodes[index] = node;
+    buildNode(rays, left, first, half);
+    buildNode(rays, left + 1, first + half, count - half);
+}
+
+// The slab test: where the ray enters the box, or a miss.
+bool rayEntersBox(const glm::vec3& origin, const glm::vec3& inverse, const glm::vec3& mins, const glm::vec3& maxs,
+                  float reach) {
+    float t0 = 0.0f, t1 = reach;
+    for (int a = 0; a < 3; ++a) {
+        float n = (mins[a] - origin[a]) * inverse[a], f = (maxs[a] - origin[a]) * inverse[a];
+        if (n > f) std::swap(n, f);
+        t0 = std::max(t0, n);
+        t1 = std::min(t1, f);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LevelRays makeLevelRays(const Level& level) {
+    LevelRays rays;
+    if (level.models.empty()) return rays;
+    const BspModel& world = level.models[0];
+    for (int f = world.firstFace; f < world.firstFace + world.numFaces && f < level.numFaces; ++f) {
+        const BspFace& face = level.faces[f];
+        if (face.type != 1 && face.type != 3) continue;
+        for (int k = 0; k + 2 < face.numMeshVerts; k += 3) {
+            RayTriangle t;
+            t.face = f;
+            t.normal = glm::vec3(face.normal[0], face.normal[1], face.normal[2]);
+            bool inRange = true;
+            for (int c = 0; c < 3; ++c) {
+                int m = face.firstMeshVert + k + c;
+                if (m >= level.numMeshVerts) { inRange = false; break; }
+                int v = face.firstVertex + level.meshVerts[m];
+                if (v < 0 || v >= level.numVertices) { inRange = false; break; }
+                const BspVertex& vertex = level.vertices[v];
+                t.corner[c] = glm::vec3(vertex.position[0], vertex.position[1], vertex.position[2]);
+                t.texCoord[c] = glm::vec2(vertex.texCoord[0], vertex.texCoord[1]);
+                t.lightmapCoord[c] = glm::vec2(vertex.lightmapCoord[0], vertex.lightmapCoord[1]);
+            }
+            if (inRange) rays.triangles.push_back(t);
+        }
+    }
+    if (rays.triangles.empty()) return rays;
+    rays.nodes.reserve(rays.triangles.size() * 2);
+    rays.nodes.emplace_back();
+    buildNode(rays, 0, 0, static_cast<int>(rays.triangles.size()));
+    return rays;
+}
+
+// Moeller-Trumbore against every triangle of the leaves the ray passes.
+RayHit castRay(const LevelRays& rays, const glm::vec3& origin, const glm::vec3& dir, float reach) {
+    RayHit best;
+    if (rays.nodes.empty()) return best;
+    float nearest = reach;
+    const glm::vec3 inverse(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+    int stack[128];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+        const RayNode& node = rays.nodes[stack[--depth]];
+        if (!rayEntersBox(origin, inverse, node.mins - glm::vec3(0.01f), node.maxs + glm::vec3(0.01f), nearest)) continue;
+        if (node.count == 0) {
+            stack[depth++] = node.first;
+            stack[depth++] = node.first + 1;
+            continue;
+        }
+        for (int i = node.first; i < node.first + node.count; ++i) {
+            const RayTriangle& t = rays.triangles[i];
+            glm::vec3 e1 = t.corner[1] - t.corner[0], e2 = t.corner[2] - t.corner[0];
+            glm::vec3 p = glm::cross(dir, e2);
+            float det = glm::dot(e1, p);
+            if (std::fabs(det) < 1e-9f) continue;
+            float inv = 1.0f / det;
+            glm::vec3 s = origin - t.corner[0];
+            float u = glm::dot(s, p) * inv;
+            if (u < -1e-5f || u > 1 + 1e-5f) continue;
+            glm::vec3 q = glm::cross(s, e1);
+            float v = glm::dot(dir, q) * inv;
+            if (v < -1e-5f || u + v > 1 + 1e-5f) continue;
+            float distance = glm::dot(e2, q) * inv;
+            if (distance <= 1e-4f || distance >= nearest) continue;
+            nearest = distance;
+            float w = 1 - u - v;
+            best.face = t.face;
+            best.distance = distance;
+            best.normal = t.normal;
+            best.backFacing = glm::dot(dir, t.normal) > 0;
+            best.texCoord = t.texCoord[0] * w + t.texCoord[1] * u + t.texCoord[2] * v;
+            best.lightmapCoord = t.lightmapCoord[0] * w + t.lightmapCoord[1] * u + t.lightmapCoord[2] * v;
+        }
+    }
+    return best;
+}
