@@ -35,6 +35,7 @@ void placeEnemiesAtStart() {
         enemies[i].z = enemyStarts[i].z;
         enemies[i].heading = enemyStarts[i].heading;
         enemies[i].skipCount = 0;
+        enemies[i].killed = false;
     }
 }
 

@@ -45,6 +45,11 @@ struct Enemy {
     float heading = 0.0f;
     bool skipChecks = false;  // walking without looking ahead after a turn
     int32_t skipCount = 0;
+    // Killed since the last (re)start. A killed enemy is moved far below the
+    // level but keeps walking, and walking back it would reach the level again
+    // after a few minutes; this mark keeps it out of contact, blasts and the
+    // kill count until the level restarts.
+    bool killed = false;
 };
 
 struct Bomb {
@@ -121,11 +126,11 @@ struct GameState {
 
 inline Player player;
 inline Enemy enemies[enemyTotal] = {
-    {nullptr, enemyStarts[0].x, enemyStarts[0].y, enemyStarts[0].z, enemyStarts[0].heading, false, 0},
-    {nullptr, enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z, enemyStarts[1].heading, false, 0},
-    {nullptr, enemyStarts[2].x, enemyStarts[2].y, enemyStarts[2].z, enemyStarts[2].heading, false, 0},
-    {nullptr, enemyStarts[3].x, enemyStarts[3].y, enemyStarts[3].z, enemyStarts[3].heading, false, 0},
-    {nullptr, enemyStarts[4].x, enemyStarts[4].y, enemyStarts[4].z, enemyStarts[4].heading, false, 0},
+    {nullptr, enemyStarts[0].x, enemyStarts[0].y, enemyStarts[0].z, enemyStarts[0].heading, false, 0, false},
+    {nullptr, enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z, enemyStarts[1].heading, false, 0, false},
+    {nullptr, enemyStarts[2].x, enemyStarts[2].y, enemyStarts[2].z, enemyStarts[2].heading, false, 0, false},
+    {nullptr, enemyStarts[3].x, enemyStarts[3].y, enemyStarts[3].z, enemyStarts[3].heading, false, 0, false},
+    {nullptr, enemyStarts[4].x, enemyStarts[4].y, enemyStarts[4].z, enemyStarts[4].heading, false, 0, false},
 };
 inline Bomb bombs[bombSlotTotal];
 inline GameState game;
@@ -143,7 +148,7 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]);
 // The player's position at the loaded level's start; nothing else changes.
 void placePlayerAtStart();
 
-// Enemies back to their start places and headings; skipChecks stays as it is.
+// Enemies back to their start places and headings, alive again; skipChecks stays as it is.
 void placeEnemiesAtStart();
 
 // Every record back to its start value (models and model pointers stay); for tests and tools.

@@ -42,6 +42,7 @@ void checkEnemyContact() {
     const int count = std::clamp(game.enemyCount, 0, enemyTotal);
     for (int e = 0; e < count; ++e) {
         const Enemy& enemy = enemies[e];
+        if (enemy.killed) continue;
         if (!withinRange(player.x, player.y, player.z, enemy.x, enemy.y, enemy.z)) continue;
         if (game.ramboActive) killEnemy(e);
         else hitPlayer(HitCause::Enemy);
@@ -69,6 +70,7 @@ void runBombs(double dt) {
         const float bz = static_cast<float>(bomb.z);
         const int count = std::clamp(game.enemyCount, 0, enemyTotal);
         for (int e = 0; e < count; ++e) {
+            if (enemies[e].killed) continue;
             if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(e);
             if (gameWon) return;
         }
@@ -133,9 +135,12 @@ bool takeLevelIntro() {
     return true;
 }
 
-// A killed enemy keeps its record and keeps walking, far below the level.
+// A killed enemy keeps its record and keeps walking, far below the level,
+// but counts once: it takes part in nothing until the level restarts.
 void killEnemy(int enemyIndex) {
     if (enemyIndex < 0 || enemyIndex >= enemyTotal) return;
+    if (enemies[enemyIndex].killed) return;
+    enemies[enemyIndex].killed = true;
     enemies[enemyIndex].z = killedEnemyZ;
     game.kills += 1;
     if (game.kills == killsToWin) {
