@@ -228,7 +228,7 @@ std::vector<std::string> leftovers(const fs::path& root, const std::vector<std::
 bool levelAccepted(const std::string& bytes, const std::string& what, Level& level, std::string& error) {
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
-    parseLevel(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "maps\\q3dm1.bsp", level);
+    parseLevel(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), what, level);
     std::cout.rdbuf(saved);
     if (!level.failed) return true;
     std::string last, line;

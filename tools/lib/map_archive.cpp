@@ -305,3 +305,27 @@ std::vector<TexturePlan> planTextures(const std::vector<std::string>& names, con
     }
     return plans;
 }
+
+bool writeArchive(const std::string& path, const std::vector<ArchiveFile>& files) {
+    int code = 0;
+    zip* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) return false;
+    bool ok = true;
+    for (const ArchiveFile& file : files) {
+        zip_source_t* source = zip_source_buffer(archive, file.bytes.data(), file.bytes.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, file.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source) zip_source_free(source);
+            ok = false;
+            break;
+        }
+        const zip_uint32_t mode = file.symlink ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+        ok = zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+        if (!ok) break;
+    }
+    if (!ok) {
+        zip_discard(archive);
+        return false;
+    }
+    return zip_close(archive) == 0;
+}

@@ -72,3 +72,14 @@ bool readShaderScripts(const ArchiveSet& set, std::map<std::string, std::string>
 // searches. Duplicate names are planned once.
 std::vector<TexturePlan> planTextures(const std::vector<std::string>& names, const ArchiveSet& set,
                                       const std::map<std::string, std::string>& pictures);
+
+// One file to put into an archive; a link stores `bytes` as its target.
+struct ArchiveFile {
+    std::string name;
+    std::string bytes;
+    bool symlink = false;
+};
+
+// Writes a zip archive through libzip with every name stored exactly as
+// given, so that tests can build the archives a player might be handed.
+bool writeArchive(const std::string& path, const std::vector<ArchiveFile>& files);
