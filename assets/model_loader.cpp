@@ -106,14 +106,8 @@ void putCorner(std::vector<float>& array, const std::vector<float>& table, int32
     array.push_back(1.0f);
 }
 
-}  // namespace
-
-void parseModel(const std::string* mtlText, const std::string& mtlPath, const std::string* objText,
-                const std::string& objPath, Model& model) {
-    model = Model{};
-    std::cout << "Loading material from file: " << mtlPath << std::endl << std::endl;
-    if (mtlText) readMaterials(*mtlText, model);
-    else std::cout << "Error opening file: " << mtlPath << std::endl;
+// The materials as the log lists them, one block each, then an empty line.
+void logMaterials(const Model& model) {
     for (int32_t i = 0; i < model.numMaterials; ++i) {
         const Material& m = model.materials[size_t(i)];
         std::cout << "Material: " << i << std::endl;
@@ -123,28 +117,24 @@ void parseModel(const std::string* mtlText, const std::string& mtlPath, const st
         std::cout << "    B: " << m.diffuse[2] << std::endl;
     }
     std::cout << std::endl;
+}
 
-    std::cout << "Loading model from file: " << objPath << std::endl << std::endl;
-    if (!objText) {
-        std::cout << "Error opening file: " << objPath << std::endl;
-        return;
-    }
-    const std::string& text = *objText;
-
-    // First pass: the counts, so that every table is allocated once.
+// First pass: the counts, so that every table is allocated once.
+void countRecords(const std::string& text, Model& model) {
     forEachLine(text, [&](const std::string& line) {
         if (startsWith(line, "v ")) ++model.numPositions;
         if (startsWith(line, "vn ")) ++model.numNormals;
         if (startsWith(line, "vt ")) ++model.numTexCoords;
         if (startsWith(line, "f ")) ++model.numFaces;
     });
-    std::cout << std::endl;
     model.positions.resize(size_t(model.numPositions) * 3);
     model.normals.resize(size_t(model.numNormals) * 3);
     model.texCoords.resize(size_t(model.numTexCoords) * 2);
     model.faces.resize(size_t(model.numFaces));
+}
 
-    // Second pass: the values. The counters stop at the first pass's counts.
+// Second pass: the values. The counters stop at the first pass's counts.
+void readRecords(const std::string& text, Model& model) {
     int32_t positions = 0, normals = 0, texCoords = 0, faces = 0;
     float color[3] = {1, 1, 1};
     forEachLine(text, [&](const std::string& line) {
@@ -173,9 +163,11 @@ void parseModel(const std::string* mtlText, const std::string& mtlPath, const st
             for (int c = 0; c < 3; ++c) face.color[c] = color[c];
         }
     });
+}
 
-    // The box: the minimum's magnitude is truncated to a whole number first,
-    // so a box lying wholly at positive values gets its centre at the maximum.
+// The box: the minimum's magnitude is truncated to a whole number first,
+// so a box lying wholly at positive values gets its centre at the maximum.
+void computeBox(Model& model) {
     for (int axis = 0; axis < 3; ++axis) {
         model.halfSize[axis] = (std::trunc(std::fabs(model.min[axis])) + model.max[axis]) * 0.5f;
         model.center[axis] = model.min[axis] + model.halfSize[axis];
@@ -186,8 +178,10 @@ void parseModel(const std::string* mtlText, const std::string& mtlPath, const st
               << model.halfSize[2] << std::endl;
     std::cout << "Box Center: " << model.center[0] << " " << model.center[1] << " " << model.center[2]
               << std::endl;
+}
 
-    // The per-corner arrays, three corners per triangle in the file's order.
+// The per-corner arrays, three corners per triangle in the file's order.
+void buildCornerArrays(Model& model) {
     model.vertexArray.reserve(size_t(model.numFaces) * 12);
     model.normalArray.reserve(size_t(model.numFaces) * 12);
     model.colorArray.reserve(size_t(model.numFaces) * 9);
@@ -205,6 +199,28 @@ void parseModel(const std::string* mtlText, const std::string& mtlPath, const st
     model.normalArrayLength = static_cast<int32_t>(model.normalArray.size());
     model.colorArrayLength = static_cast<int32_t>(model.colorArray.size());
     model.indexCount = static_cast<int32_t>(model.indexArray.size());
+}
+
+}  // namespace
+
+void parseModel(const std::string* mtlText, const std::string& mtlPath, const std::string* objText,
+                const std::string& objPath, Model& model) {
+    model = Model{};
+    std::cout << "Loading material from file: " << mtlPath << std::endl << std::endl;
+    if (mtlText) readMaterials(*mtlText, model);
+    else std::cout << "Error opening file: " << mtlPath << std::endl;
+    logMaterials(model);
+
+    std::cout << "Loading model from file: " << objPath << std::endl << std::endl;
+    if (!objText) {
+        std::cout << "Error opening file: " << objPath << std::endl;
+        return;
+    }
+    countRecords(*objText, model);
+    std::cout << std::endl;
+    readRecords(*objText, model);
+    computeBox(model);
+    buildCornerArrays(model);
 }
 
 Model loadModel(const std::string& objName, const std::string& mtlName) {
