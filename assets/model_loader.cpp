@@ -203,6 +203,7 @@ void buildCornerArrays(Model& model) {
 
 }  // namespace
 
+// The MTL first, so every face can take its material's colour; then the OBJ in two passes.
 void parseModel(const std::string* mtlText, const std::string& mtlPath, const std::string* objText,
                 const std::string& objPath, Model& model) {
     model = Model{};
