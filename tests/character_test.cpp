@@ -1,0 +1,54 @@
+// The character as the game places it: every frame of the walk, loaded the
+// way the game loads it and put at the enemies' fixed height, stands on the
+// level's floor.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/level.h"
+#include "assets/model.h"
+#include "game/game_state.h"
+#include "support/log_text.h"
+#include "support/real_maps.h"
+#include "tools/lib/level_ray.h"
+
+namespace {
+
+const std::string dataDir = std::string(QX_SOURCE_DIR) + "/data/";
+const char* const frameNames[] = {"char1", "char1_f1", "char1_f2", "char1_f3", "char1_f4", "char1_f5"};
+
+Model loadFrame(const std::string& base) {
+    std::vector<uint8_t> obj = readFileBytes(dataDir + "models/" + base + ".obj");
+    std::vector<uint8_t> mtl = readFileBytes(dataDir + "models/" + base + ".mtl");
+    std::string objText(obj.begin(), obj.end()), mtlText(mtl.begin(), mtl.end());
+    Model model;
+    captureOutput([&] {
+        parseModel(&mtlText, "models\\" + base + ".mtl", &objText, "models\\" + base + ".obj", model);
+    });
+    return model;
+}
+
+TEST(Character, EveryFrameStandsOnTheFloorAtTheEnemiesHeight) {
+    std::vector<uint8_t> bytes = readFileBytes(dataDir + "maps/q3dm1.bsp");
+    Level level;
+    captureOutput([&] { parseLevel(bytes.data(), bytes.size(), "maps\\q3dm1.bsp", level); });
+    ASSERT_FALSE(level.failed);
+    const LevelRays rays = makeLevelRays(level);
+    for (const char* name : frameNames) {
+        SCOPED_TRACE(name);
+        const Model frame = loadFrame(name);
+        ASSERT_EQ(frame.positions.size(), loadFrame("char1").positions.size());
+        for (const EnemyStart& s : enemyStarts) {
+            // The game's frame (x, y, z) is the file's (x, -z, y).
+            RayHit floor = castRay(rays, glm::vec3(s.x, -s.z, s.y), glm::vec3(0, 0, -1), 1000.0f);
+            ASSERT_GE(floor.face, 0);
+            const float floorHeight = s.y - floor.distance;
+            EXPECT_NEAR(s.y + frame.min[1], floorHeight, 0.1f) << "enemy at " << s.x << " " << s.z;
+            EXPECT_GT(s.y + frame.min[1], floorHeight) << "the box would touch the floor";
+        }
+    }
+}
+
+}  // namespace
