@@ -8,6 +8,7 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -684,6 +685,27 @@ TEST_F(LevelDesign, EveryFaceThePlayerSeesGetsDirectLightFromALamp) {
                           << " gets no direct light";
     }
     EXPECT_EQ(0, dark);
+}
+
+// The drawn faces' lightmaps are bright on the whole, with lit and shaded parts far apart.
+TEST_F(LevelDesign, LightmapsAreBrightWithContrast) {
+    std::vector<int> texels;
+    for (int i = level->firstFace; i <= level->lastFace; ++i) {
+        const BspFace& f = level->faces[i];
+        if ((f.type != 1 && f.type != 3) || f.lightmap < 0) continue;
+        for (int y = 0; y < f.lightmapSize[1]; ++y)
+            for (int x = 0; x < f.lightmapSize[0]; ++x) {
+                const uint8_t* t = &level->lightmapBytes[static_cast<size_t>(f.lightmap) * bspLightmapBytes +
+                                                         ((f.lightmapStart[1] + y) * 128 + f.lightmapStart[0] + x) * 3];
+                texels.push_back((t[0] + t[1] + t[2]) / 3);
+            }
+    }
+    ASSERT_FALSE(texels.empty());
+    std::sort(texels.begin(), texels.end());
+    double mean = 0;
+    for (int t : texels) mean += t / static_cast<double>(texels.size());
+    EXPECT_GE(mean, 80.0);
+    EXPECT_GE(texels[texels.size() * 9 / 10] - texels[texels.size() / 10], 60);
 }
 
 // Each lamp shows itself: a face next to the light glows at full strength.

@@ -13,7 +13,7 @@ constexpr int pageSize = 128;
 // A light of intensity L reaches L * lightReach units; what reaches a surface
 // is split into a direct part (angle and shadow) and a bounced part (neither).
 constexpr float lightReach = 1.8f;
-constexpr float directShare = 0.75f;
+constexpr float directShare = 1.0f;
 constexpr float bounceShare = 0.1f;
 
 // A solid as the intersection of half-spaces (normal, distance), with bounds.
