@@ -148,6 +148,75 @@ TEST(LevelBuilder, LightFallsOffWithDistanceAndAngleAndIsShadowed) {
     EXPECT_FLOAT_EQ(d.ambient.x, dark.x);
 }
 
+// A lantern round the light: its faces carry its colour at full strength
+// and it throws no shadow, though the light sits inside it.
+TEST(LevelBuilder, LanternsGlowFullBrightAndThrowNoShadow) {
+    LevelDescription d = smallRoom();
+    const glm::vec3 floorPoint(256, 256, 0), up(0, 0, 1);
+    const glm::vec3 open = lightAt(d, floorPoint, up);
+    SolidBox lantern = box({246, 246, 190}, {266, 266, 210});
+    lantern.glow = true;
+    lantern.glowColor = glm::vec3(1.0f, 0.5f, 0.25f);
+    d.boxes.push_back(lantern);
+    EXPECT_EQ(open, lightAt(d, floorPoint, up));
+    BspFileRecords file = buildLevel(d);
+    int glowing = 0;
+    for (const BspFace& f : file.faces) {
+        if (f.type != 1) continue;
+        const float* p = file.vertices[f.firstVertex].position;
+        if (p[0] < 246 || p[0] > 266 || p[1] < 246 || p[1] > 266 || p[2] < 190 || p[2] > 210) continue;
+        ++glowing;
+        for (int y = 0; y < f.lightmapSize[1]; ++y)
+            for (int x = 0; x < f.lightmapSize[0]; ++x) {
+                size_t at = static_cast<size_t>(f.lightmap) * bspLightmapBytes +
+                            ((f.lightmapStart[1] + y) * 128 + f.lightmapStart[0] + x) * 3;
+                EXPECT_EQ(255, file.lightmaps[at]);
+                EXPECT_EQ(128, file.lightmaps[at + 1]);
+                EXPECT_EQ(64, file.lightmaps[at + 2]);
+            }
+    }
+    EXPECT_EQ(6, glowing);
+}
+
+// An upright prism's sides carry the texture round it: each side at the
+// texture's own size, and the sides meet at every corner but the one where
+// the picture starts.
+TEST(LevelBuilder, PillarSidesWrapTheTextureAtItsSize) {
+    LevelDescription d = smallRoom();
+    d.textureSpans = {128, 64};
+    d.prisms.clear();
+    SolidPrism pillar;
+    for (int i = 0; i < 8; ++i) {
+        float a = 6.2831853f * (i + 0.5f) / 8;
+        pillar.cap.push_back(glm::vec3(256 + 40 * std::cos(a), 256 + 40 * std::sin(a), 0));
+    }
+    pillar.sweep = glm::vec3(0, 0, 256);
+    d.prisms.push_back(pillar);
+    BspFileRecords file = buildLevel(d);
+    // Per floor corner of each side: the texture's s there, side by side.
+    std::vector<std::vector<std::pair<glm::vec2, float>>> sides;
+    for (const BspFace& f : file.faces) {
+        if (f.type != 3 || std::fabs(f.normal[2]) > 0.5f) continue;
+        std::vector<std::pair<glm::vec2, float>> corners;
+        for (int v = 0; v < f.numVertices; ++v) {
+            const BspVertex& vertex = file.vertices[f.firstVertex + v];
+            if (vertex.position[2] < 1) corners.push_back({{vertex.position[0], vertex.position[1]}, vertex.texCoord[0]});
+        }
+        ASSERT_EQ(2u, corners.size());
+        float width = glm::length(corners[0].first - corners[1].first);
+        EXPECT_NEAR(width / 128.0f, std::fabs(corners[0].second - corners[1].second), 1e-3f);
+        sides.push_back(corners);
+    }
+    ASSERT_EQ(8u, sides.size());
+    int meeting = 0;
+    for (size_t a = 0; a < sides.size(); ++a)
+        for (size_t b = a + 1; b < sides.size(); ++b)
+            for (const auto& ca : sides[a])
+                for (const auto& cb : sides[b])
+                    if (glm::length(ca.first - cb.first) < 0.01f && std::fabs(ca.second - cb.second) < 1e-3f) ++meeting;
+    EXPECT_EQ(7, meeting);
+}
+
 TEST(LevelBuilder, SegmentsAreBlockedOnlyByASolidsInside) {
     LevelDescription d;
     d.boxes.push_back(box({0, 0, 0}, {100, 100, 100}));
