@@ -406,9 +406,11 @@ int main(int argc, char** argv) {
         printUsage(std::cerr);
         return 2;
     }
+    // Listing reads the archives only, so it works without a data folder.
     const fs::path root = options.dataDir;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return fail("data folder " + root.string() + " not found");
+    const bool writes = options.restore || !options.mapName.empty();
+    if (writes && !fs::is_directory(root, ec)) return fail("data folder " + root.string() + " not found");
     if (options.restore) return restoreDefault(root);
 
     ArchiveSet set;
