@@ -76,7 +76,12 @@ void drawRadar() {
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
 
+    // Multisampling would soften the dots' edges into the picture behind;
+    // without it each dot is exactly 5 x 5 pixels.
+    const GLboolean multisample = glIsEnabled(GL_MULTISAMPLE);
+    glDisable(GL_MULTISAMPLE);
     glPointSize(5.0f);
     glDrawElements(GL_POINTS, 6, GL_UNSIGNED_INT, pointIndices);
+    if (multisample) glEnable(GL_MULTISAMPLE);
     glUseProgram(0);
 }

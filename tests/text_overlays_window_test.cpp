@@ -334,32 +334,8 @@ TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-namespace {
-
-// Loads a picture file the way the game's image library hands it over: RGB rows in its order.
-bool loadRows(const std::string& path, RgbImage& image) {
-    ilInit();
-    ILuint name = 0;
-    ilGenImages(1, &name);
-    ilBindImage(name);
-    bool ok = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
-    if (ok) {
-        image.width = ilGetInteger(IL_IMAGE_WIDTH);
-        image.height = ilGetInteger(IL_IMAGE_HEIGHT);
-        const uint8_t* data = ilGetData();
-        image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
-    }
-    ilDeleteImages(1, &name);
-    return ok;
-}
-
-}  // namespace
-
 TEST_F(OverlayWindowTest, TheWinPictureFillsTheWindowUpright) {
     startGraphics();
-    RgbImage win;
-    ASSERT_TRUE(loadRows(file("fonts/win.png"), win));
-    ASSERT_EQ(win.width, 800);
     int exitCode = -1;
     const std::string output = captureOutput([&] { exitCode = showPicture(4); });
     EXPECT_EQ(exitCode, 0);
@@ -368,27 +344,10 @@ TEST_F(OverlayWindowTest, TheWinPictureFillsTheWindowUpright) {
     Picture screen;
     ASSERT_TRUE(grabScreen(screen));
     keepScreenshot(screen, "text_overlays_win_picture");
-    // The first row the library hands over is the bottom of the quad. Only
-    // flat spots of the picture are compared, where filtering changes nothing.
-    int compared = 0, matching = 0;
-    for (int sy = 20; sy < 768; sy += 37)
-        for (int sx = 20; sx < 1024; sx += 41) {
-            const int px = static_cast<int>((sx + 0.5) * 800 / 1024);
-            const int py = static_cast<int>((767 - sy + 0.5) * 600 / 768);
-            const uint8_t* centre = imagePixel(win, px, py);
-            bool flat = px > 1 && py > 1 && px < 798 && py < 598;
-            for (int dy = -2; flat && dy <= 2; ++dy)
-                for (int dx = -2; flat && dx <= 2; ++dx) {
-                    const uint8_t* p = imagePixel(win, px + dx, py + dy);
-                    for (int c = 0; c < 3; ++c) flat = flat && std::abs(p[c] - centre[c]) <= 2;
-                }
-            if (!flat) continue;
-            ++compared;
-            const uint32_t rgb = (uint32_t(centre[0]) << 16) | (uint32_t(centre[1]) << 8) | centre[2];
-            matching += closeColour(pixelAt(screen, sx, sy), rgb, 4);
-        }
-    EXPECT_GT(compared, 30);
-    EXPECT_GE(matching, compared * 95 / 100) << matching << " of " << compared;
+    // The first row the library hands over is the bottom of the quad.
+    const InkMatch shown = matchFullWindowPicture(screen, file("fonts/win.png"), 4);
+    EXPECT_GT(shown.total, 30);
+    EXPECT_GE(shown.fraction(), 0.95) << shown.matching << " of " << shown.total;
 }
 
 TEST_F(OverlayWindowTest, AMissingWinPictureIsCriticalAndNamesWinPng) {

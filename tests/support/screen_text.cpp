@@ -1,5 +1,7 @@
 #include "support/screen_text.h"
 
+#include <IL/il.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -108,4 +110,40 @@ InkMatch matchInk(const Picture& screen, const PlacedText& placed, uint32_t rgb,
 
 InkMatch matchClear(const Picture& screen, const PlacedText& placed, uint32_t rgb, int tolerance) {
     return matchClass(screen, placed, InkClass::clear, rgb, tolerance);
+}
+
+// The picture is read the way the game reads it, through the image library.
+InkMatch matchFullWindowPicture(const Picture& screen, const std::string& picturePath, int tolerance) {
+    InkMatch match;
+    ilInit();
+    ILuint name = 0;
+    ilGenImages(1, &name);
+    ilBindImage(name);
+    const bool loaded = ilLoadImage(picturePath.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) &&
+                        ilGetInteger(IL_IMAGE_WIDTH) == 800 && ilGetInteger(IL_IMAGE_HEIGHT) == 600;
+    if (!loaded) {
+        ilDeleteImages(1, &name);
+        return match;
+    }
+    const uint8_t* data = ilGetData();
+    auto texel = [data](int x, int y) { return data + (static_cast<size_t>(y) * 800 + x) * 3; };
+    for (int sy = 20; sy < 768; sy += 37)
+        for (int sx = 20; sx < 1024; sx += 41) {
+            const int px = static_cast<int>((sx + 0.5) * 800 / 1024);
+            const int py = static_cast<int>((767 - sy + 0.5) * 600 / 768);
+            if (px < 2 || py < 2 || px > 797 || py > 597) continue;
+            const uint8_t* centre = texel(px, py);
+            bool flat = true;
+            for (int dy = -2; flat && dy <= 2; ++dy)
+                for (int dx = -2; flat && dx <= 2; ++dx) {
+                    const uint8_t* p = texel(px + dx, py + dy);
+                    for (int c = 0; c < 3; ++c) flat = flat && std::abs(p[c] - centre[c]) <= 2;
+                }
+            if (!flat) continue;
+            ++match.total;
+            const uint32_t rgb = (uint32_t(centre[0]) << 16) | (uint32_t(centre[1]) << 8) | centre[2];
+            if (closeColour(pixelAt(screen, sx, sy), rgb, tolerance)) ++match.matching;
+        }
+    ilDeleteImages(1, &name);
+    return match;
 }

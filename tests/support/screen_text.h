@@ -45,3 +45,9 @@ InkMatch matchClear(const Picture& screen, const PlacedText& placed, uint32_t rg
 
 // True when every channel of two 0xRRGGBB colours differs by at most `tolerance`.
 bool closeColour(uint32_t a, uint32_t b, int tolerance);
+
+// Compares the window with a full-window picture file (800 x 600, shown with
+// the first row the image library hands over at the bottom) at flat spots of
+// the picture, where filtering changes nothing. Counts the spots compared and
+// those within `tolerance`.
+InkMatch matchFullWindowPicture(const Picture& screen, const std::string& picturePath, int tolerance);
