@@ -35,10 +35,12 @@ void updateFrameRate() {
         const float perFrame = fpsTime / fpsFrames;
         const int milliseconds = static_cast<int>(perFrame * 1000.0f);
         const int framesPerSecond = static_cast<int>(1.0f / perFrame);
-        const std::string line =
-            "ms/Frame: " + std::to_string(milliseconds) + ", FPS: " + std::to_string(framesPerSecond);
-        if (options.showFrameRate)
+        // The line is only put together when shown: the scene pass allocates nothing otherwise.
+        if (options.showFrameRate) {
+            const std::string line =
+                "ms/Frame: " + std::to_string(milliseconds) + ", FPS: " + std::to_string(framesPerSecond);
             setMessage(-0.075f, 0.055f, line, 0.003f, 0.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0, 8);
+        }
         fpsTime = 0.0f;
         fpsFrames = 0.0f;
         fpsLastReport = now;

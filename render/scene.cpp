@@ -317,6 +317,8 @@ void drawBombs() {
     glBlendFunc(GL_ONE, GL_ONE);
     glDepthMask(GL_FALSE);
     glPointSize(1.0f);
+    // The program sizes the points by distance, so near clouds stay dense.
+    glEnable(GL_PROGRAM_POINT_SIZE);
     for (int32_t b = 0; b < plan.bombCount; ++b) {
         const PlannedBomb& bomb = plan.bombs[b];
         setMatrix(particles.model, bomb.modelMatrix);
@@ -324,6 +326,7 @@ void drawBombs() {
         glUniform1f(particles.zeitV, bomb.time);
         glDrawElements(GL_POINTS, particleSystem.indexCount, GL_UNSIGNED_INT, byteOffset(0));
     }
+    glDisable(GL_PROGRAM_POINT_SIZE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -8,8 +8,13 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "assets/level.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/game_state.h"
@@ -17,6 +22,7 @@
 #include "gfx/options.h"
 #include "render/buffers.h"
 #include "render/scene.h"
+#include "render/texture_sampling.h"
 #include "support/scene_world.h"
 
 namespace {
@@ -61,4 +67,226 @@ TEST_F(SceneWindowTest, AtTheStartTheLitTexturedLevelFillsTheWindow) {
     const double mean = sum / ((start.width / 4) * (start.height / 4));
     EXPECT_GT(mean, 30.0);
     EXPECT_LT(mean, 200.0);
+}
+
+namespace {
+
+// A point `ahead` units along the player's heading and `right` units to its
+// right, at eye height.
+glm::vec3 inFrontOfPlayer(float ahead, float right) {
+    const float s = sinDegrees(player.heading), c = cosDegrees(player.heading);
+    return glm::vec3(player.x + s * ahead + c * right, player.y, player.z - c * ahead + s * right);
+}
+
+// Every enemy far out of the level (where killed ones go).
+void sendEnemiesAway() {
+    for (Enemy& enemy : enemies) {
+        enemy.x = 0;
+        enemy.z = -100000;
+    }
+}
+
+// Mean of each channel inside a rectangle.
+glm::vec3 meanColour(const Picture& p, int x0, int y0, int x1, int y1) {
+    glm::dvec3 sum(0.0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t rgb = pixelAt(p, x, y);
+            sum += glm::dvec3(redOf(rgb), greenOf(rgb), blueOf(rgb));
+        }
+    return glm::vec3(sum / double((x1 - x0) * (y1 - y0)));
+}
+
+// The bounding box of the pixels that differ from `base` by more than 40.
+struct Box {
+    int x0 = 100000, y0 = 100000, x1 = -1, y1 = -1;
+    long pixels = 0;
+    int width() const { return x1 < x0 ? 0 : x1 - x0 + 1; }
+};
+Box changedBox(const Picture& base, const Picture& p) {
+    Box box;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t a = pixelAt(base, x, y), b = pixelAt(p, x, y);
+            if (std::abs(redOf(a) - redOf(b)) + std::abs(greenOf(a) - greenOf(b)) + std::abs(blueOf(a) - blueOf(b)) <= 40)
+                continue;
+            ++box.pixels;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+    return box;
+}
+
+}  // namespace
+
+TEST_F(SceneWindowTest, ThePlayerFigureStandsInFrontOfTheCamera) {
+    sendEnemiesAway();
+    const Picture withFigure = shot("figure");
+    // The same frame with the figure's view moved behind the eye.
+    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
+    const Picture without = shot("no_figure");
+    const Box figure = changedBox(without, withFigure);
+    ASSERT_GT(figure.pixels, 5000);
+    // Upright in the middle of the window, standing in its lower half.
+    EXPECT_LT(std::abs((figure.x0 + figure.x1) / 2 - 512), 60);
+    EXPECT_GT(figure.y1, 450);
+    EXPECT_GT(figure.y1 - figure.y0, 2 * figure.width());
+}
+
+TEST_F(SceneWindowTest, AnEnemyInViewIsDrawnAndOneBehindTheCameraIsCulled) {
+    sendEnemiesAway();
+    const Picture empty = shot("no_enemies");
+    const glm::vec3 ahead = inFrontOfPlayer(160, 70);
+    enemies[0].x = ahead.x;
+    enemies[0].z = ahead.z;
+    const glm::vec3 behind = inFrontOfPlayer(-150, 0);
+    enemies[1].x = behind.x;
+    enemies[1].z = behind.z;
+    FramePlan plan;
+    planFrame(plan, clockNow());
+    ASSERT_EQ(plan.enemyCount, 1);
+    EXPECT_EQ(plan.enemies[0].enemy, 0);
+    const Picture seen = shot("enemy_ahead");
+    const Box enemy = changedBox(empty, seen);
+    EXPECT_GT(enemy.pixels, 1500);
+    EXPECT_GT(enemy.x0, 512);  // to the right of the figure's middle
+    // Drawn without culling, the enemy behind changes nothing either: it is
+    // out of view; culling only saves the work.
+    enemies[0].z = -100000;
+    const Picture onlyBehind = shot("enemy_behind");
+    // (The radar at the lower right does show it.)
+    EXPECT_EQ(differingShare(empty, onlyBehind, 0, 0, 0, 1024, 560), 0.0);
+}
+
+TEST_F(SceneWindowTest, WireframeDrawsTheSceneAsLinesAndTheHudStaysFilled) {
+    const Picture filled = shot("filled");
+    options.wireframe = true;
+    const Picture lines = shot("wireframe");
+    // Between the lines the clear colour shows through over much of the window.
+    const uint32_t haze = (uint32_t(hazeColor.r * 255 + 0.5f) << 16) | (uint32_t(hazeColor.g * 255 + 0.5f) << 8) |
+                          uint32_t(hazeColor.b * 255 + 0.5f);
+    const auto isHaze = [haze](uint32_t p) {
+        return std::abs(redOf(p) - redOf(haze)) <= 2 && std::abs(greenOf(p) - greenOf(haze)) <= 2 &&
+               std::abs(blueOf(p) - blueOf(haze)) <= 2;
+    };
+    EXPECT_GT(pictureShare(lines, isHaze), 0.3);
+    EXPECT_LT(pictureShare(filled, isHaze), 0.01);
+    // Lines are drawn everywhere, not just the outline of the window.
+    EXPECT_GT(1.0 - pictureShare(lines, isHaze), 0.02);
+    // The radar label's glyphs are the same solid pixels in both.
+    const auto glyph = [](uint32_t p) { return redOf(p) > 170 && std::abs(redOf(p) - blueOf(p)) < 8; };
+    long same = 0, inFilled = 0;
+    for (int y = 700; y < 768; ++y)
+        for (int x = 800; x < 1024; ++x) {
+            if (!glyph(pixelAt(filled, x, y))) continue;
+            ++inFilled;
+            if (glyph(pixelAt(lines, x, y))) ++same;
+        }
+    ASSERT_GT(inFilled, 30);
+    EXPECT_GT(double(same) / double(inFilled), 0.9);
+}
+
+TEST_F(SceneWindowTest, TheLightmapSwitchVisiblyChangesTheLevel) {
+    sendEnemiesAway();
+    const Picture lit = shot("lightmaps_on");
+    options.lightmaps = false;
+    const Picture unlit = shot("lightmaps_off");
+    EXPECT_GT(differingShare(lit, unlit, 12), 0.3);
+}
+
+TEST_F(SceneWindowTest, ALaidBombShowsItsGlowingCloudAndThenTheFireball) {
+    sendEnemiesAway();
+    const Picture none = shot("no_bomb");
+    const glm::vec3 at = inFrontOfPlayer(110, -45);
+    bombs[0] = Bomb{true, int32_t(at.x), int32_t(at.y - 20), int32_t(at.z), 0.0, false, float(clockNow() - 2.0)};
+    const Picture cloud = shot("bomb_fuse");
+    bombs[0].laidAt = float(clockNow() - 5.6);
+    bombs[0].exploded = true;
+    const Picture fireball = shot("bomb_blast");
+    const Box fuseBox = changedBox(none, cloud);
+    const Box blastBox = changedBox(none, fireball);
+    EXPECT_GT(fuseBox.pixels, 300);
+    EXPECT_GT(fuseBox.width(), 30);
+    EXPECT_GT(blastBox.width(), 2 * fuseBox.width());
+    // The cloud glows warm: its changed pixels are redder than blue.
+    const glm::vec3 glow = meanColour(cloud, fuseBox.x0, fuseBox.y0, fuseBox.x1 + 1, fuseBox.y1 + 1) -
+                           meanColour(none, fuseBox.x0, fuseBox.y0, fuseBox.x1 + 1, fuseBox.y1 + 1);
+    EXPECT_GT(glow.r, glow.b + 5);
+    // Late in the blast the ball has faded to much less light than at its start.
+    bombs[0].laidAt = float(clockNow() - 6.45);
+    const Picture late = shot("bomb_blast_end");
+    bombs[0].laidAt = float(clockNow() - 5.1);
+    const Picture early = shot("bomb_blast_start");
+    EXPECT_LT(changedBox(none, late).pixels, changedBox(none, early).pixels);
+}
+
+TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
+    sendEnemiesAway();
+    const glm::vec3 ahead = inFrontOfPlayer(160, 70);
+    enemies[0].x = ahead.x;
+    enemies[0].z = ahead.z;
+    const Picture normal = shot("unfrozen");
+    game.freezeActive = true;
+    const Picture frozen = shot("frozen");
+    // The level: bluer than red overall, and clearly bluer than before.
+    const glm::vec3 levelBefore = meanColour(normal, 0, 0, 1024, 200);
+    const glm::vec3 levelAfter = meanColour(frozen, 0, 0, 1024, 200);
+    EXPECT_GT(levelAfter.b, levelAfter.r + 10);
+    EXPECT_GT(levelAfter.b - levelAfter.r, levelBefore.b - levelBefore.r + 10);
+    // The figure is the same, pixel for pixel.
+    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
+    const Picture noFigure = shot("frozen_no_figure");
+    const Box figure = changedBox(noFigure, frozen);
+    ASSERT_GT(figure.pixels, 5000);
+    long figurePixels = 0, changed = 0;
+    for (int y = figure.y0; y <= figure.y1; ++y)
+        for (int x = figure.x0; x <= figure.x1; ++x) {
+            const uint32_t f = pixelAt(frozen, x, y), n = pixelAt(noFigure, x, y);
+            if (std::abs(redOf(f) - redOf(n)) + std::abs(greenOf(f) - greenOf(n)) + std::abs(blueOf(f) - blueOf(n)) <= 40)
+                continue;
+            ++figurePixels;
+            if (pixelAt(normal, x, y) != f) ++changed;
+        }
+    EXPECT_LT(double(changed) / double(figurePixels), 0.02);
+    // The enemy: take it away to find it, then compare its colours.
+    game.freezeActive = false;
+    enemies[0].z = -100000;
+    figureViewMatrix = figureCameraMatrix(0.0f);
+    const Picture noEnemy = shot("unfrozen_no_enemy");
+    const Box enemy = changedBox(noEnemy, normal);
+    ASSERT_GT(enemy.pixels, 1500);
+    const glm::vec3 enemyBefore = meanColour(normal, enemy.x0, enemy.y0, enemy.x1 + 1, enemy.y1 + 1);
+    const glm::vec3 enemyAfter = meanColour(frozen, enemy.x0, enemy.y0, enemy.x1 + 1, enemy.y1 + 1);
+    EXPECT_LT(enemyAfter.r, enemyBefore.r - 5);
+    EXPECT_GT(enemyAfter.b - enemyAfter.r, enemyBefore.b - enemyBefore.r + 5);
+}
+
+TEST_F(SceneWindowTest, TheLevelFromOneStaticBufferLooksExactlyLikeTheClientArrays) {
+    for (const bool wireframe : {false, true}) {
+        options.wireframe = wireframe;
+        drawLevelFromBuffer = true;
+        const Picture fromBuffer = shot(wireframe ? "level_buffer_wireframe" : "level_buffer");
+        drawLevelFromBuffer = false;
+        const Picture fromMemory = shot(wireframe ? "level_client_wireframe" : "level_client");
+        EXPECT_EQ(differingShare(fromBuffer, fromMemory, 0), 0.0) << "wireframe " << wireframe;
+    }
+}
+
+TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
+    const Picture trilinear = shot("sampling_default");
+    options.bilinearFiltering = false;
+    applyTextureSampling();
+    const Picture nearest = shot("sampling_nearest");
+    EXPECT_GT(differingShare(trilinear, nearest, 8), 0.02);
+    GLint minFilter = 0;
+    const Level& level = *currentLevel;
+    glBindTexture(GL_TEXTURE_2D, level.lightmapIds.empty() ? level.whiteLightmapId : level.lightmapIds[0]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    options.bilinearFiltering = true;
+    applyTextureSampling();
+    const Picture back = shot("sampling_back");
+    EXPECT_EQ(differingShare(trilinear, back, 0), 0.0);
 }
