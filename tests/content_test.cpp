@@ -21,18 +21,12 @@
 #include "assets/model.h"
 #include "support/log_text.h"
 #include "tools/lib/glyph_table.h"
+#include "support/files.h"
 
 namespace {
 
 const std::string sourceDir = QX_SOURCE_DIR;
 const std::string binaryDir = QX_BINARY_DIR;
-
-// The whole file as bytes; `ok` false when it cannot be read.
-std::string readFile(const std::string& path, bool* ok = nullptr) {
-    std::ifstream in(path, std::ios::binary);
-    if (ok) *ok = static_cast<bool>(in);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Names in a folder, without "." and "..".
 std::vector<std::string> folderEntries(const std::string& folder) {
@@ -99,7 +93,7 @@ TEST_P(GeneratorTest, WritesTheCommittedFiles) {
     std::string folder = folderTemplate;
     std::string command = "'" + generator + "' '" + folder + "' > '" + folder + ".log' 2>&1";
     int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(folder + ".log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFileText(folder + ".log");
     std::remove((folder + ".log").c_str());
 
     std::vector<std::string> files;
@@ -107,9 +101,9 @@ TEST_P(GeneratorTest, WritesTheCommittedFiles) {
     EXPECT_FALSE(files.empty()) << GetParam() << " wrote nothing";
     for (const std::string& file : files) {
         bool committed = false;
-        std::string expected = readFile(sourceDir + "/data/" + file, &committed);
+        std::string expected = readFileText(sourceDir + "/data/" + file, &committed);
         EXPECT_TRUE(committed) << "data/" << file << " is not committed";
-        EXPECT_TRUE(expected == readFile(folder + "/" + file))
+        EXPECT_TRUE(expected == readFileText(folder + "/" + file))
             << "data/" << file << " differs from what " << GetParam() << " makes now; run scripts/make-content";
     }
     removeTree(folder);
@@ -132,8 +126,8 @@ std::vector<std::string> gameModelLoads() {
 Model parseCommittedModel(const std::string& base) {
     std::string folder = sourceDir + "/data/models/";
     bool objOk = false, mtlOk = false;
-    std::string obj = readFile(folder + base + ".obj", &objOk);
-    std::string mtl = readFile(folder + base + ".mtl", &mtlOk);
+    std::string obj = readFileText(folder + base + ".obj", &objOk);
+    std::string mtl = readFileText(folder + base + ".mtl", &mtlOk);
     Model model;
     captureOutput([&] {
         parseModel(mtlOk ? &mtl : nullptr, "models\\" + base + ".mtl", objOk ? &obj : nullptr,
@@ -192,7 +186,7 @@ TEST(CharacterModels, StandingFigureKeepsTheAgreedSize) {
 TEST(CharacterModels, FilesUseOnlyTheLoadersForms) {
     for (std::string base : {"char1", "char1_f1", "char1_f2", "char1_f3", "char1_f4", "char1_f5"}) {
         SCOPED_TRACE(base);
-        std::istringstream obj(readFile(sourceDir + "/data/models/" + base + ".obj"));
+        std::istringstream obj(readFileText(sourceDir + "/data/models/" + base + ".obj"));
         std::string line;
         int faces = 0, normals = 0, texCoords = 0;
         while (std::getline(obj, line)) {

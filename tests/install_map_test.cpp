@@ -23,6 +23,7 @@
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
 #include "tools/lib/map_archive.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -51,12 +52,6 @@ struct InstallRun {
     std::string err;
 };
 
-// The whole file as text; empty when it cannot be read.
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs the installer with `args`, its output kept in files of `scratch`.
 InstallRun runInstaller(const fs::path& scratch, const std::vector<std::string>& args) {
     if (!fs::exists(installer)) ADD_FAILURE() << installer << " is missing: build the install_map and make_level targets";
@@ -67,8 +62,8 @@ InstallRun runInstaller(const fs::path& scratch, const std::vector<std::string>&
     const int status = std::system(command.c_str());
     InstallRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = fileText(out);
-    run.err = fileText(err);
+    run.out = readFileText(out.string());
+    run.err = readFileText(err.string());
     std::error_code ec;
     fs::remove(out, ec);
     fs::remove(err, ec);
@@ -87,7 +82,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir, const std::stri
         else if (it->is_directory())
             tree[rel] = "folder";
         else
-            tree[rel] = fileText(it->path());
+            tree[rel] = readFileText(it->path().string());
     }
     return tree;
 }
@@ -115,7 +110,7 @@ fs::path copyData(const fs::path& scratch) {
 std::string fixtureLevel(const fs::path& scratch) {
     const fs::path path = scratch / "fixture.bsp";
     writeFixtureLevel(path.string());
-    const std::string bytes = fileText(path);
+    const std::string bytes = readFileText(path.string());
     fs::remove(path);
     return bytes;
 }
@@ -185,7 +180,7 @@ TEST(InstallMapTest, RealMapGetsEveryPictureTheArchivesHold) {
     const std::string mapName = "oa_dm1";
     std::string bsp;
     for (const std::string& path : realMapPaths())
-        if (fs::path(path).stem() == mapName) bsp = fileText(path);
+        if (fs::path(path).stem() == mapName) bsp = readFileText(path);
     ASSERT_FALSE(bsp.empty());
     std::vector<std::string> names = textureNames(bsp);
     ASSERT_GT(names.size(), 20u);
@@ -258,9 +253,9 @@ TEST(InstallMapTest, RealMapGetsEveryPictureTheArchivesHold) {
 
     run = runInstaller(scratch.root, {"--data", data.string(), "--map", "maps/" + mapName + ".bsp", realMapsArchive, early, late});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(fileText(data / "maps/q3dm1.bsp"), bsp);
-    EXPECT_EQ(textureNames(fileText(data / "maps/q3dm1.bsp")), names);
-    for (const auto& [path, bytes] : expected) EXPECT_EQ(fileText(data / path), bytes) << path;
+    EXPECT_EQ(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
+    EXPECT_EQ(textureNames(readFileText((data / "maps/q3dm1.bsp").string())), names);
+    for (const auto& [path, bytes] : expected) EXPECT_EQ(readFileText((data / path).string()), bytes) << path;
     for (const std::string& path : absent) EXPECT_FALSE(fs::exists(data / path)) << path;
     EXPECT_EQ(lineOf(run.out, "Textures: "),
               "Textures: " + std::to_string(distinct.size()) + " named, " + std::to_string(direct + scripted) +
@@ -273,7 +268,7 @@ TEST(InstallMapTest, RealMapGetsEveryPictureTheArchivesHold) {
     run = runInstaller(scratch.root, {"--data", data.string(), "--map", mapName, realMapsArchive});
     ASSERT_EQ(run.code, 0) << run.err;
     for (const auto& [path, bytes] : expected) EXPECT_FALSE(fs::exists(data / path)) << path;
-    EXPECT_EQ(fileText(data / "maps/q3dm1.bsp"), bsp);
+    EXPECT_EQ(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
 }
 
 // Each archive set is refused with one clear line and exit code 1, and
@@ -289,7 +284,7 @@ TEST(InstallMapTest, HostileOrBrokenArchivesChangeNothing) {
     // file, once in its middle with the end record kept.
     const std::string goodPath = (scratch.root / "good.zip").string();
     ASSERT_TRUE(writeArchive(goodPath, good));
-    const std::string whole = fileText(goodPath);
+    const std::string whole = readFileText(goodPath);
     const size_t endRecord = whole.rfind(std::string("PK\5\6", 4));
     const size_t directory = whole.find(std::string("PK\1\2", 4));
     ASSERT_NE(endRecord, std::string::npos);

@@ -13,6 +13,7 @@
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/level_builder.h"
 #include "tools/lib/surface_textures.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ LevelDescription smallRoom() {
 TEST(LevelBuilder, WritesAFileTheLoaderReadsWithEveryLumpAndFaceType) {
     std::vector<uint8_t> bytes = writeBsp(buildLevel(smallRoom()));
     Level level;
-    testing::internal::CaptureStdout();
-    parseLevel(bytes.data(), bytes.size(), "maps\\small.bsp", level);
-    std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = captureOutput([&] { parseLevel(bytes.data(), bytes.size(), "maps\\small.bsp", level); });
     ASSERT_FALSE(level.failed) << log;
     for (int i = 0; i < bspLumpCount; ++i) EXPECT_GT(level.lumpLengths[i], 0) << "lump " << i;
     EXPECT_NE(std::string::npos, log.find("BSP-File Version: 2e"));

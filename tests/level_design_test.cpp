@@ -28,22 +28,13 @@
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "support/log_text.h"
 #include "support/real_maps.h"
 #include "tools/lib/level_ray.h"
 
 namespace {
 
 const std::string dataDir = std::string(QX_SOURCE_DIR) + "/data/";
-
-// Reads a whole text file; false when it cannot be opened.
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 int32_t readInt(const std::vector<uint8_t>& bytes, size_t at) {
     int32_t v;
@@ -56,7 +47,7 @@ int32_t readInt(const std::vector<uint8_t>& bytes, size_t at) {
 Model characterModel() {
     std::string obj, mtl;
     Model model;
-    if (readText(dataDir + "models/char1.obj", obj) && readText(dataDir + "models/char1.mtl", mtl)) {
+    if (readGameFile(dataDir + "models/char1.obj", obj) && readGameFile(dataDir + "models/char1.mtl", mtl)) {
         parseModel(&mtl, "models\\char1.mtl", &obj, "models\\char1.obj", model);
         return model;
     }
@@ -75,9 +66,7 @@ protected:
     static void SetUpTestSuite() {
         bytes = new std::vector<uint8_t>(readFileBytes(dataDir + "maps/q3dm1.bsp"));
         level = new Level;
-        testing::internal::CaptureStdout();
-        parseLevel(bytes->data(), bytes->size(), "maps\\q3dm1.bsp", *level);
-        testing::internal::GetCapturedStdout();
+        captureOutput([&] { parseLevel(bytes->data(), bytes->size(), "maps\\q3dm1.bsp", *level); });
         character = new Model(characterModel());
         playerCollisionModel = *character;
         for (int i = 0; i < enemyTotal; ++i) {

@@ -59,9 +59,3 @@ std::vector<std::string> realMapPaths() {
     }
     return listMaps(mapsDir);
 }
-
-std::vector<uint8_t> readFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 // The package's map archive (a zip file).
 inline const char* realMapsArchive = "/usr/share/games/openarena/baseoa/pak1-maps.pk3";
 
@@ -13,6 +15,3 @@ inline const char* realMapsArchive = "/usr/share/games/openarena/baseoa/pak1-map
 // (once) and returns their paths, sorted. Empty, with a line on stderr, when
 // the package is missing (scripts/install-deps installs it).
 std::vector<std::string> realMapPaths();
-
-// The whole file as bytes; empty when it cannot be read.
-std::vector<uint8_t> readFileBytes(const std::string& path);
