@@ -1,0 +1,217 @@
+// The game played in a real window with keys and the mouse: a bomb laid at
+// the feet, walking into a wall, the option keys on screen, and an enemy that
+// walks into the player. Each test builds its own small level.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/log_text.h"
+#include "support/play_levels.h"
+#include "support/screen_regions.h"
+#include "support/window_harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string bombDeathLine =
+    "\n\nYou were hit by a bomb you put down yourself! Don't worry, this can happen to anyone. "
+    "Better luck next time.\n";
+const std::string enemyDeathLine = "\n\nYou were hit by an enemy and died. Better luck next time ;-)\n";
+
+// Seconds since `start`.
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Sleeps the test.
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Long enough that even a slow software-rendered frame sees a key or button held.
+constexpr double holdSeconds = 0.8;
+
+class PlayWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
+        stopGame(run);
+    }
+
+    // Starts the game on `level`, gives it the keyboard and waits for the first intro.
+    void play(const PlayLevel& level) {
+        workDir = makeGameDirectory(LevelChoice::fixture);
+        ASSERT_FALSE(workDir.empty());
+        ASSERT_TRUE(writePlayLevel(level, workDir + "/maps/q3dm1.bsp"));
+        ASSERT_TRUE(startGame(run, workDir));
+        ASSERT_TRUE(focusGameWindow());
+        ASSERT_TRUE(waitForIntro(60.0)) << "the level intro never showed";
+    }
+
+    // True once "LEVEL 1" is on screen (more than `greenAlready` + 500 green
+    // pixels where it stands); false after the timeout.
+    bool waitForIntro(double timeoutSeconds, int greenAlready = 0) {
+        const Clock::time_point start = Clock::now();
+        while (secondsSince(start) < timeoutSeconds) {
+            Picture screen;
+            if (grabScreen(screen) && countPixels(screen, introRegion, isIntroGreen) > greenAlready + 500) return true;
+            pause(0.1);
+        }
+        return false;
+    }
+
+    // Waits until the intro and the first status line are gone, so only the scene changes.
+    void waitForQuietScreen() {
+        const Clock::time_point start = Clock::now();
+        while (secondsSince(start) < 30.0) {
+            Picture screen;
+            if (grabScreen(screen) && countPixels(screen, introRegion, isIntroGreen) == 0 &&
+                countPixels(screen, statusRegion, isStatusYellow) == 0)
+                break;
+            pause(0.2);
+        }
+    }
+
+    // A capture that must succeed.
+    Picture capture() {
+        Picture screen;
+        EXPECT_TRUE(grabScreen(screen));
+        return screen;
+    }
+
+    std::string workDir;
+    GameRun run;
+};
+
+// A floor with no walls and the player far from every enemy's path.
+PlayLevel openFloor() {
+    PlayLevel level;
+    level.eyeX = -1000;
+    level.eyeY = 48;
+    level.eyeZ = 0;
+    return level;
+}
+
+// A brick wall across the view 300 units ahead of the start; it hides the
+// enemies, the item and their paths.
+PlayLevel wallAhead() {
+    PlayLevel level = openFloor();
+    level.walls.push_back({-700.0f, -700.0f, -700.0f, 700.0f, -1.0f, 300.0f});
+    return level;
+}
+
+}  // namespace
+
+TEST_F(PlayWindowTest, ABombAtTheFeetKillsThePlayerAndTheLevelStartsAgain) {
+    play(openFloor());
+    waitForQuietScreen();
+    const Clock::time_point laid = Clock::now();
+    clickMouse(1, holdSeconds);
+    ASSERT_TRUE(waitForOutput(run, bombDeathLine, 20.0));
+    const double deathAfter = secondsSince(laid);
+    // The blast ends 6.5 s after laying; a slow frame may read the click late.
+    EXPECT_GT(deathAfter, 5.8);
+    EXPECT_LT(deathAfter, 9.5);
+    EXPECT_EQ(countOf(gameOutput(run), "You were hit by"), 1);
+
+    // The first intro is long gone; the restart shows it again 2 s after the hit.
+    Picture dead = capture();
+    EXPECT_EQ(countPixels(dead, introRegion, isIntroGreen), 0);
+    const Clock::time_point died = Clock::now();
+    ASSERT_TRUE(waitForIntro(10.0));
+    const double introAfter = secondsSince(died);
+    EXPECT_GT(introAfter, 1.2);
+    EXPECT_LT(introAfter, 5.0);
+    EXPECT_EQ(endWithEscape(run), 0);
+}
+
+TEST_F(PlayWindowTest, HoldingWChangesTheViewAndTheWallStopsTheWalk) {
+    play(wallAhead());
+    waitForQuietScreen();
+    const Picture before = capture();
+    runOnDisplay("xdotool keydown w");
+    pause(1.5);
+    const Picture walking = capture();
+    EXPECT_GT(changedFraction(before, walking, sceneRegion), 0.05);
+
+    // Walk on until two captures a second apart are alike: the wall has stopped the walk.
+    Picture last = walking;
+    bool stopped = false;
+    const Clock::time_point start = Clock::now();
+    while (!stopped && secondsSince(start) < 120.0) {
+        pause(1.0);
+        const Picture now = capture();
+        stopped = changedFraction(last, now, sceneRegion) < 0.002;
+        last = now;
+    }
+    runOnDisplay("xdotool keyup w");
+    ASSERT_TRUE(stopped) << "the view kept changing while W was held";
+    // The wall now fills the view: a big change since the start, and the walk
+    // ended short of the wall (no face was crossed, so the bricks still show).
+    EXPECT_GT(changedFraction(before, last, sceneRegion), 0.3);
+
+    // Backward still works from the wall.
+    pressKey("s", holdSeconds);
+    pause(0.5);
+    EXPECT_GT(changedFraction(last, capture(), sceneRegion), 0.05);
+    EXPECT_EQ(endWithEscape(run), 0);
+}
+
+TEST_F(PlayWindowTest, OptionKeysChangeTheScreenAndShowTheirStatus) {
+    play(wallAhead());
+    waitForQuietScreen();
+    const Picture plain = capture();
+    EXPECT_EQ(countPixels(plain, statusRegion, isFrameRateGreen), 0);
+
+    // F2: the frame-rate line appears within half a second or so, with its status text.
+    pressKey("F2", holdSeconds);
+    pause(1.0);
+    const Picture frameRate = capture();
+    EXPECT_GT(countPixels(frameRate, statusRegion, isFrameRateGreen), 50);
+    EXPECT_GT(countPixels(frameRate, statusRegion, isStatusYellow), 50);
+
+    // F3: only lines are drawn over the dark clear colour.
+    pressKey("F3", holdSeconds);
+    pause(0.5);
+    const Picture wireframe = capture();
+    EXPECT_LT(meanBrightness(wireframe, sceneRegion), 0.3 * meanBrightness(frameRate, sceneRegion));
+    EXPECT_GT(changedFraction(frameRate, wireframe, statusRegion), 0.002) << "no new status text";
+    pressKey("F3", holdSeconds);
+    pause(0.5);
+    const Picture filled = capture();
+    EXPECT_LT(changedFraction(plain, filled, sceneRegion), 0.05);
+
+    // 1: without the lightmap the light no longer falls off toward the edges.
+    pressKey("1", holdSeconds);
+    pause(0.5);
+    const Picture unlit = capture();
+    EXPECT_GT(changedFraction(filled, unlit, sceneRegion), 0.2);
+    EXPECT_GT(changedFraction(filled, unlit, statusRegion), 0.002) << "no new status text";
+    pressKey("1", holdSeconds);
+    pause(0.5);
+    EXPECT_LT(changedFraction(plain, capture(), sceneRegion), 0.05);
+    EXPECT_EQ(endWithEscape(run), 0);
+}
+
+TEST_F(PlayWindowTest, AnEnemyWalksIntoThePlayerAndTheLevelStartsAgain) {
+    // The first enemy starts at (216, -700) and walks toward -z: the player
+    // stands 200 units down its path. The hit's message takes the intro's
+    // slot, so "LEVEL" is gone until the restart shows it again.
+    PlayLevel level = openFloor();
+    level.eyeX = 216;
+    level.eyeZ = -900;
+    play(level);
+    ASSERT_TRUE(waitForOutput(run, enemyDeathLine, 90.0));
+    EXPECT_EQ(countOf(gameOutput(run), "You were hit by"), 1);
+    // The first intro's number may still show; "LEVEL" itself is gone.
+    pause(0.3);
+    const int greenAtDeath = countPixels(capture(), introRegion, isIntroGreen);
+    const Clock::time_point died = Clock::now();
+    ASSERT_TRUE(waitForIntro(10.0, greenAtDeath)) << "no restart after the death";
+    EXPECT_GT(secondsSince(died), 1.0);
+    // Back at the start, the enemy walks into the player once more.
+    ASSERT_TRUE(waitForOutput(run, enemyDeathLine + "\n\nYou were hit by an enemy", 90.0));
+    EXPECT_EQ(endWithEscape(run), 0);
+}
