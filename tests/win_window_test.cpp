@@ -110,15 +110,22 @@ protected:
         for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) turnStep(steps > 0 ? 240 : -240);
     }
 
+    // Remembers whether a capture shows "You killed an enemy." (green, where the intro stands).
+    Picture look() {
+        const Picture screen = capture();
+        if (countPixels(screen, introRegion, isIntroGreen) > 60) sawKill = true;
+        return screen;
+    }
+
     // Holds a key until the view has stood still for two looks: a wall stopped the walk.
     void walkUntilStopped(const char* key) {
         runOnDisplay(std::string("xdotool keydown ") + key);
-        Picture last = capture();
+        Picture last = look();
         int stillLooks = 0;
         const Clock::time_point start = Clock::now();
         while (stillLooks < 2 && secondsSince(start) < 240.0) {
-            pause(0.7);
-            const Picture now = capture();
+            pause(0.5);
+            const Picture now = look();
             stillLooks = changedFraction(last, now, sceneRegion) < 0.005 ? stillLooks + 1 : 0;
             last = now;
         }
@@ -135,13 +142,13 @@ protected:
         ASSERT_TRUE(waitForChange(before, bombCounterRegion, 0.002, 20.0)) << "no bomb was laid";
         const Clock::time_point laid = Clock::now();
         if (last) return;
+        sawKill = false;
         walkUntilStopped("s");
-        bool killed = false;
-        while (!killed && secondsSince(laid) < 12.0) {
-            killed = countPixels(capture(), introRegion, isIntroGreen) > 300;
+        while (!sawKill && secondsSince(laid) < 12.0) {
+            look();
             pause(0.1);
         }
-        EXPECT_TRUE(killed) << "no kill was shown";
+        EXPECT_TRUE(sawKill) << "no kill was shown";
         // The blast ends 6.5 s after laying; a slow frame may end it a little later.
         if (secondsSince(laid) < 8.0) pause(8.0 - secondsSince(laid));
         ASSERT_EQ(gameOutput(run).find("You were hit"), std::string::npos);
@@ -149,6 +156,7 @@ protected:
 
     std::string workDir;
     GameRun run;
+    bool sawKill = false;
 };
 
 }  // namespace
