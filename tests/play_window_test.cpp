@@ -215,3 +215,30 @@ TEST_F(PlayWindowTest, AnEnemyWalksIntoThePlayerAndTheLevelStartsAgain) {
     ASSERT_TRUE(waitForOutput(run, enemyDeathLine + "\n\nYou were hit by an enemy", 90.0));
     EXPECT_EQ(endWithEscape(run), 0);
 }
+
+TEST_F(PlayWindowTest, AFullTurnWithTheMouseGoesFarPastTheScreenEdgeAndBringsTheViewBack) {
+    // Twelve steps of 240 pixels: 2880 pixels to the right, almost three
+    // screens, so only a captured cursor without bounds turns all of it. Each
+    // step slides the eye 30 units sideways; over a whole circle the slides
+    // cancel, so the view comes back exactly.
+    play(wallAhead());
+    waitForQuietScreen();
+    const Picture start = capture();
+    Picture halfway;
+    for (int step = 1; step <= 12; ++step) {
+        const Picture before = capture();
+        moveMouseBy(240, 0);
+        const Clock::time_point moved = Clock::now();
+        bool shown = false;
+        while (!shown && secondsSince(moved) < 30.0) {
+            shown = changedFraction(before, capture(), sceneRegion) > 0.2;
+            if (!shown) pause(0.1);
+        }
+        ASSERT_TRUE(shown) << "step " << step << " did not turn the view";
+        if (step == 6) halfway = capture();
+    }
+    pause(0.5);
+    EXPECT_GT(changedFraction(start, halfway, sceneRegion), 0.3);
+    EXPECT_LT(changedFraction(start, capture(), sceneRegion), 0.02);
+    EXPECT_EQ(endWithEscape(run), 0);
+}
