@@ -7,7 +7,13 @@
 // frame, without the title picture's 2 s wait. Without DISPLAY it runs itself
 // again under xvfb-run.
 //
-//   build/bench/scene_frame_bench [frames per measurement, default 120]
+//   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
+//   build/bench/scene_frame_bench shots DIR
+//
+// "default" measures the default level only; "shots" saves the default
+// level's pictures the frame-time work must not change (the start view, the
+// start turned three times, looking down the long rooms, and wireframe) as
+// PNG files in DIR, to compare before and after a change.
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -61,11 +67,12 @@ double secondsSinceProcessStart() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
 }
 
-// A fresh copy of data/ in a scratch folder.
+// A fresh copy of data/ (or of QX_BENCH_DATA, to try shader changes) in a scratch folder.
 std::string copyOfData() {
     std::string pattern = "/tmp/quendorax-bench-XXXXXX";
     if (!mkdtemp(&pattern[0])) return std::string();
-    fs::copy(fs::path(QX_SOURCE_DIR) / "data", pattern, fs::copy_options::recursive);
+    const char* source = std::getenv("QX_BENCH_DATA");
+    fs::copy(source ? fs::path(source) : fs::path(QX_SOURCE_DIR) / "data", pattern, fs::copy_options::recursive);
     return pattern;
 }
 
@@ -108,40 +115,114 @@ void emptyFrame() {
     glfwSwapBuffers(gameWindow);
 }
 
-// Median milliseconds of `frames` frames drawn by `frame`, after a warm-up.
+// The depth-of-field composition of the last scene onto the window, and the swap.
+void compositionFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawDepthOfField();
+    glfwSwapInterval(0);
+    glfwPollEvents();
+    glfwSwapBuffers(gameWindow);
+}
+
+// Milliseconds of the process's CPU time (all of its threads, so llvmpipe's too).
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// Median wall-clock and CPU milliseconds of a frame.
+struct FrameTime {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// Median times of `frames` frames drawn by `frame`, after a warm-up. The CPU
+// time leaves out the X server's share but hardly moves when other processes
+// load the machine, so it shows changes the wall clock buries in noise.
 template <typename Frame>
-double medianMilliseconds(int frames, Frame frame) {
+FrameTime medianMilliseconds(int frames, Frame frame) {
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuMilliseconds();
         frame();
         glFinish();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpuTimes.push_back(cpuMilliseconds() - cpuStart);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+}
+
+// One line: wall median, its ratio to the empty frame, and the CPU median.
+void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
+    std::printf("  %-25s%8.2f ms  x %5.2f  (cpu %6.2f ms  x %5.2f)\n", what, t.wall, t.wall / empty.wall, t.cpu,
+                t.cpu / empty.cpu);
 }
 
 // The three medians for the level loaded now, printed as one block.
 void measureLevel(const std::string& name, int frames) {
     options = Options{};
     options.vsync = false;
-    const double empty = medianMilliseconds(frames, emptyFrame);
+    const FrameTime empty = medianMilliseconds(frames, emptyFrame);
     sceneContent = SceneContent::levelOnly;
-    const double level = medianMilliseconds(frames, renderScene);
+    const FrameTime level = medianMilliseconds(frames, renderScene);
     sceneContent = SceneContent::full;
-    const double full = medianMilliseconds(frames, renderScene);
+    const FrameTime full = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = false;
-    const double fullClient = medianMilliseconds(frames, renderScene);
+    const FrameTime fullClient = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = true;
+    const FrameTime composition = medianMilliseconds(frames, compositionFrame);
     std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelBatch.runs.size());
-    std::printf("  empty frame              %8.2f ms\n", empty);
-    std::printf("  level faces alone        %8.2f ms  x %.2f\n", level, level / empty);
-    std::printf("  full frame               %8.2f ms  x %.2f  (%.1f fps)\n", full, full / empty, 1000.0 / full);
-    std::printf("  full, level client arrays%8.2f ms  x %.2f\n", fullClient, fullClient / empty);
+    printLine("empty frame", empty, empty);
+    printLine("level faces alone", level, empty);
+    printLine("full frame", full, empty);
+    std::printf("  full frame rate          %8.1f fps\n", 1000.0 / full.wall);
+    printLine("full, level client arrays", fullClient, empty);
+    printLine("composition alone", composition, empty);
     std::fflush(stdout);
+}
+
+// The window's current picture as a PNG file, through ImageMagick.
+void saveWindow(const std::string& file) {
+    glFinish();
+    const std::string command = "import -window root -depth 8 '" + file + "'";
+    if (std::system(command.c_str()) != 0) std::cerr << "no screenshot " << file << std::endl;
+}
+
+// A few frames at each of a fixed set of views (game updates stopped, so the
+// enemies and the item stand still), each saved.
+void saveViews(const std::string& dir) {
+    options = Options{};
+    options.vsync = false;
+    options.enemyMovement = false;
+    const Player start = player;
+    struct View {
+        const char* name;
+        float heading;
+        float pitch;
+        bool wireframe;
+    };
+    const View views[] = {{"start", 0.0f, 0.0f, false},  {"turned90", 90.0f, 0.0f, false},
+                          {"turned180", 180.0f, 0.0f, false}, {"turned270", 270.0f, 0.0f, false},
+                          {"down", 0.0f, -20.0f, false},   {"wireframe", 0.0f, 0.0f, true}};
+    for (const View& view : views) {
+        player = start;
+        player.heading = start.heading + view.heading;
+        player.pitch = view.pitch;
+        buildViewMatrix();
+        buildFigureViewMatrix();
+        updateFrustum();
+        options.wireframe = view.wireframe;
+        for (int i = 0; i < 3; ++i) renderScene();
+        saveWindow(dir + "/" + view.name + ".png");
+    }
+    player = start;
+    options.wireframe = false;
 }
 
 }  // namespace
@@ -149,13 +230,17 @@ void measureLevel(const std::string& name, int frames) {
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
-               nullptr);
+               argc > 2 ? argv[2] : nullptr, nullptr);
         std::perror("xvfb-run");
         return 1;
     }
-    const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 120;
+    const bool shots = argc > 2 && std::string(argv[1]) == "shots";
+    const int frames = argc > 1 && !shots ? std::max(5, std::atoi(argv[1])) : 120;
+    // The copies are the bench's own preparation, not the game's start-up.
+    const double copyStart = secondsSinceProcessStart();
     const std::string defaultData = copyOfData();
     const std::string realData = copyOfData();
+    const double copySeconds = secondsSinceProcessStart() - copyStart;
     if (defaultData.empty() || realData.empty()) return 1;
 
     // Start-up as the game runs it, up to its first frame, with the 2 s wait left out.
@@ -169,17 +254,30 @@ int main(int argc, char** argv) {
     ok = ok && initParticles() == 0 && showPicture(1) == 0;
     if (ok) renderScene();
     if (ok) glFinish();
-    const double startUp = secondsSinceProcessStart();
+    const double startUp = secondsSinceProcessStart() - copySeconds;
     std::cout.rdbuf(saved);
     if (!ok) {
         std::cerr << "start-up failed:\n" << log.str() << std::endl;
         return 1;
     }
+    if (shots) {
+        saveViews(argv[2]);
+        fs::current_path("/");
+        std::error_code error;
+        fs::remove_all(defaultData, error);
+        fs::remove_all(realData, error);
+        shutdownGraphics();
+        return 0;
+    }
     std::printf("start-up to the first frame (without the 2 s title wait): %.3f s\n", startUp);
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                samples);
     measureLevel("default level", frames);
 
-    const std::string realMap = largestRealMap();
+    const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
+    const std::string realMap = defaultOnly ? std::string() : largestRealMap();
     if (!realMap.empty()) {
         const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
                                     "' --map " + realMap + " '" + realMapsArchive + "' >/dev/null";

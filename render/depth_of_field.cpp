@@ -62,7 +62,12 @@ void drawDepthOfField() {
     glUniform1i(glGetUniformLocation(program, "depthTexture"), 1);
     glActiveTexture(GL_TEXTURE0);
 
+    // The quad covers every pixel whole, so multisampling adds nothing but the
+    // cost of shading and writing each pixel's samples.
+    const GLboolean multisample = glIsEnabled(GL_MULTISAMPLE);
+    glDisable(GL_MULTISAMPLE);
     drawScreenQuad(program);
+    if (multisample) glEnable(GL_MULTISAMPLE);
     glUseProgram(0);
     glEnable(GL_DEPTH_TEST);
 }
