@@ -373,7 +373,10 @@ void renderScene() {
     const bool full = sceneContent == SceneContent::full;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The composition covers every pixel of the window, so only the depth the
+    // texts are tested against needs clearing; the window's colour (four
+    // samples a pixel) would be overwritten at once.
+    glClear(full && dofFramebuffer != 0 ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glUseProgram(scene.program);
     glEnable(GL_MULTISAMPLE);
