@@ -3,12 +3,12 @@
 // outData2 carries the linear eye depth (0 at the eye, 1 at the far plane)
 // as a coarse and a fine part for the depth-of-field composition.
 
-in vec3 worldPosition;
 in vec3 worldNormal;
 in vec3 vertexColor;
 in vec2 surfaceCoord;
 in vec2 lightmapCoord;
 in float eyeDepth;
+in vec3 lightDirection;
 
 uniform vec3 light_position;
 uniform vec4 light_color;
@@ -42,8 +42,7 @@ float luminance(vec3 c) { return dot(c, vec3(0.30, 0.59, 0.11)); }
 // near their own colours.
 vec3 modelLighting() {
     vec3 n = normalize(worldNormal);
-    vec3 toLight = normalize(light_position - worldPosition);
-    float diffuse = 0.5 + 0.5 * dot(n, toLight);
+    float diffuse = 0.5 + 0.5 * dot(n, lightDirection);
     return (ambient_color.rgb + light_color.rgb * diffuse) * lightScale;
 }
 

@@ -10,18 +10,23 @@ in vec2 lightmap;
 uniform mat4 perspective;
 uniform mat4 view;
 uniform mat4 model;
+uniform vec3 light_position;
 
-out vec3 worldPosition;
 out vec3 worldNormal;
 out vec3 vertexColor;
 out vec2 surfaceCoord;
 out vec2 lightmapCoord;
 out float eyeDepth;
+// The direction to the light, per corner: the light stands far from every
+// triangle it lights (models, the cube) compared with the triangle's size,
+// so the corners' directions are nearly parallel and their blend stays a
+// unit vector; the fragments are spared a normalisation each.
+out vec3 lightDirection;
 
 void main() {
     vec4 world = model * vec4(vertex.xyz, 1.0);
     vec4 eye = view * world;
-    worldPosition = world.xyz;
+    lightDirection = normalize(light_position - world.xyz);
     // The normals carry 1 as their fourth component; only the direction counts.
     worldNormal = mat3(model) * normal.xyz;
     vertexColor = color;
