@@ -9,11 +9,13 @@
 //
 //   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
 //   build/bench/scene_frame_bench shots DIR
+//   build/bench/scene_frame_bench startup
 //
 // "default" measures the default level only; "shots" saves the default
 // level's pictures the frame-time work must not change (the start view, the
 // start turned three times, looking down the long rooms, and wireframe) as
-// PNG files in DIR, to compare before and after a change.
+// PNG files in DIR, to compare before and after a change; "startup" ends after
+// the start-up figures (run it under perf to profile the start-up alone).
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -235,7 +237,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool shots = argc > 2 && std::string(argv[1]) == "shots";
-    const int frames = argc > 1 && !shots ? std::max(5, std::atoi(argv[1])) : 120;
+    const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
+    const int frames = argc > 1 && !shots && !startUpOnly ? std::max(5, std::atoi(argv[1])) : 120;
     // The copies are the bench's own preparation, not the game's start-up.
     const double copyStart = secondsSinceProcessStart();
     const std::string defaultData = copyOfData();
@@ -247,13 +250,42 @@ int main(int argc, char** argv) {
     fs::current_path(defaultData);
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    // Each step's share is noted for the breakdown printed below.
+    std::vector<std::pair<const char*, double>> steps;
+    double mark = secondsSinceProcessStart() - copySeconds;
+    steps.emplace_back("process start to main", mark);
+    auto step = [&](const char* name) {
+        const double now = secondsSinceProcessStart() - copySeconds;
+        steps.emplace_back(name, now - mark);
+        mark = now;
+    };
     bool ok = initGraphics() == 0;
     startUpdateClock(graphicsReadyTime);
-    ok = ok && prepareConsole() == 0 && loadWorld();
+    step("initGraphics");
+    ok = ok && prepareConsole() == 0;
+    step("prepareConsole");
+    if (ok) currentLevel = new Level(loadLevel("q3dm1"));
+    ok = ok && !currentLevel->failed;
+    step("loadLevel");
+    if (ok) {
+        assembleWorld();
+        rememberCursorPosition();
+        updateFrustum();
+    }
+    step("world assembly");
+    if (ok) buildLevelArrays();
+    step("buildLevelArrays");
+    if (ok) buildModelBuffers();
+    step("buildModelBuffers");
     initDepthOfField();
-    ok = ok && initParticles() == 0 && showPicture(1) == 0;
+    step("initDepthOfField");
+    ok = ok && initParticles() == 0;
+    step("initParticles");
+    ok = ok && showPicture(1) == 0;
+    step("showPicture");
     if (ok) renderScene();
     if (ok) glFinish();
+    step("first frame");
     const double startUp = secondsSinceProcessStart() - copySeconds;
     std::cout.rdbuf(saved);
     if (!ok) {
@@ -270,8 +302,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("start-up to the first frame (without the 2 s title wait): %.3f s\n", startUp);
+    for (const auto& [name, seconds] : steps) std::printf("  %-22s %6.3f s\n", name, seconds);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
+    if (startUpOnly) {
+        fs::current_path("/");
+        std::error_code error;
+        fs::remove_all(defaultData, error);
+        fs::remove_all(realData, error);
+        shutdownGraphics();
+        return 0;
+    }
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 samples);
     measureLevel("default level", frames);
