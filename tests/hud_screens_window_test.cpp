@@ -142,6 +142,27 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
     keep("hud_screens_after_intro");
     // The radar label is set every frame and stays.
     EXPECT_TRUE(textShown(screen, radarText, labelGrey));
+
+    // F1 shows the engine banner in the status line again, at every press.
+    for (int press = 0; press < 2; ++press) {
+        pressKey("F1", 0.3);
+        bool bannerBack = false;
+        const Clock::time_point pressTime = Clock::now();
+        while (!bannerBack && since(pressTime) < 30.0) {
+            ASSERT_TRUE(grabScreen(screen));
+            bannerBack = textShown(screen, bannerText, statusYellow);
+        }
+        EXPECT_TRUE(bannerBack) << "press " << press;
+        if (press == 0) {
+            keep("hud_screens_f1_banner");
+            bool goneAgain = false;
+            while (!goneAgain && since(pressTime) < 30.0) {
+                ASSERT_TRUE(grabScreen(screen));
+                goneAgain = textGone(screen, bannerText, statusYellow);
+            }
+            EXPECT_TRUE(goneAgain);
+        }
+    }
     EXPECT_EQ(endWithEscape(run), 0);
 }
 
