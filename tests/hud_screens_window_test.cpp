@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "render/radar.h"
 #include "support/screen_text.h"
+#include "support/game_window_fixture.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -46,26 +47,14 @@ bool textGone(const Picture& screen, const PlacedText& placed, uint32_t colour) 
     return matchInk(screen, placed, colour, 3).fraction() <= 0.05;
 }
 
-class HudScreensWindowTest : public ::testing::Test {
+class HudScreensWindowTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        workDir = makeGameDirectory(LevelChoice::fixture);
-        ASSERT_FALSE(workDir.empty());
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
-        stopGame(run);
-    }
-    std::string file(const std::string& relative) const { return workDir + "/" + relative; }
     // Saves a screenshot under the build's screenshots folder for a person to look at.
     void keep(const std::string& name) {
         const std::string folder = std::string(QX_BINARY_DIR) + "/screenshots";
         std::system(("mkdir -p '" + folder + "'").c_str());
         takeScreenshot(folder + "/" + name + ".png");
     }
-
-    std::string workDir;
-    GameRun run;
 };
 
 }  // namespace

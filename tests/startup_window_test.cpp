@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/game_window_fixture.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -42,22 +43,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class StartupWindowTest : public ::testing::Test {
+class StartupWindowTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        workDir = makeGameDirectory(LevelChoice::fixture);
-        ASSERT_FALSE(workDir.empty());
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
-        stopGame(run);
-    }
-    // A path inside the game's working directory.
-    std::string file(const std::string& relative) const { return workDir + "/" + relative; }
     void start() { ASSERT_TRUE(startGame(run, workDir)); }
-
-    std::string workDir;
-    GameRun run;
 };
 
 }  // namespace
