@@ -1,6 +1,12 @@
 # Fails when a code file includes a header of a folder above its own layer.
-# LAYERS lists the code folders lowest first; a file may include its own
-# folder and the folders before it. Run with -DSOURCE_DIR=... -DLAYERS=a;b;...
+# LAYERS lists the code folders lowest first, separated by commas; a file may
+# include its own folder and the folders before it.
+# Run with -DSOURCE_DIR=... -DLAYERS=a,b,...
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+list(LENGTH LAYERS layerCount)
+if(layerCount LESS 2)
+  message(FATAL_ERROR "LAYERS names fewer than two folders: '${LAYERS}'")
+endif()
 set(rank 0)
 foreach(folder ${LAYERS})
   set(rank_${folder} ${rank})
