@@ -168,10 +168,9 @@ LevelDescription describeLevel() {
 
     // Outer walls.
     // The long side walls in one piece per room, so their faces end where the rooms do.
-    for (float y : {304.0f, 1240.0f, 1776.0f}) {
-        const float end = y == 304.0f ? 1240.0f : (y == 1240.0f ? 1776.0f : 2496.0f);
-        addWall(d, 1, -32, y, end, 400, {}, 2);
-        addWall(d, 1, 1320, y, end, 400, {}, 1);
+    for (auto [from, to] : {std::pair(304.0f, 1240.0f), std::pair(1240.0f, 1776.0f), std::pair(1776.0f, 2496.0f)}) {
+        addWall(d, 1, -32, from, to, 400, {}, 2);
+        addWall(d, 1, 1320, from, to, 400, {}, 1);
     }
     addWall(d, 0, 304, 0, 1320, 400, {}, 2);
     addWall(d, 0, 2464, 0, 1320, 400, {}, 1);
@@ -187,18 +186,20 @@ LevelDescription describeLevel() {
     const glm::vec3 warm(1.0f, 0.82f, 0.6f), cool(0.6f, 0.75f, 1.0f), white(0.95f, 0.95f, 0.9f);
     const glm::vec3 amber(1.0f, 0.7f, 0.45f);
     // They hang low enough to light the undersides of the door lintels.
-    addLamp(d, {212, 440, 150}, 256, 300, warm);
-    addLamp(d, {212, 1000, 150}, 256, 300, warm);
-    addLamp(d, {600, 420, 160}, 256, 300, white);
-    addLamp(d, {720, 1000, 160}, 256, 300, white);
-    addLamp(d, {1108, 440, 150}, 256, 300, amber);
-    addLamp(d, {1108, 1000, 150}, 256, 300, amber);
-    addLamp(d, {600, 1350, 300}, 384, 420, white);
-    addLamp(d, {1168, 1712, 290}, 384, 400, cool);
-    addLamp(d, {256, 1712, 290}, 384, 400, warm);
-    addLamp(d, {320, 2300, 160}, 320, 380, cool);
-    addLamp(d, {1000, 2000, 160}, 320, 380, warm);
-    addLamp(d, {1000, 2360, 160}, 320, 340, cool);
+    struct Lamp {
+        glm::vec3 at;
+        float ceiling, intensity;
+        glm::vec3 colour;
+    };
+    const Lamp lamps[] = {
+        {{212, 440, 150}, 256, 300, warm},    {{212, 1000, 150}, 256, 300, warm},
+        {{600, 420, 160}, 256, 300, white},   {{720, 1000, 160}, 256, 300, white},
+        {{1108, 440, 150}, 256, 300, amber},  {{1108, 1000, 150}, 256, 300, amber},
+        {{600, 1350, 300}, 384, 420, white},  {{1168, 1712, 290}, 384, 400, cool},
+        {{256, 1712, 290}, 384, 400, warm},   {{320, 2300, 160}, 320, 380, cool},
+        {{1000, 2000, 160}, 320, 380, warm},  {{1000, 2360, 160}, 320, 340, cool},
+    };
+    for (const Lamp& lamp : lamps) addLamp(d, lamp.at, lamp.ceiling, lamp.intensity, lamp.colour);
 
     // Hall C: beams under the high ceiling that throw shadows on it, and a
     // screen in front of each door to D, so no sight line runs from the
