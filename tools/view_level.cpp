@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "gfx/paths.h"
 #include "tools/lib/image_file.h"
 #include "tools/lib/level_ray.h"
 
@@ -42,8 +43,8 @@ std::vector<Texture> loadTextures(const Level& level, const std::string& dataDir
         ILuint image = 0;
         ilGenImages(1, &image);
         ilBindImage(image);
-        if (ilLoadImage((dataDir + "/" + t.name + ".jpg").c_str()) == IL_TRUE ||
-            ilLoadImage((dataDir + "/" + t.name + ".tga").c_str()) == IL_TRUE) {
+        if (ilLoadImage(hostPath(dataDir + "/" + t.name + ".jpg").c_str()) == IL_TRUE ||
+            ilLoadImage(hostPath(dataDir + "/" + t.name + ".tga").c_str()) == IL_TRUE) {
             ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
             texture.width = ilGetInteger(IL_IMAGE_WIDTH);
             texture.height = ilGetInteger(IL_IMAGE_HEIGHT);
@@ -90,15 +91,10 @@ int main(int argc, char** argv) {
     const float pitch = (argc > 7 ? std::atof(argv[7]) : 0.0f) * 3.14159265f / 180.0f;
     const int width = argc > 8 ? std::atoi(argv[8]) : 640, height = width * 3 / 4;
 
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen((dataDir + "/maps/q3dm1.bsp").c_str(), "rb")) {
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
+    std::string bytes;
+    const bool opened = readGameFile(dataDir + "/maps/q3dm1.bsp", bytes);
     Level level;
-    parseLevel(bytes.data(), bytes.size(), "maps\\q3dm1.bsp", level);
+    parseLevel(opened ? reinterpret_cast<const uint8_t*>(bytes.data()) : nullptr, bytes.size(), "maps\\q3dm1.bsp", level);
     if (level.failed) return 1;
     const LevelRays rays = makeLevelRays(level);
     const std::vector<Texture> textures = loadTextures(level, dataDir);
