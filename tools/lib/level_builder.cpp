@@ -504,14 +504,15 @@ std::vector<PendingFace> solidFaces(const LevelDescription& level, const std::ve
         // every side shows it at its own size and the joints meet.
         const bool upright = std::fabs(p.sweep.x) < 1e-3f && std::fabs(p.sweep.y) < 1e-3f;
         float around = 0.0f;
-        size_t index = 0;
-        for (const OutwardSide& side : outwardPrismSides(p)) {
-            const bool wall = upright && index++ >= 2;
+        const std::vector<OutwardSide> sides = outwardPrismSides(p);
+        for (size_t k = 0; k < sides.size(); ++k) {
+            const OutwardSide& side = sides[k];
+            // The two caps come first; side k >= 2 runs from cap corner k - 2 to the next.
+            const bool wall = upright && k >= 2;
             glm::vec3 from(0.0f), edge(0.0f);
             if (wall) {
-                size_t i = index - 3;
-                from = p.cap[i];
-                edge = p.cap[(i + 1) % p.cap.size()] - from;
+                from = p.cap[k - 2];
+                edge = p.cap[(k - 1) % p.cap.size()] - from;
             }
             if (faceVisible(solids, level, side.polygon, side.normal)) {
                 pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
