@@ -62,9 +62,8 @@ bool rayEntersBox(const glm::vec3& origin, const glm::vec3& inverse, const glm::
 
 LevelRays makeLevelRays(const Level& level) {
     LevelRays rays;
-    if (level.models.empty()) return rays;
-    const BspModel& world = level.models[0];
-    for (int f = world.firstFace; f < world.firstFace + world.numFaces && f < level.numFaces; ++f) {
+    // The world model's faces, as the parse checked and recorded them (none for a refused level).
+    for (int f = level.firstFace; f <= level.lastFace; ++f) {
         const BspFace& face = level.faces[f];
         if (face.type != 1 && face.type != 3) continue;
         for (int k = 0; k + 2 < face.numMeshVerts; k += 3) {
