@@ -133,6 +133,15 @@ protected:
         ASSERT_EQ(stillLooks, 2) << "walking with " << key << " never stopped";
     }
 
+    // Walks down to a wall, turns by `across` and walks across to the next,
+    // then turns back toward the enemy.
+    void approach(int across) {
+        walkUntilStopped("w");
+        turn(across);
+        walkUntilStopped("w");
+        turn(-across);
+    }
+
     // Lays a bomb, and unless it is the last, backs off to the wall behind,
     // sees "You killed an enemy." and waits for the end of the blast.
     void bombAndBackOff(bool last) {
@@ -183,28 +192,16 @@ TEST_F(WinWindowTest, FiveBombsWinTheGameAndTheWinPictureEndsIt) {
     turn(-90);
     bombAndBackOff(false);
     // The second: down, across, and a turn toward it.
-    walkUntilStopped("w");
-    turn(90);
-    walkUntilStopped("w");
-    turn(-90);
+    approach(90);
     bombAndBackOff(false);
     // The third.
-    walkUntilStopped("w");
-    turn(-90);
-    walkUntilStopped("w");
-    turn(90);
+    approach(-90);
     bombAndBackOff(false);
     // The fourth.
-    walkUntilStopped("w");
-    turn(90);
-    walkUntilStopped("w");
-    turn(-90);
+    approach(90);
     bombAndBackOff(false);
     // The fifth: its blast wins the game.
-    walkUntilStopped("w");
-    turn(-90);
-    walkUntilStopped("w");
-    turn(90);
+    approach(-90);
     const Picture lastScene = capture();
     bombAndBackOff(true);
 
