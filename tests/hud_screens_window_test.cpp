@@ -20,11 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds since `start`.
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 const PlacedText levelText{"LEVEL", -0.035f, 0.01f, 0.01f};
 const PlacedText numberText{"1", 0.025f, 0.01f, 0.01f};
 const PlacedText readyText{"GET READY", -0.0225f, 0.0f, 0.005f};
@@ -67,7 +62,7 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
     // The title fills the window during the start-up wait, before any frame.
     bool titleSeen = false;
     Picture screen;
-    while (!titleSeen && since(start) < 90.0) {
+    while (!titleSeen && secondsSince(start) < 90.0) {
         ASSERT_TRUE(grabScreen(screen));
         const InkMatch shown = matchFullWindowPicture(screen, title, 6);
         titleSeen = shown.total > 30 && shown.fraction() >= 0.9;
@@ -80,7 +75,7 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
     // The first frame brings "LEVEL 1", "GET READY" and the engine banner.
     bool introSeen = false;
     const Clock::time_point titleTime = Clock::now();
-    while (!introSeen && since(titleTime) < 30.0) {
+    while (!introSeen && secondsSince(titleTime) < 30.0) {
         ASSERT_TRUE(grabScreen(screen));
         introSeen = textShown(screen, levelText, introGreen);
     }
@@ -115,15 +110,15 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
     // All three intro texts are gone once their 2 s are over, the banner after 3 s.
     bool introGone = false;
     const Clock::time_point introTime = Clock::now();
-    while (!introGone && since(introTime) < 30.0) {
+    while (!introGone && secondsSince(introTime) < 30.0) {
         ASSERT_TRUE(grabScreen(screen));
         introGone = textGone(screen, levelText, introGreen) && textGone(screen, numberText, introGreen) &&
                     textGone(screen, readyText, readyRed);
     }
     EXPECT_TRUE(introGone);
-    EXPECT_GE(since(introTime), 0.5) << "the intro stays about 2 s";
+    EXPECT_GE(secondsSince(introTime), 0.5) << "the intro stays about 2 s";
     bool bannerGone = false;
-    while (!bannerGone && since(introTime) < 30.0) {
+    while (!bannerGone && secondsSince(introTime) < 30.0) {
         ASSERT_TRUE(grabScreen(screen));
         bannerGone = textGone(screen, bannerText, statusYellow);
     }
@@ -137,7 +132,7 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
         pressKey("F1", 0.3);
         bool bannerBack = false;
         const Clock::time_point pressTime = Clock::now();
-        while (!bannerBack && since(pressTime) < 30.0) {
+        while (!bannerBack && secondsSince(pressTime) < 30.0) {
             ASSERT_TRUE(grabScreen(screen));
             bannerBack = textShown(screen, bannerText, statusYellow);
         }
@@ -145,7 +140,7 @@ TEST_F(HudScreensWindowTest, TitleThenIntroAndBannerThatGoAfterTheirLifetimeAndT
         if (press == 0) {
             keep("hud_screens_f1_banner");
             bool goneAgain = false;
-            while (!goneAgain && since(pressTime) < 30.0) {
+            while (!goneAgain && secondsSince(pressTime) < 30.0) {
                 ASSERT_TRUE(grabScreen(screen));
                 goneAgain = textGone(screen, bannerText, statusYellow);
             }

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "support/game_window_fixture.h"
 #include "support/log_text.h"
 #include "support/play_levels.h"
 #include "support/screen_regions.h"
@@ -22,28 +22,10 @@ const std::string bombDeathLine =
     "Better luck next time.\n";
 const std::string enemyDeathLine = "\n\nYou were hit by an enemy and died. Better luck next time ;-)\n";
 
-// Seconds since `start`.
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Sleeps the test.
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Long enough that even a slow software-rendered frame sees a key or button held.
-constexpr double holdSeconds = 0.8;
-
-class PlayWindowTest : public ::testing::Test {
+class PlayWindowTest : public GameWindowTest {
 protected:
-    void TearDown() override {
-        if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
-        stopGame(run);
-    }
-
     // Starts the game on `level`, gives it the keyboard and waits for the first intro.
     void play(const PlayLevel& level) {
-        workDir = makeGameDirectory(LevelChoice::fixture);
-        ASSERT_FALSE(workDir.empty());
         ASSERT_TRUE(writePlayLevel(level, workDir + "/maps/q3dm1.bsp"));
         ASSERT_TRUE(startGame(run, workDir));
         ASSERT_TRUE(focusGameWindow());
@@ -74,15 +56,6 @@ protected:
         }
     }
 
-    // A capture that must succeed.
-    Picture capture() {
-        Picture screen;
-        EXPECT_TRUE(grabScreen(screen));
-        return screen;
-    }
-
-    std::string workDir;
-    GameRun run;
 };
 
 // A floor with no walls and the player far from every enemy's path.

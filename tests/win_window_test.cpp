@@ -14,8 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "support/game_window_fixture.h"
 #include "support/log_text.h"
 #include "support/play_levels.h"
 #include "support/screen_regions.h"
@@ -29,17 +29,6 @@ const std::string winLine = "\n\nWell done, you nuked all enemies out. Good job!
 
 // The bomb counter, bottom left; it reads "lying / limit".
 constexpr ScreenRegion bombCounterRegion{0, 635, 200, 690};
-
-// Seconds since `start`.
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Sleeps the test.
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Long enough that even a slow software-rendered frame sees a key or button held.
-constexpr double holdSeconds = 0.8;
 
 // Eye 150 high; walls from below the floor to 300, well above the eye.
 PlayLevel winningLevel() {
@@ -72,20 +61,8 @@ PlayLevel winningLevel() {
     return level;
 }
 
-class WinWindowTest : public ::testing::Test {
+class WinWindowTest : public GameWindowTest {
 protected:
-    void TearDown() override {
-        if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
-        stopGame(run);
-    }
-
-    // A capture that must succeed.
-    Picture capture() {
-        Picture screen;
-        EXPECT_TRUE(grabScreen(screen));
-        return screen;
-    }
-
     // Waits until more than `fraction` of `region` differs from `reference`.
     bool waitForChange(const Picture& reference, ScreenRegion region, double fraction, double timeoutSeconds) {
         const Clock::time_point start = Clock::now();
@@ -163,16 +140,12 @@ protected:
         ASSERT_EQ(gameOutput(run).find("You were hit"), std::string::npos);
     }
 
-    std::string workDir;
-    GameRun run;
     bool sawKill = false;
 };
 
 }  // namespace
 
 TEST_F(WinWindowTest, FiveBombsWinTheGameAndTheWinPictureEndsIt) {
-    workDir = makeGameDirectory(LevelChoice::fixture);
-    ASSERT_FALSE(workDir.empty());
     ASSERT_TRUE(writePlayLevel(winningLevel(), workDir + "/maps/q3dm1.bsp"));
     ASSERT_TRUE(startGame(run, workDir));
     ASSERT_TRUE(focusGameWindow());

@@ -5,10 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "support/window_harness.h"
+
+// Seconds since `start`.
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Sleeps the test.
+inline void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Long enough that even a slow software-rendered frame sees a key or button held.
+constexpr double holdSeconds = 0.8;
 
 class GameWindowTest : public ::testing::Test {
 protected:
@@ -20,6 +33,13 @@ protected:
         if (HasFailure()) std::cerr << "game output:\n" << gameOutput(run) << std::endl;
         stopGame(run);
     }
+    // A capture that must succeed.
+    Picture capture() {
+        Picture screen;
+        EXPECT_TRUE(grabScreen(screen));
+        return screen;
+    }
+
     // A path inside the game's working directory.
     std::string file(const std::string& relative) const { return workDir + "/" + relative; }
 
