@@ -32,6 +32,13 @@ protected:
         ASSERT_TRUE(waitForIntro(60.0)) << "the level intro never showed";
     }
 
+    // Presses `key` and captures the screen once the frames had time to show it.
+    Picture pressAndCapture(const char* key, double settleSeconds = 0.5) {
+        pressKey(key, holdSeconds);
+        pause(settleSeconds);
+        return capture();
+    }
+
     // True once "LEVEL 1" is on screen (more than `greenAlready` + 500 green
     // pixels where it stands); false after the timeout.
     bool waitForIntro(double timeoutSeconds, int greenAlready = 0) {
@@ -126,9 +133,7 @@ TEST_F(PlayWindowTest, HoldingWChangesTheViewAndTheWallStopsTheWalk) {
     EXPECT_GT(changedFraction(before, last, sceneRegion), 0.3);
 
     // Backward still works from the wall.
-    pressKey("s", holdSeconds);
-    pause(0.5);
-    EXPECT_GT(changedFraction(last, capture(), sceneRegion), 0.05);
+    EXPECT_GT(changedFraction(last, pressAndCapture("s"), sceneRegion), 0.05);
     EXPECT_EQ(endWithEscape(run), 0);
 }
 
@@ -139,32 +144,22 @@ TEST_F(PlayWindowTest, OptionKeysChangeTheScreenAndShowTheirStatus) {
     EXPECT_EQ(countPixels(plain, statusRegion, isFrameRateGreen), 0);
 
     // F2: the frame-rate line appears within half a second or so, with its status text.
-    pressKey("F2", holdSeconds);
-    pause(1.0);
-    const Picture frameRate = capture();
+    const Picture frameRate = pressAndCapture("F2", 1.0);
     EXPECT_GT(countPixels(frameRate, statusRegion, isFrameRateGreen), 50);
     EXPECT_GT(countPixels(frameRate, statusRegion, isStatusYellow), 50);
 
     // F3: only lines are drawn over the dark clear colour.
-    pressKey("F3", holdSeconds);
-    pause(0.5);
-    const Picture wireframe = capture();
+    const Picture wireframe = pressAndCapture("F3");
     EXPECT_LT(meanBrightness(wireframe, sceneRegion), 0.3 * meanBrightness(frameRate, sceneRegion));
     EXPECT_GT(changedFraction(frameRate, wireframe, statusRegion), 0.002) << "no new status text";
-    pressKey("F3", holdSeconds);
-    pause(0.5);
-    const Picture filled = capture();
+    const Picture filled = pressAndCapture("F3");
     EXPECT_LT(changedFraction(plain, filled, sceneRegion), 0.05);
 
     // 1: without the lightmap the light no longer falls off toward the edges.
-    pressKey("1", holdSeconds);
-    pause(0.5);
-    const Picture unlit = capture();
+    const Picture unlit = pressAndCapture("1");
     EXPECT_GT(changedFraction(filled, unlit, sceneRegion), 0.2);
     EXPECT_GT(changedFraction(filled, unlit, statusRegion), 0.002) << "no new status text";
-    pressKey("1", holdSeconds);
-    pause(0.5);
-    EXPECT_LT(changedFraction(plain, capture(), sceneRegion), 0.05);
+    EXPECT_LT(changedFraction(plain, pressAndCapture("1"), sceneRegion), 0.05);
     EXPECT_EQ(endWithEscape(run), 0);
 }
 
