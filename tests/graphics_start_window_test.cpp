@@ -16,8 +16,7 @@
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
-#include "support/window_harness.h"
-#include "support/xvfb.h"
+#include "support/in_process_window_fixture.h"
 #include "support/log_text.h"
 
 namespace {
@@ -27,29 +26,17 @@ double fakeTime = 0.0;
 // Every reading is one second after the one before.
 double steppingClock() { return fakeTime += 1.0; }
 
-class GraphicsStartWindowTest : public ::testing::Test {
+class GraphicsStartWindowTest : public InProcessWindowTest {
 protected:
     // initGraphics reads its shader sources from the working directory.
     void SetUp() override {
-        ASSERT_NE(sharedXvfb(), nullptr);
-        workDir = makeGameDirectory();
-        ASSERT_FALSE(workDir.empty());
-        previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(workDir);
+        InProcessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         fakeTime = 100.0;
         setClockSource(steppingClock);
         log = captureOutput([this] { exitCode = initGraphics(); });
     }
-    void TearDown() override {
-        if (gameWindow) shutdownGraphics();
-        setClockSource(nullptr);
-        if (!previousDir.empty()) std::filesystem::current_path(previousDir);
-        std::error_code error;
-        if (!workDir.empty()) std::filesystem::remove_all(workDir, error);
-    }
 
-    std::string workDir;
-    std::filesystem::path previousDir;
     std::string log;
     int exitCode = -1;
 };

@@ -26,9 +26,8 @@
 #include "render/picture.h"
 #include "render/radar.h"
 #include "support/log_text.h"
+#include "support/in_process_window_fixture.h"
 #include "support/screen_text.h"
-#include "support/window_harness.h"
-#include "support/xvfb.h"
 #include "tools/lib/image_file.h"
 
 namespace {
@@ -67,14 +66,12 @@ void keepScreenshot(const Picture& picture, const std::string& name) {
     std::system(("convert '" + ppm + "' '" + folder + "/" + name + ".png' && rm -f '" + ppm + "'").c_str());
 }
 
-class OverlayWindowTest : public ::testing::Test {
+class OverlayWindowTest : public InProcessWindowTest {
 protected:
+    // A set clock, empty message slots and the default options.
     void SetUp() override {
-        ASSERT_NE(sharedXvfb(), nullptr);
-        workDir = makeGameDirectory();
-        ASSERT_FALSE(workDir.empty());
-        previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(workDir);
+        InProcessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         setClockSource(fakeClock);
         fakeNow = 10.0;
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
@@ -90,17 +87,9 @@ protected:
         ASSERT_EQ(graphicsExit, 0) << log;
         ASSERT_EQ(consoleExit, 0) << log;
     }
-    void TearDown() override {
-        if (gameWindow) shutdownGraphics();
-        setClockSource(nullptr);
-        if (!previousDir.empty()) std::filesystem::current_path(previousDir);
-        std::error_code error;
-        if (!workDir.empty()) std::filesystem::remove_all(workDir, error);
-    }
+    // A path inside the test's data copy.
     std::string file(const std::string& relative) const { return workDir + "/" + relative; }
 
-    std::string workDir;
-    std::filesystem::path previousDir;
     std::string log;
     int graphicsExit = -1;
     int consoleExit = -1;
