@@ -27,6 +27,7 @@
 #include "render/radar.h"
 #include "support/log_text.h"
 #include "support/in_process_window_fixture.h"
+#include "support/scene_world.h"
 #include "support/screen_text.h"
 #include "tools/lib/image_file.h"
 
@@ -57,13 +58,7 @@ Picture readBackBuffer() {
 void keepScreenshot(const Picture& picture, const std::string& name) {
     const std::string folder = std::string(QX_BINARY_DIR) + "/screenshots";
     std::filesystem::create_directories(folder);
-    const std::string ppm = folder + "/" + name + ".ppm";
-    FILE* out = std::fopen(ppm.c_str(), "wb");
-    if (!out) return;
-    std::fprintf(out, "P6\n%d %d\n255\n", picture.width, picture.height);
-    std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), out);
-    std::fclose(out);
-    std::system(("convert '" + ppm + "' '" + folder + "/" + name + ".png' && rm -f '" + ppm + "'").c_str());
+    savePicture(picture, folder + "/" + name + ".png");
 }
 
 class OverlayWindowTest : public InProcessWindowTest {
