@@ -692,10 +692,10 @@ void emitBillboards(BspFileRecords& file, const LevelDescription& level) {
 }
 
 // One brush over a solid's half-spaces, its bounds noted for the leaves.
-void emitBrush(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const ConvexSolid& s, int texture) {
-    BspBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), texture};
+void emitBrush(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const ConvexSolid& s) {
+    BspBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), s.texture};
     for (const glm::vec4& pl : s.planes)
-        file.brushSides.push_back({planeIndex(planes.planes, planes.known, glm::vec3(pl), pl.w), texture});
+        file.brushSides.push_back({planeIndex(planes.planes, planes.known, glm::vec3(pl), pl.w), s.texture});
     file.brushes.push_back(brush);
     tree.brushMins.push_back(s.mins);
     tree.brushMaxs.push_back(s.maxs);
@@ -704,13 +704,14 @@ void emitBrush(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const 
 // Brushes: one per solid, then the fog volumes, each named by an effect.
 void emitBrushes(BspFileRecords& file, const LevelDescription& level, const std::vector<ConvexSolid>& solids,
                  PlaneTable& planes, TreeInput& tree) {
-    for (const ConvexSolid& s : solids) emitBrush(file, planes, tree, s, s.texture);
+    for (const ConvexSolid& s : solids) emitBrush(file, planes, tree, s);
     for (const FogVolume& fog : level.fogs) {
         SolidBox box;
         box.mins = fog.mins;
         box.maxs = fog.maxs;
+        box.sideTexture = fog.texture;
         file.effects.push_back({level.textures[fog.texture].name, static_cast<int32_t>(file.brushes.size()), 5});
-        emitBrush(file, planes, tree, boxSolid(box), fog.texture);
+        emitBrush(file, planes, tree, boxSolid(box));
     }
 }
 
