@@ -79,22 +79,10 @@ std::string copyOfData() {
 }
 
 // The real map with the most world faces, by name; empty without the package.
-std::string largestRealMap() {
-    std::string best;
-    int32_t mostFaces = -1;
-    for (const std::string& path : realMapPaths()) {
-        const std::vector<uint8_t> bytes = readFileBytes(path);
-        Level level;
-        std::ostringstream sink;
-        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-        parseLevel(bytes.data(), bytes.size(), path, level);
-        std::cout.rdbuf(saved);
-        if (level.failed || level.lastFace - level.firstFace + 1 <= mostFaces) continue;
-        mostFaces = level.lastFace - level.firstFace + 1;
-        best = fs::path(path).stem().string();
-    }
-    std::cout << "largest real map: " << best << " (" << mostFaces << " world faces)" << std::endl;
-    return best;
+std::string largestRealMapName() {
+    const LargestRealMap largest = largestRealMap();
+    std::cout << "largest real map: " << largest.name << " (" << largest.worldFaces << " world faces)" << std::endl;
+    return largest.name;
 }
 
 // The level of the working directory loaded and made ready to draw, as start-up does.
@@ -318,7 +306,7 @@ int main(int argc, char** argv) {
     measureLevel("default level", frames);
 
     const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
-    const std::string realMap = defaultOnly ? std::string() : largestRealMap();
+    const std::string realMap = defaultOnly ? std::string() : largestRealMapName();
     if (!realMap.empty()) {
         const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
                                     "' --map " + realMap + " '" + realMapsArchive + "' >/dev/null";

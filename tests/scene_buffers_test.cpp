@@ -149,24 +149,13 @@ TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
 }
 
 TEST(SceneBuffers, EveryWorldFaceOfTheLargestRealMapIsBuilt) {
-    const std::vector<std::string> maps = realMapPaths();
-    if (maps.empty()) GTEST_SKIP() << "openarena-081-maps is not installed";
-    size_t largest = 0;
-    int32_t mostFaces = -1;
+    if (realMapPaths().empty()) GTEST_SKIP() << "openarena-081-maps is not installed";
+    const LargestRealMap largest = largestRealMap();
+    const int32_t mostFaces = largest.worldFaces;
+    ASSERT_GT(mostFaces, 3000) << largest.path;
+    const std::vector<uint8_t> bytes = readFileBytes(largest.path);
     Level level;
-    for (size_t m = 0; m < maps.size(); ++m) {
-        const std::vector<uint8_t> bytes = readFileBytes(maps[m]);
-        Level candidate;
-        captureOutput([&] { parseLevel(bytes.data(), bytes.size(), maps[m], candidate); });
-        if (candidate.failed) continue;
-        const int32_t faces = candidate.lastFace - candidate.firstFace + 1;
-        if (faces > mostFaces) {
-            mostFaces = faces;
-            largest = m;
-            level = std::move(candidate);
-        }
-    }
-    ASSERT_GT(mostFaces, 3000) << maps[largest];
+    captureOutput([&] { parseLevel(bytes.data(), bytes.size(), largest.path, level); });
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
     ASSERT_EQ(table.size(), size_t(mostFaces));

@@ -15,28 +15,12 @@
 #include "game/game_state.h"
 #include "render/buffers.h"
 #include "render/scene.h"
-#include "support/log_text.h"
 #include "support/real_maps.h"
 #include "support/scene_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The map with the most world faces; empty without the package.
-std::string largestRealMap() {
-    std::string best;
-    int32_t most = -1;
-    for (const std::string& path : realMapPaths()) {
-        const std::vector<uint8_t> bytes = readFileBytes(path);
-        Level level;
-        captureOutput([&] { parseLevel(bytes.data(), bytes.size(), path, level); });
-        if (level.failed || level.lastFace - level.firstFace + 1 <= most) continue;
-        most = level.lastFace - level.firstFace + 1;
-        best = fs::path(path).stem().string();
-    }
-    return best;
-}
 
 bool magenta(uint32_t p) { return redOf(p) > 200 && greenOf(p) < 60 && blueOf(p) > 200; }
 
@@ -45,7 +29,7 @@ bool magenta(uint32_t p) { return redOf(p) > 200 && greenOf(p) < 60 && blueOf(p)
 TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     const std::string installer = std::string(QX_BINARY_DIR) + "/tools/install_map";
     if (!fs::exists(installer)) GTEST_SKIP() << "build the install_map target first";
-    const std::string map = largestRealMap();
+    const std::string map = largestRealMap().name;
     if (map.empty()) GTEST_SKIP() << "openarena-081-maps is not installed";
     ASSERT_TRUE(startSceneWorld([&](const std::string& dir) {
         const std::string command = installer + " --data '" + dir + "' --map " + map + " '" + realMapsArchive +

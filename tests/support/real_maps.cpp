@@ -1,5 +1,8 @@
 #include "tests/support/real_maps.h"
 
+#include "assets/level.h"
+#include "tests/support/log_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -58,4 +61,19 @@ std::vector<std::string> realMapPaths() {
         return {};
     }
     return listMaps(mapsDir);
+}
+
+// The loader logs every lump of every map; none of that is wanted here.
+LargestRealMap largestRealMap() {
+    LargestRealMap largest;
+    for (const std::string& path : realMapPaths()) {
+        const std::vector<uint8_t> bytes = readFileBytes(path);
+        Level level;
+        captureOutput([&] { parseLevel(bytes.data(), bytes.size(), path, level); });
+        if (level.failed || level.lastFace - level.firstFace + 1 <= largest.worldFaces) continue;
+        largest.worldFaces = level.lastFace - level.firstFace + 1;
+        largest.path = path;
+        largest.name = fs::path(path).stem().string();
+    }
+    return largest;
 }

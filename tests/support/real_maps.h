@@ -15,3 +15,13 @@ inline const char* realMapsArchive = "/usr/share/games/openarena/baseoa/pak1-map
 // (once) and returns their paths, sorted. Empty, with a line on stderr, when
 // the package is missing (scripts/install-deps installs it).
 std::vector<std::string> realMapPaths();
+
+// The real map with the most world faces (the first of equals by path).
+struct LargestRealMap {
+    std::string path;        // empty without the package
+    std::string name;        // the file name without ".bsp"
+    int32_t worldFaces = -1;
+};
+
+// Parses every real map (their log lines dropped) and picks the largest.
+LargestRealMap largestRealMap();
