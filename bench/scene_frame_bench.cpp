@@ -48,6 +48,8 @@
 #include "render/particles.h"
 #include "render/picture.h"
 #include "render/scene.h"
+#include "tests/support/level_world.h"
+#include "tests/support/log_text.h"
 #include "tests/support/real_maps.h"
 
 namespace fs = std::filesystem;
@@ -83,18 +85,6 @@ std::string largestRealMapName() {
     const LargestRealMap largest = largestRealMap();
     std::cout << "largest real map: " << largest.name << " (" << largest.worldFaces << " world faces)" << std::endl;
     return largest.name;
-}
-
-// The level of the working directory loaded and made ready to draw, as start-up does.
-bool loadWorld() {
-    currentLevel = new Level(loadLevel("q3dm1"));
-    if (currentLevel->failed) return false;
-    assembleWorld();
-    rememberCursorPosition();
-    updateFrustum();
-    buildLevelArrays();
-    buildModelBuffers();
-    return true;
 }
 
 // Clear and swap only: what any frame costs at least.
@@ -312,9 +302,8 @@ int main(int argc, char** argv) {
                                     "' --map " + realMap + " '" + realMapsArchive + "' >/dev/null";
         if (std::system(install.c_str()) == 0) {
             fs::current_path(realData);
-            std::cout.rdbuf(log.rdbuf());
-            const bool loaded = loadWorld();
-            std::cout.rdbuf(saved);
+            bool loaded = false;
+            captureOutput([&] { loaded = loadLevelWorld(); });
             if (loaded) measureLevel(realMap, frames);
             else std::cerr << "the real map did not load" << std::endl;
         } else {

@@ -23,6 +23,7 @@
 #include "render/depth_of_field.h"
 #include "render/particles.h"
 #include "render/scene.h"
+#include "support/level_world.h"
 #include "support/log_text.h"
 #include "support/xvfb.h"
 
@@ -45,13 +46,7 @@ bool runStartUp() {
     if (initGraphics() != 0) return false;
     startUpdateClock(graphicsReadyTime);
     if (prepareConsole() != 0) return false;
-    currentLevel = new Level(loadLevel("q3dm1"));
-    if (currentLevel->failed) return false;
-    assembleWorld();
-    rememberCursorPosition();
-    updateFrustum();
-    buildLevelArrays();
-    buildModelBuffers();
+    if (!loadLevelWorld()) return false;
     initDepthOfField();
     return initParticles() == 0;
 }
