@@ -87,6 +87,15 @@ std::string largestRealMapName() {
     return largest.name;
 }
 
+// Leaves the scratch copies of data/, removes them and closes the window.
+void removeCopiesAndClose(const std::string& defaultData, const std::string& realData) {
+    fs::current_path("/");
+    std::error_code error;
+    fs::remove_all(defaultData, error);
+    fs::remove_all(realData, error);
+    shutdownGraphics();
+}
+
 // Clear and swap only: what any frame costs at least.
 void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -272,11 +281,7 @@ int main(int argc, char** argv) {
     }
     if (shots) {
         saveViews(argv[2]);
-        fs::current_path("/");
-        std::error_code error;
-        fs::remove_all(defaultData, error);
-        fs::remove_all(realData, error);
-        shutdownGraphics();
+        removeCopiesAndClose(defaultData, realData);
         return 0;
     }
     std::printf("start-up to the first frame (without the 2 s title wait): %.3f s\n", startUp);
@@ -284,11 +289,7 @@ int main(int argc, char** argv) {
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     if (startUpOnly) {
-        fs::current_path("/");
-        std::error_code error;
-        fs::remove_all(defaultData, error);
-        fs::remove_all(realData, error);
-        shutdownGraphics();
+        removeCopiesAndClose(defaultData, realData);
         return 0;
     }
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -310,10 +311,6 @@ int main(int argc, char** argv) {
             std::cerr << "installing " << realMap << " failed (build the install_map target)" << std::endl;
         }
     }
-    fs::current_path("/");
-    std::error_code error;
-    fs::remove_all(defaultData, error);
-    fs::remove_all(realData, error);
-    shutdownGraphics();
+    removeCopiesAndClose(defaultData, realData);
     return 0;
 }
