@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 #include "gfx/paths.h"
@@ -139,13 +138,4 @@ bool loadPicture(const std::string& gamePath, RgbPixels& picture) {
     }
     ilDeleteImages(1, &image);
     return loaded;
-}
-
-// Every critical file failure reads the same; only the name differs.
-int reportUnloadableFile(const std::string& shownName) {
-    std::cout << std::endl;
-    std::cout << "Kritischer Fehler:" << std::endl;
-    std::cout << "Datei '" << shownName << "' konnte nicht geladen werden." << std::endl;
-    std::cout << std::endl;
-    return 2;
 }

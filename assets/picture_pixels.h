@@ -37,7 +37,3 @@ RgbPixels fitPicture(const uint8_t* pixels, int sourceWidth, int sourceHeight, i
 // Loads a picture file through the image library and fits it into
 // 800 x 600 RGB. False when the file cannot be loaded or converted.
 bool loadPicture(const std::string& gamePath, RgbPixels& picture);
-
-// The critical-error block for a file that could not be loaded, naming it as
-// `shownName`. Returns the exit code 2 that start-up ends with.
-int reportUnloadableFile(const std::string& shownName);

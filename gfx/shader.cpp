@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "gfx/critical_error.h"
 #include "gfx/paths.h"
 
 namespace {
@@ -58,12 +59,9 @@ void printCompileError(GLuint shader) {
 
 // The critical-error block of a strict build, naming the file that failed.
 int strictStageFailure(const std::string& path, GLuint shader) {
-    std::cout << std::endl;
-    std::cout << "Kritischer Fehler:" << std::endl;
-    std::cout << "Datei '" << path << "' konnte nicht geladen werden." << std::endl;
-    std::cout << std::endl;
+    const int exitCode = reportUnloadableFile(path);
     printCompileError(shader);
-    return 2;
+    return exitCode;
 }
 
 // Creates a shader of `type` in `name` and compiles the file's source into it.
@@ -122,11 +120,7 @@ int buildStrict(ShaderProgram& target, const std::string& vertexPath, const std:
     if (!compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader))
         return strictStageFailure(fragmentPath, target.fragmentShader);
     if (linkProgram(target, outputs)) return 0;
-    std::cout << std::endl;
-    std::cout << "Kritischer Fehler:" << std::endl;
-    std::cout << linkFailureLine << std::endl;
-    std::cout << std::endl;
-    return 2;
+    return reportCriticalError(linkFailureLine);
 }
 
 }  // namespace

@@ -9,28 +9,22 @@
 #include <string>
 
 #include "assets/picture_pixels.h"
+#include "gfx/critical_error.h"
 #include "gfx/paths.h"
 #include "gfx/shader.h"
+#include "gfx/texture_upload.h"
 #include "hud/glyphs.h"
 
 namespace {
 
 const std::string fontPath = "fonts\\consolefont.tga";
 
-// Uploads the font as one RGB level. The rows are packed (a width that is not
-// a multiple of 4 pixels has no padding), and both filters avoid mipmaps, so
-// the texture is complete and samples as a plain picture.
+// Uploads the font as one plain RGB picture.
 void uploadFont(const uint8_t* pixels, int width, int height) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    uploadPlainRgbPicture(width, height, pixels);
     fontTexture = texture;
 }
 

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "assets/picture_pixels.h"
+#include "gfx/critical_error.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
+#include "gfx/texture_upload.h"
 #include "gfx/window.h"
 #include "render/screen_quad.h"
 
@@ -27,18 +29,6 @@ struct PictureFile {
 PictureFile pictureFile(int kind) {
     if (kind == 4) return {"fonts\\win.png", "win.png"};
     return {"fonts\\title.png", "fonts\\title.png"};
-}
-
-// The picture as one RGB level of 800 x 600, filtered without mipmaps.
-void uploadPicture(const RgbPixels& picture) {
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.width, picture.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 picture.bytes.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ int showPicture(int kind) {
     if (!loadPicture(file.path, picture)) return reportUnloadableFile(file.shownName);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    uploadPicture(picture);
+    uploadPlainRgbPicture(picture.width, picture.height, picture.bytes.data());
 
     const GLuint program = textProgram.program;
     glUseProgram(program);

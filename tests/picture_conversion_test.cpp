@@ -11,6 +11,7 @@
 #include <string>
 
 #include "assets/picture_pixels.h"
+#include "gfx/critical_error.h"
 #include "support/log_text.h"
 
 namespace {
