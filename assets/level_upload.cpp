@@ -11,20 +11,9 @@
 
 #include "assets/level.h"
 #include "gfx/paths.h"
+#include "gfx/texture_upload.h"
 
 namespace {
-
-// Restores the previous row alignment when the upload is done. Pictures and
-// lightmaps are packed rows, which the default 4-byte alignment would read
-// past for RGB widths that are not a multiple of 4.
-struct PackedRows {
-    GLint previous = 4;
-    PackedRows() {
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &previous);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
-    ~PackedRows() { glPixelStorei(GL_UNPACK_ALIGNMENT, previous); }
-};
 
 // Creates a bound 2D texture with the level's sampling: linear-mipmap-linear
 // / linear, the mipmap chain built from level 0 by OpenGL.
@@ -32,8 +21,8 @@ GLuint createTexture(GLint format, GLsizei width, GLsizei height, const void* pi
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
-                 GL_UNSIGNED_BYTE, pixels);
+    // Pictures and lightmaps are packed rows.
+    uploadPackedLevel(static_cast<uint32_t>(format), width, height, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -88,7 +77,6 @@ GLuint uploadPicture(const std::string& name) {
 }  // namespace
 
 void uploadLevel(Level& level) {
-    PackedRows packed;
     level.lightmapIds.assign(size_t(level.numLightmaps), 0);
     for (int32_t i = 0; i < level.numLightmaps; ++i)
         level.lightmapIds[size_t(i)] =
