@@ -7,20 +7,9 @@
 #include "gfx/shader.h"
 #include "hud/console.h"
 #include "hud/messages.h"
+#include "render/client_arrays.h"
 
 namespace {
-
-// Points an attribute at client memory; an attribute the linker dropped has no location.
-void pointAttribute(GLint location, GLint size, const float* data) {
-    if (location < 0) return;
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, 0, data);
-}
-
-// Turns an attribute array off again, if the program has the attribute.
-void releaseAttribute(GLint location) {
-    if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
-}
 
 // One slot's quads, in text mode; the arrays were built when the slot was set.
 void drawSlot(const MessageSlot& slot) {

@@ -8,6 +8,7 @@
 #include "gfx/shader.h"
 #include "hud/console.h"
 #include "hud/messages.h"
+#include "render/client_arrays.h"
 #include "render/message_drawing.h"
 
 namespace {
@@ -64,14 +65,8 @@ void drawRadar() {
 
     const GLint vertex = glGetAttribLocation(program, "vertex");
     const GLint color = glGetAttribLocation(program, "color");
-    if (vertex >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(vertex));
-        glVertexAttribPointer(static_cast<GLuint>(vertex), 4, GL_FLOAT, GL_FALSE, 0, pointPositions);
-    }
-    if (color >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(color));
-        glVertexAttribPointer(static_cast<GLuint>(color), 3, GL_FLOAT, GL_FALSE, 0, pointColours);
-    }
+    pointAttribute(vertex, 4, pointPositions);
+    pointAttribute(color, 3, pointColours);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);

@@ -2,18 +2,7 @@
 
 #include <GL/glew.h>
 
-#include <initializer_list>
-
-namespace {
-
-// Points an attribute at client memory; an attribute the linker dropped has no location.
-void pointAttribute(GLint location, GLint size, const float* data) {
-    if (location < 0) return;
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, 0, data);
-}
-
-}  // namespace
+#include "render/client_arrays.h"
 
 // The constant corners are sent as they are; nothing is allocated per frame.
 void drawScreenQuad(uint32_t program) {
@@ -24,6 +13,7 @@ void drawScreenQuad(uint32_t program) {
     pointAttribute(color, 3, screenQuadColours);
     pointAttribute(texture, 2, screenQuadTexCoords);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, screenQuadIndices);
-    for (GLint location : {vertex, color, texture})
-        if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
+    releaseAttribute(vertex);
+    releaseAttribute(color);
+    releaseAttribute(texture);
 }

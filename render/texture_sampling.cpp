@@ -6,6 +6,7 @@
 
 #include "assets/level.h"
 #include "gfx/options.h"
+#include "render/buffers.h"
 
 // Nearest neighbour with mipmaps also picks the nearest level, so the look stays blocky.
 TextureFilters textureFiltersFor(bool mipmapping, bool bilinearFiltering) {
@@ -30,7 +31,7 @@ void applyTextureSampling() {
         const BspFace& face = level.faces[size_t(i)];
         if (face.texture < 0 || size_t(face.texture) >= level.textureIds.size()) continue;
         glBindTexture(GL_TEXTURE_2D, level.textureIds[size_t(face.texture)]);
-        if (face.type != 1 && face.type != 3) continue;
+        if (!isDrawnFace(face)) continue;
         if (done[size_t(face.texture)]) continue;
         done[size_t(face.texture)] = true;
         if (options.mipmapping) {
