@@ -17,6 +17,7 @@
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
 #include "render/buffers.h"
+#include "render/client_arrays.h"
 #include "render/depth_of_field.h"
 #include "render/message_drawing.h"
 #include "render/particles.h"
@@ -67,6 +68,9 @@ glm::mat4 figureModelMatrix() {
 void planFrame(FramePlan& plan, double now) {
     plan.figure = PlannedCharacter{};
     plan.figure.slot = player.animFrame;
+    // With buffer objects off the figure's frame comes from client memory, as the enemies' models do.
+    const bool figureSlotValid = player.animFrame >= 0 && player.animFrame < characterFrameTotal;
+    if (!options.useVertexBufferObjects && figureSlotValid) plan.figure.model = &characterFrames[player.animFrame];
     plan.figure.modelMatrix = figureModelMatrix();
     plan.frozen = game.freezeActive;
     plan.enemyCount = 0;
@@ -153,9 +157,6 @@ void cacheLocations() {
 void enableArray(GLint location) {
     if (location >= 0) glEnableVertexAttribArray(GLuint(location));
 }
-void disableArray(GLint location) {
-    if (location >= 0) glDisableVertexAttribArray(GLuint(location));
-}
 // Floats, not normalised, tightly packed; `at` is a client pointer or a buffer offset.
 void pointAt(GLint location, int size, const void* at) {
     if (location >= 0) glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, 0, at);
@@ -188,19 +189,6 @@ void drawCharacter(const PlannedCharacter& character) {
     pointAt(scene.normal, 4, model.normalArray.data());
     pointAt(scene.color, 3, model.colorArray.data());
     glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, model.indexArray.data());
-}
-
-// The figure (and enemies with buffer objects off) from client memory needs
-// the model to be given as such; the figure always uses its frame slot.
-void drawFigure(const PlannedCharacter& figure) {
-    if (options.useVertexBufferObjects) {
-        drawCharacter(figure);
-        return;
-    }
-    if (figure.slot < 0 || figure.slot >= characterFrameTotal) return;
-    PlannedCharacter fromMemory = figure;
-    fromMemory.model = &characterFrames[figure.slot];
-    drawCharacter(fromMemory);
 }
 
 // The texture names bound on units 0 and 1 by the level loop; other passes
@@ -258,7 +246,7 @@ void drawLevelRuns() {
     pointAt(scene.color, 3, byteOffset(layout.colors));
     pointAt(scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    for (const LevelRun& run : levelBatch.runs) {
+    for (const LevelRun& run : levelRuns) {
         bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
         bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
         glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
@@ -301,11 +289,11 @@ void drawBombs() {
     setMatrix(particles.view, viewMatrix);
     setMatrix(particles.model, identityMatrix);
     // Only the particle program's own arrays are on while the cloud is drawn.
-    disableArray(scene.vertex);
-    disableArray(scene.normal);
-    disableArray(scene.color);
-    disableArray(scene.texture);
-    disableArray(scene.lightmap);
+    releaseAttribute(scene.vertex);
+    releaseAttribute(scene.normal);
+    releaseAttribute(scene.color);
+    releaseAttribute(scene.texture);
+    releaseAttribute(scene.lightmap);
     enableArray(particles.vertex);
     enableArray(particles.velocity);
     glBindBuffer(GL_ARRAY_BUFFER, particleSystem.vertexBuffer);
@@ -331,8 +319,8 @@ void drawBombs() {
     glDisable(GL_BLEND);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    disableArray(particles.vertex);
-    disableArray(particles.velocity);
+    releaseAttribute(particles.vertex);
+    releaseAttribute(particles.velocity);
 }
 
 const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
@@ -345,16 +333,20 @@ void bindSceneTarget() {
     if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
+// After the figure: the camera's view, and the freeze colour in both light
+// colours while the enemies are frozen (the figure keeps the normal ones).
+void useWorldViewAndLight() {
+    setMatrix(scene.model, identityMatrix);
+    setMatrix(scene.view, viewMatrix);
+    setVec4(scene.lightColor, plan.frozen ? freezeColor : lightColor);
+    setVec4(scene.ambientColor, plan.frozen ? freezeColor : ambientColor);
+}
+
 // The figure, the enemies and the item cube with the scene program.
 void drawCharacters() {
     setMatrix(scene.model, plan.figure.modelMatrix);
-    drawFigure(plan.figure);
-    setMatrix(scene.model, identityMatrix);
-    setMatrix(scene.view, viewMatrix);
-    const glm::vec4& light = plan.frozen ? freezeColor : lightColor;
-    const glm::vec4& ambient = plan.frozen ? freezeColor : ambientColor;
-    setVec4(scene.lightColor, light);
-    setVec4(scene.ambientColor, ambient);
+    drawCharacter(plan.figure);
+    useWorldViewAndLight();
     for (int32_t e = 0; e < plan.enemyCount; ++e) {
         setMatrix(scene.model, plan.enemies[e].modelMatrix);
         drawCharacter(plan.enemies[e]);
@@ -396,23 +388,17 @@ void renderScene() {
     glUniform1i(scene.colorTexture, 0);
     bindSceneTarget();
 
-    if (full) {
-        drawCharacters();
-    } else {
-        setMatrix(scene.view, viewMatrix);
-        const glm::vec4& tint = plan.frozen ? freezeColor : lightColor;
-        setVec4(scene.lightColor, tint);
-        setVec4(scene.ambientColor, plan.frozen ? freezeColor : ambientColor);
-    }
+    if (full) drawCharacters();
+    else useWorldViewAndLight();
     drawLevel();
     if (full) drawBombs();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    disableArray(scene.vertex);
-    disableArray(scene.normal);
-    disableArray(scene.color);
-    disableArray(scene.texture);
-    disableArray(scene.lightmap);
+    releaseAttribute(scene.vertex);
+    releaseAttribute(scene.normal);
+    releaseAttribute(scene.color);
+    releaseAttribute(scene.texture);
+    releaseAttribute(scene.lightmap);
     glUseProgram(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 

@@ -26,7 +26,7 @@ constexpr float cullRadius = 30.0f;
 struct PlannedCharacter {
     int32_t enemy = -1;            // index into enemies, -1 for the figure
     int32_t slot = 0;              // characterFrames slot
-    const Model* model = nullptr;  // the enemy's own model when drawn from client memory
+    const Model* model = nullptr;  // drawn from client memory when set (buffer objects off)
     glm::mat4 modelMatrix;
 };
 

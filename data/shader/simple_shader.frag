@@ -10,7 +10,6 @@ in vec2 lightmapCoord;
 in float eyeDepth;
 in vec3 lightDirection;
 
-uniform vec3 light_position;
 uniform vec4 light_color;
 uniform vec4 ambient_color;
 uniform int lightmaps_enabled;
