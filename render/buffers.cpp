@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <utility>
+
 namespace {
 
 // Appends the converted vertices of `face` to the five arrays of `out`.
@@ -109,6 +111,7 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
 void buildLevelArrays() {
     if (!currentLevel) return;
     fillFaceArrays(*currentLevel, faceArrays);
+    LevelBatch levelBatch;
     fillLevelBatch(*currentLevel, faceArrays, levelBatch);
     levelBufferLayout = levelBufferLayoutOf(levelBatch);
     const LevelBufferLayout& layout = levelBufferLayout;
@@ -129,6 +132,7 @@ void buildLevelArrays() {
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    levelRuns = std::move(levelBatch.runs);
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.

@@ -51,7 +51,9 @@ struct LevelBatch {
 // Concatenates the filled entries of `table` in face order; textures come from `level`.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch);
 
-inline LevelBatch levelBatch;
+// The runs the level is drawn by, in order; the batch's arrays themselves
+// live only in the buffers below once they are uploaded.
+inline std::vector<LevelRun> levelRuns;
 // The level's static buffers: the five arrays back to back, and the indices.
 inline uint32_t levelVertexBuffer = 0;
 inline uint32_t levelIndexBuffer = 0;
@@ -66,7 +68,7 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch);
 // from client memory. Both give the same picture.
 inline bool drawLevelFromBuffer = true;
 
-// Builds faceArrays (and the batch with its buffers) from currentLevel.
+// Builds faceArrays, and the batch's buffers and runs, from currentLevel.
 void buildLevelArrays();
 
 // Byte layout of one frame's vertex buffer: positions at 0, then normals, then colours.
