@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,6 +17,7 @@
 #include <sys/wait.h>
 
 #include "assets/level.h"
+#include "support/files.h"
 #include "support/log_text.h"
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
@@ -33,12 +32,6 @@ const char* const mapName = "oa_dm1";
 
 // The 3D view without the status lines above and the counters below.
 constexpr int viewLeft = 120, viewTop = 90, viewRight = 880, viewBottom = 580;
-
-// The whole file as text; empty when it cannot be read.
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A 64 x 64 picture in greens, striped, told apart by `seed`. Green is far
 // from the stand-in's magenta in hue, and lightmaps darken but keep the hue.
@@ -111,7 +104,7 @@ TEST(InstallMapWindowTest, TheGameShowsTheInstalledMapWithItsPictures) {
     if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
     std::string bsp;
     for (const std::string& path : realMapPaths())
-        if (fs::path(path).stem() == mapName) bsp = fileText(path);
+        if (fs::path(path).stem() == mapName) bsp = readFileText(path);
     ASSERT_FALSE(bsp.empty());
     Level level;
     const std::string levelLog = captureOutput(
