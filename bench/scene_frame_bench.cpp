@@ -166,7 +166,7 @@ void measureLevel(const std::string& name, int frames) {
     const FrameTime fullClient = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = true;
     const FrameTime composition = medianMilliseconds(frames, compositionFrame);
-    std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelBatch.runs.size());
+    std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelRuns.size());
     printLine("empty frame", empty, empty);
     printLine("level faces alone", level, empty);
     printLine("full frame", full, empty);
