@@ -5,17 +5,15 @@
 
 #include "app/frame_pacing.h"
 #include "app/input.h"
+#include "app/level_world.h"
 #include "app/win_screen.h"
-#include "app/world_assembly.h"
 #include "assets/level.h"
-#include "culling/frustum.h"
 #include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
 #include "hud/console.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
-#include "render/buffers.h"
 #include "render/depth_of_field.h"
 #include "render/particles.h"
 #include "render/picture.h"
@@ -37,13 +35,7 @@ void startUp() {
     exitOnFailure(initGraphics());
     startUpdateClock(graphicsReadyTime);
     exitOnFailure(prepareConsole());
-    currentLevel = new Level(loadLevel("q3dm1"));
-    if (currentLevel->failed) std::exit(1);
-    assembleWorld();
-    rememberCursorPosition();
-    updateFrustum();
-    buildLevelArrays();
-    buildModelBuffers();
+    if (!loadLevelWorld()) std::exit(1);
     initDepthOfField();
     exitOnFailure(initParticles());
     exitOnFailure(showPicture(1));

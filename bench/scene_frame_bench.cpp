@@ -48,7 +48,7 @@
 #include "render/particles.h"
 #include "render/picture.h"
 #include "render/scene.h"
-#include "tests/support/level_world.h"
+#include "app/level_world.h"
 #include "tests/support/log_text.h"
 #include "tests/support/real_maps.h"
 

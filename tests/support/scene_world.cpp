@@ -23,7 +23,7 @@
 #include "render/depth_of_field.h"
 #include "render/particles.h"
 #include "render/scene.h"
-#include "support/level_world.h"
+#include "app/level_world.h"
 #include "support/log_text.h"
 #include "support/xvfb.h"
 

@@ -1,4 +1,4 @@
-#include "support/level_world.h"
+#include "app/level_world.h"
 
 #include "app/input.h"
 #include "app/world_assembly.h"
