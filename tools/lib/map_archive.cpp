@@ -13,10 +13,6 @@
 
 namespace {
 
-// No real map, picture or script comes near this; a larger entry is a damaged
-// or hostile archive, and reading it whole would only exhaust memory.
-constexpr uint64_t largestEntryBytes = 512ull * 1024 * 1024;
-
 // libzip's text for an error code.
 std::string zipErrorText(int code) {
     zip_error_t error;
@@ -55,12 +51,20 @@ const ArchiveEntry* findPicture(const ArchiveSet& set, const std::string& name) 
     return nullptr;
 }
 
-// Splits a script into tokens the way the format's own parser does: quoted
-// strings, braces, and words between white space; // and /* */ are comments.
-std::vector<std::string> scriptTokens(const std::string& text) {
-    std::vector<std::string> tokens;
-    size_t i = 0;
+// Reads a script's tokens one at a time the way the format's own parser
+// splits them: quoted strings, braces, and words between white space; // and
+// /* */ are comments. One token at a time keeps memory flat however large
+// or odd the script is.
+struct ScriptCursor {
+    const std::string& text;
+    size_t pos = 0;
+};
+
+// The next token into `token`; false at the end of the text.
+bool nextToken(ScriptCursor& cursor, std::string& token) {
+    const std::string& text = cursor.text;
     const size_t n = text.size();
+    size_t& i = cursor.pos;
     while (i < n) {
         const char c = text[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -72,19 +76,30 @@ std::vector<std::string> scriptTokens(const std::string& text) {
             i = end == std::string::npos ? n : end + 2;
         } else if (c == '"') {
             const size_t end = text.find('"', i + 1);
-            tokens.push_back(text.substr(i + 1, (end == std::string::npos ? n : end) - i - 1));
+            token.assign(text, i + 1, (end == std::string::npos ? n : end) - i - 1);
             i = end == std::string::npos ? n : end + 1;
+            return true;
         } else if (c == '{' || c == '}') {
-            tokens.push_back(std::string(1, c));
+            token.assign(1, c);
             ++i;
+            return true;
         } else {
             const size_t start = i;
             while (i < n && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '{' && text[i] != '}')
                 ++i;
-            tokens.push_back(text.substr(start, i - start));
+            token.assign(text, start, i - start);
+            return true;
         }
     }
-    return tokens;
+    return false;
+}
+
+// The token after the next `skip` ones, leaving the cursor where it was.
+bool peekToken(const ScriptCursor& cursor, size_t skip, std::string& token) {
+    ScriptCursor ahead{cursor.text, cursor.pos};
+    for (size_t k = 0; k <= skip; ++k)
+        if (!nextToken(ahead, token)) return false;
+    return true;
 }
 
 // True for a token that can name a picture: not a brace and not one of the
@@ -104,27 +119,13 @@ std::string lookupKey(const std::string& name) {
     return key;
 }
 
-std::string unsafeEntryReason(const std::string& name) {
-    if (name.empty()) return "it has an empty name";
-    if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
-        return "it is an absolute path";
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return "it has a \"..\" component";
-        start = end + 1;
-    }
-    return std::string();
-}
-
 bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::string& error) {
     set = ArchiveSet{};
     for (size_t a = 0; a < paths.size(); ++a) {
         int code = 0;
         zip* archive = zip_open(paths[a].c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
         if (!archive) {
-            error = paths[a] + ": not a readable zip archive (" + zipErrorText(code) + ")";
+            error = printableName(paths[a]) + ": not a readable zip archive (" + zipErrorText(code) + ")";
             closeArchives(set);
             return false;
         }
@@ -134,7 +135,7 @@ bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::s
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* raw = zip_get_name(archive, zip_uint64_t(i), 0);
             if (!raw) {
-                error = paths[a] + ": entry " + std::to_string(i) + " has no readable name";
+                error = printableName(paths[a]) + ": entry " + std::to_string(i) + " has no readable name";
                 closeArchives(set);
                 return false;
             }
@@ -147,7 +148,7 @@ bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::s
                 system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK)
                 reason = "it is a symbolic link";
             if (!reason.empty()) {
-                error = paths[a] + ": entry \"" + name + "\" refused, " + reason;
+                error = printableName(paths[a]) + ": entry \"" + printableName(name) + "\" refused, " + reason;
                 closeArchives(set);
                 return false;
             }
@@ -163,16 +164,25 @@ void closeArchives(ArchiveSet& set) {
     set.archives.clear();
 }
 
-bool readEntry(const ArchiveSet& set, const ArchiveEntry& entry, std::string& bytes, std::string& error) {
-    zip* archive = set.archives[entry.archive];
-    const std::string where = set.paths[entry.archive] + ": " + entry.name;
+bool entrySize(const ArchiveSet& set, const ArchiveEntry& entry, uint64_t& size, std::string& error) {
     zip_stat_t info;
-    if (zip_stat_index(archive, entry.index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
-        error = where + ": cannot read its size (" + zip_strerror(archive) + ")";
+    if (zip_stat_index(set.archives[entry.archive], entry.index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+        error = printableName(set.paths[entry.archive]) + ": " + printableName(entry.name) + ": cannot read its size (" +
+                zip_strerror(set.archives[entry.archive]) + ")";
         return false;
     }
-    if (info.size > largestEntryBytes) {
-        error = where + ": " + std::to_string(info.size) + " bytes is too large";
+    size = info.size;
+    return true;
+}
+
+bool readEntry(const ArchiveSet& set, const ArchiveEntry& entry, std::string& bytes, std::string& error) {
+    zip* archive = set.archives[entry.archive];
+    const std::string where = printableName(set.paths[entry.archive]) + ": " + printableName(entry.name);
+    uint64_t size = 0;
+    if (!entrySize(set, entry, size, error)) return false;
+    if (size > largestEntryBytes) {
+        error = where + ": " + std::to_string(size) + " bytes is larger than the " +
+                std::to_string(largestEntryBytes >> 20) + " MiB an entry may have";
         return false;
     }
     zip_file_t* file = zip_fopen_index(archive, entry.index, 0);
@@ -180,19 +190,19 @@ bool readEntry(const ArchiveSet& set, const ArchiveEntry& entry, std::string& by
         error = where + ": cannot open (" + zip_strerror(archive) + ")";
         return false;
     }
-    bytes.assign(size_t(info.size), '\0');
+    bytes.assign(size_t(size), '\0');
     zip_uint64_t done = 0;
-    while (done < info.size) {
-        const zip_int64_t got = zip_fread(file, &bytes[size_t(done)], info.size - done);
+    while (done < size) {
+        const zip_int64_t got = zip_fread(file, &bytes[size_t(done)], size - done);
         if (got <= 0) break;
         done += zip_uint64_t(got);
     }
     // A last read past the end lets libzip compare the CRC.
     char extra = 0;
-    const zip_int64_t tail = done == info.size ? zip_fread(file, &extra, 1) : -1;
+    const zip_int64_t tail = done == size ? zip_fread(file, &extra, 1) : -1;
     const std::string reason = zip_file_strerror(file);
     zip_fclose(file);
-    if (done != info.size || tail != 0) {
+    if (done != size || tail != 0) {
         error = where + ": damaged (" + reason + ")";
         return false;
     }
@@ -217,27 +227,25 @@ const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name) {
     return it == set.entries.end() ? nullptr : &it->second;
 }
 
-void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures) {
-    const std::vector<std::string> tokens = scriptTokens(text);
-    size_t i = 0;
-    while (i < tokens.size()) {
-        const std::string name = tokens[i++];
+void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
+                      const std::set<std::string>* wanted) {
+    ScriptCursor cursor{text};
+    std::string name, token, argument;
+    while (nextToken(cursor, name)) {
         if (name == "}") continue;
-        if (name == "{" || i >= tokens.size() || tokens[i] != "{") {
+        if (name == "{" || !peekToken(cursor, 0, token) || token != "{") {
             // A stray block or a name without one: skip to the block's end.
-            int depth = name == "{" ? 1 : 0;
-            while (depth > 0 && i < tokens.size()) {
-                if (tokens[i] == "{") ++depth;
-                if (tokens[i] == "}") --depth;
-                ++i;
+            int64_t depth = name == "{" ? 1 : 0;
+            while (depth > 0 && nextToken(cursor, token)) {
+                if (token == "{") ++depth;
+                if (token == "}") --depth;
             }
             continue;
         }
-        ++i;
-        int depth = 1;
+        nextToken(cursor, token);
+        int64_t depth = 1;
         std::string picture;
-        while (depth > 0 && i < tokens.size()) {
-            const std::string& token = tokens[i++];
+        while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
                 ++depth;
             } else if (token == "}") {
@@ -245,18 +253,19 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
             } else if (depth == 2 && picture.empty()) {
                 const std::string keyword = lookupKey(token);
                 // animMap's first argument is its frame rate, its second the first frame.
-                size_t argument = i;
-                if (keyword == "animmap") ++argument;
-                if ((keyword == "map" || keyword == "clampmap" || keyword == "animmap") &&
-                    argument < tokens.size() && pictureToken(tokens[argument]))
-                    picture = tokens[argument];
+                const bool stage = keyword == "map" || keyword == "clampmap" || keyword == "animmap";
+                if (stage && peekToken(cursor, keyword == "animmap" ? 1 : 0, argument) && pictureToken(argument))
+                    picture = argument;
             }
         }
-        pictures.emplace(lookupKey(name), picture);
+        const std::string key = lookupKey(name);
+        if (!wanted || wanted->count(key)) pictures.emplace(key, picture);
     }
 }
 
-bool readShaderScripts(const ArchiveSet& set, std::map<std::string, std::string>& pictures, std::string& error) {
+bool readShaderScripts(const ArchiveSet& set, const std::set<std::string>& wanted,
+                       std::map<std::string, std::string>& pictures, std::vector<std::string>& notes,
+                       std::string& error) {
     // Later archives first, so that their shaders are the ones kept; within
     // an archive the scripts go in name order.
     std::vector<std::pair<size_t, const ArchiveEntry*>> scripts;
@@ -265,9 +274,17 @@ bool readShaderScripts(const ArchiveSet& set, std::map<std::string, std::string>
     std::stable_sort(scripts.begin(), scripts.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [archive, entry] : scripts) {
+        uint64_t size = 0;
+        if (!entrySize(set, *entry, size, error)) return false;
+        if (size > largestScriptBytes) {
+            notes.push_back("skipped " + printableName(set.paths[archive]) + ": " + printableName(entry->name) + ", " +
+                            std::to_string(size) + " bytes, larger than the " +
+                            std::to_string(largestScriptBytes >> 20) + " MiB a surface script may have");
+            continue;
+        }
         std::string text;
         if (!readEntry(set, *entry, text, error)) return false;
-        readShaderScript(text, pictures);
+        readShaderScript(text, pictures, &wanted);
     }
     return true;
 }
@@ -280,8 +297,8 @@ std::vector<TexturePlan> planTextures(const std::vector<std::string>& names, con
         if (!seen.insert(name).second) continue;
         TexturePlan plan;
         plan.name = name;
-        if (name.empty() || !texturePathAllowed(name)) {
-            plan.source = TextureSource::refused;
+        if (name.empty() || !texturePathAllowed(name) || hasControlCharacter(name)) {
+            plan.source = hasControlCharacter(name) ? TextureSource::unsafeName : TextureSource::refused;
             plans.push_back(plan);
             continue;
         }

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tools/lib/install_names.h"
 
 struct zip;
 
@@ -25,8 +28,22 @@ struct ArchiveSet {
     std::map<std::string, ArchiveEntry> entries;  // key: lookupKey(name)
 };
 
-// How a texture of the level gets its picture.
-enum class TextureSource { direct, script, unresolved, refused };
+// No real map or picture comes near this (the largest of Debian's OpenArena
+// packages is a 10 MiB level); a larger entry is a damaged or hostile
+// archive, and reading it whole would only exhaust memory.
+constexpr uint64_t largestEntryBytes = 64ull << 20;
+// Real surface scripts are a few hundred KiB at most.
+constexpr uint64_t largestScriptBytes = 4ull << 20;
+
+// How a texture of the level gets its picture, or why it gets none.
+enum class TextureSource {
+    direct,      // a picture of its own name
+    script,      // the picture its surface script names
+    unresolved,  // the archives hold no picture for it
+    refused,     // a path the game never opens (absolute, "..")
+    unsafeName,  // the name holds a control character
+    gameFile,    // the picture would replace a file of the game
+};
 
 // The plan for one texture name of the level.
 struct TexturePlan {
@@ -35,9 +52,6 @@ struct TexturePlan {
     std::string picture;      // archive entry name of the picture, when resolved
     std::string destination;  // path below data/ the game opens, when resolved
 };
-
-// Why an archive entry cannot be extracted safely; empty when it can.
-std::string unsafeEntryReason(const std::string& name);
 
 // The key archive and script names are looked up by: lower case, '/' only.
 std::string lookupKey(const std::string& name);
@@ -49,7 +63,11 @@ bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::s
 // Closes every archive of the set.
 void closeArchives(ArchiveSet& set);
 
-// Reads one entry completely; libzip checks its CRC on the way.
+// The uncompressed size the archive's directory gives for the entry.
+bool entrySize(const ArchiveSet& set, const ArchiveEntry& entry, uint64_t& size, std::string& error);
+
+// Reads one entry completely (refusing one over largestEntryBytes); libzip
+// checks its CRC on the way.
 bool readEntry(const ArchiveSet& set, const ArchiveEntry& entry, std::string& bytes, std::string& error);
 
 // The map names of the set (maps/NAME.bsp), sorted, without folder or extension.
@@ -59,13 +77,19 @@ std::vector<std::string> archiveMapNames(const ArchiveSet& set);
 const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name);
 
 // Reads the shaders of one script text into `pictures` (lookupKey(shader name)
-// to the picture its first image stage names, empty when no stage names one).
-// A shader already in `pictures` keeps its first definition.
-void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures);
+// to the picture its first image stage names, empty when no stage names one),
+// only those in `wanted` when it is given. A shader already in `pictures`
+// keeps its first definition.
+void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
+                      const std::set<std::string>* wanted = nullptr);
 
 // Every scripts/*.shader of the set, read so that a later archive's shader
-// replaces an earlier archive's one of the same name.
-bool readShaderScripts(const ArchiveSet& set, std::map<std::string, std::string>& pictures, std::string& error);
+// replaces an earlier archive's one of the same name; only the shaders named
+// in `wanted` (lookup keys) are kept. A script over largestScriptBytes is
+// skipped with a line in `notes`.
+bool readShaderScripts(const ArchiveSet& set, const std::set<std::string>& wanted,
+                       std::map<std::string, std::string>& pictures, std::vector<std::string>& notes,
+                       std::string& error);
 
 // Decides each texture's picture: the one its script names when the archives
 // hold it, else a picture of its own name; .tga before .jpg, as the format

@@ -228,7 +228,7 @@ float tileNoise(float x, float y, int period, uint32_t seed) {
 }
 
 std::vector<SurfaceTexture> paintSurfaceTextures() {
-    const std::string base = "textures/quendorax/";
+    const std::string base = defaultTextureFolder;
     return {
         {base + "bricks", false, paintBricks()},
         {base + "floor_tiles", false, paintFloorTiles()},

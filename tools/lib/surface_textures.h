@@ -14,6 +14,9 @@ struct Picture {
     std::vector<uint8_t> pixels;
 };
 
+// The folder of the default level's own textures below data/.
+inline const char* const defaultTextureFolder = "textures/quendorax/";
+
 // One texture of the level: its BSP name ("textures/quendorax/bricks") and
 // whether it is stored as a 32-bit TGA rather than a JPG.
 struct SurfaceTexture {
