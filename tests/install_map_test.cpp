@@ -1,10 +1,14 @@
 // The map installer (tools/install_map) run as a player runs it, on copies of
 // data/: a real map of openarena-081-maps with texture packs built here,
-// hostile and broken archives that must leave data/ as it was, and the
-// restore that must give back the committed default level byte for byte.
+// hostile and broken archives that must leave data/ as it was, hostile names
+// and huge scripts that must leave nothing behind that a restore cannot undo,
+// the installer killed at chosen moments of a real install, two installs at
+// once, and the restore that must give back the committed default level byte
+// for byte.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "assets/level.h"
 #include "support/log_text.h"
@@ -52,22 +58,53 @@ struct InstallRun {
     std::string err;
 };
 
-// Runs the installer with `args`, its output kept in files of `scratch`.
-InstallRun runInstaller(const fs::path& scratch, const std::vector<std::string>& args) {
+// The shell command that runs the installer with `args`, its output into
+// `tag`.out and `tag`.err in `scratch`; `prefix` goes before it (a ulimit, or
+// variables for the preloaded step hook).
+std::string installerCommand(const fs::path& scratch, const std::vector<std::string>& args, const std::string& prefix,
+                             const std::string& tag) {
     if (!fs::exists(installer)) ADD_FAILURE() << installer << " is missing: build the install_map and make_level targets";
-    std::string command = "'" + installer + "'";
+    std::string command = prefix + "'" + installer + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    const fs::path out = scratch / "installer.out", err = scratch / "installer.err";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
+    return command + " >'" + (scratch / (tag + ".out")).string() + "' 2>'" + (scratch / (tag + ".err")).string() + "'";
+}
+
+// What a finished run left in its output files, which then go.
+InstallRun collectRun(const fs::path& scratch, int status, const std::string& tag) {
     InstallRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const fs::path out = scratch / (tag + ".out"), err = scratch / (tag + ".err");
     run.out = readFileText(out.string());
     run.err = readFileText(err.string());
     std::error_code ec;
     fs::remove(out, ec);
     fs::remove(err, ec);
     return run;
+}
+
+// Runs the installer with `args`, its output kept in files of `scratch`.
+InstallRun runInstaller(const fs::path& scratch, const std::vector<std::string>& args, const std::string& prefix = "") {
+    const int status = std::system(installerCommand(scratch, args, prefix, "installer").c_str());
+    return collectRun(scratch, status, "installer");
+}
+
+// Starts the installer without waiting for it.
+pid_t startInstaller(const fs::path& scratch, const std::vector<std::string>& args, const std::string& prefix,
+                     const std::string& tag) {
+    const std::string command = installerCommand(scratch, args, prefix, tag);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for an installer started by startInstaller.
+InstallRun finishInstaller(const fs::path& scratch, pid_t pid, const std::string& tag) {
+    int status = -1;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) status = -1;
+    return collectRun(scratch, status, tag);
 }
 
 // Every file, folder and link below `dir` with its content or target.
@@ -106,10 +143,11 @@ fs::path copyData(const fs::path& scratch) {
     return data;
 }
 
-// The bytes of the one-floor fixture level, which names textures/fixture/floor.
-std::string fixtureLevel(const fs::path& scratch) {
+// The bytes of the one-floor fixture level, which names textures/fixture/floor
+// and then `moreTextures`.
+std::string fixtureLevel(const fs::path& scratch, const std::vector<std::string>& moreTextures = {}) {
     const fs::path path = scratch / "fixture.bsp";
-    writeFixtureLevel(path.string());
+    writeFixtureLevel(path.string(), moreTextures);
     const std::string bytes = readFileText(path.string());
     fs::remove(path);
     return bytes;
@@ -310,6 +348,8 @@ TEST(InstallMapTest, HostileOrBrokenArchivesChangeNothing) {
         {"level the loader rejects", {{"maps/bad.bsp", "IBSP" + std::string(60, '\x7f')}}, plain, "bad",
          "maps/bad.bsp is refused by the game's level loader: maps/bad.bsp is shorter than"},
         {"data folder linked outside", {}, dataLinkedOut, "good", "through a link; nothing was installed"},
+        {"entry name with a line feed", {{"textures/fixture/floor\nshader\n.tga", "x"}}, plain, "good",
+         "entry \"textures/fixture/floor\\x0Ashader\\x0A.tga\" refused, it holds a control character"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -332,6 +372,7 @@ TEST(InstallMapTest, HostileOrBrokenArchivesChangeNothing) {
         const InstallRun run = runInstaller(scratch.root, {"--data", data.string(), "--map", row.map, path});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(linesStartingWith(run.err, "install_map: ").size(), 1u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
         EXPECT_EQ(differences(snapshot(scratch.root), before), std::vector<std::string>{});
         fs::remove_all(data);
@@ -355,6 +396,318 @@ TEST(InstallMapTest, RestoreGivesBackTheCommittedLevel) {
     const InstallRun restore = runInstaller(scratch.root, {"--data", data.string(), "--restore"});
     ASSERT_EQ(restore.code, 0) << restore.err;
     EXPECT_EQ(differences(snapshot(data), committed), std::vector<std::string>{});
+}
+
+// True when `text` holds a control character other than the line ends.
+bool holdsRawControl(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
+    });
+}
+
+// No staging folder or journal of the installer below `data`.
+std::vector<std::string> installerLeftovers(const fs::path& data) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().rfind(".install-map", 0) == 0) names.push_back(entry.path().filename());
+    return names;
+}
+
+// One hostile install that succeeds or fails with a clear line, after which
+// --restore must give back data/ as it was before (the committed one, plus
+// any file placed by hand) byte for byte.
+struct HostileInstall {
+    const char* what;
+    std::vector<std::string> moreTextures;      // level texture names after the floor's
+    std::vector<ArchiveFile> files;             // besides maps/good.bsp
+    const char* archiveName;                    // the archive's own file name
+    const char* map;                            // the --map argument
+    const char* prefix;                         // before the command (an address-space limit)
+    std::map<std::string, std::string> placed;  // files put into data/ by hand first
+    int code;
+    const char* expected;                       // in the output, or in the error line for code 1
+};
+
+class InstallMapHostileTest : public testing::TestWithParam<HostileInstall> {};
+
+TEST_P(InstallMapHostileTest, RestoreGivesBackDataWhole) {
+    const HostileInstall& row = GetParam();
+    Scratch scratch;
+    const fs::path data = copyData(scratch.root);
+    for (const auto& [rel, bytes] : row.placed) {
+        fs::create_directories((data / rel).parent_path());
+        std::ofstream(data / rel, std::ios::binary) << bytes;
+    }
+    const auto before = snapshot(data);
+    std::vector<ArchiveFile> files = {{"maps/good.bsp", fixtureLevel(scratch.root, row.moreTextures)}};
+    files.insert(files.end(), row.files.begin(), row.files.end());
+    const std::string archive = (scratch.root / row.archiveName).string();
+    ASSERT_TRUE(writeArchive(archive, files));
+
+    const InstallRun run = runInstaller(scratch.root, {"--data", data.string(), "--map", row.map, archive}, row.prefix);
+    EXPECT_EQ(run.code, row.code) << run.out << run.err;
+    EXPECT_NE((row.code == 0 ? run.out : run.err).find(row.expected), std::string::npos) << run.out << run.err;
+    EXPECT_FALSE(holdsRawControl(run.out + run.err)) << run.out << run.err;
+    for (const auto& [rel, bytes] : row.placed) EXPECT_EQ(readFileText((data / rel).string()), bytes) << rel;
+
+    const InstallRun restore = runInstaller(scratch.root, {"--data", data.string(), "--restore"});
+    ASSERT_EQ(restore.code, 0) << restore.err;
+    EXPECT_EQ(differences(snapshot(data), before), std::vector<std::string>{});
+}
+
+void PrintTo(const HostileInstall& row, std::ostream* out) {
+    *out << row.what;
+}
+
+const std::string deepScript(4 * 1024 * 1024 - 1, '{');
+const std::string hugeScript(64 * 1024 * 1024, '{');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InstallMapHostileTest,
+    testing::Values(
+        HostileInstall{"scripted texture whose name holds line feeds around a folder",
+                       {"x\nshader\ny"},
+                       {{"scripts/evil.shader", "\"x\nshader\ny\" { { map textures/ok.tga } }"},
+                        {"textures/ok.tga", "ok"}},
+                       "evil.pk3", "good", "", {}, 0,
+                       "Refused names (they hold control characters): x\\x0Ashader\\x0Ay"},
+        HostileInstall{"scripted texture whose name holds line feeds around a dot",
+                       {"x\n.\ny"},
+                       {{"scripts/evil.shader", "\"x\n.\ny\" { { map textures/ok.tga } }"}, {"textures/ok.tga", "ok"}},
+                       "evil.pk3", "good", "", {}, 0, "Refused names (they hold control characters): x\\x0A.\\x0Ay"},
+        HostileInstall{"texture name holding a terminal escape",
+                       {"textures/\x1b[2Jx"},
+                       {{"scripts/evil.shader", "\"textures/\x1b[2Jx\" { { map textures/ok.tga } }"},
+                        {"textures/ok.tga", "ok"}},
+                       "escape.pk3", "good", "", {}, 0,
+                       "Refused names (they hold control characters): textures/\\x1B[2Jx"},
+        HostileInstall{"archive file name holding line feeds", {}, {{"textures/fixture/floor.tga", "floor"}},
+                       "evil\nshader\n.pk3", "good", "", {}, 0, "evil\\x0Ashader\\x0A.pk3"},
+        HostileInstall{"texture that is the game's font",
+                       {"fonts/consolefont"},
+                       {{"fonts/consolefont.tga", "not a font"}},
+                       "font.pk3", "good", "", {}, 0,
+                       "Not installed (each would replace a file of the game or one no install wrote): "
+                       "fonts/consolefont"},
+        HostileInstall{"texture that is one of the default level's own",
+                       {"textures/quendorax/./bricks"},
+                       {{"textures/quendorax/bricks.jpg", "not bricks"}},
+                       "bricks.pk3", "good", "", {}, 0, "textures/quendorax/./bricks"},
+        HostileInstall{"picture that a player put into data/ by hand",
+                       {},
+                       {{"textures/fixture/floor.tga", "the archive's"}},
+                       "floor.pk3", "good", "", {{"textures/fixture/floor.tga", "my own"}}, 0,
+                       "Not installed (each would replace a file of the game or one no install wrote): "
+                       "textures/fixture/floor"},
+        HostileInstall{"huge scripts under a 256 MiB address-space limit",
+                       {},
+                       {{"scripts/deep.shader", deepScript}, {"scripts/huge.shader", hugeScript}},
+                       "scripts.pk3", "good", "ulimit -v 262144; ", {}, 0,
+                       "Textures: 1 named, 0 installed (0 own pictures, 0 through scripts), 1 unresolved"},
+        HostileInstall{"empty map name", {}, {}, "empty.pk3", "", "", {}, 1, "--map needs a map name"}),
+    [](const testing::TestParamInfo<HostileInstall>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// A skipped script says so in one warning line.
+TEST(InstallMapTest, HugeScriptIsSkippedWithOneLine) {
+    Scratch scratch;
+    const fs::path data = copyData(scratch.root);
+    const std::string archive = (scratch.root / "scripts.pk3").string();
+    ASSERT_TRUE(writeArchive(archive, {{"maps/good.bsp", fixtureLevel(scratch.root)},
+                                       {"scripts/huge.shader", hugeScript},
+                                       {"scripts/fixture.shader", "textures/fixture/floor { { map textures/f.tga } }"},
+                                       {"textures/f.tga", "floor"}}));
+    const InstallRun run = runInstaller(scratch.root, {"--data", data.string(), "--map", "good", archive});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(linesStartingWith(run.err, "install_map: warning: skipped "),
+              std::vector<std::string>{"install_map: warning: skipped " + archive +
+                                       ": scripts/huge.shader, 67108864 bytes, larger than the 4 MiB a surface "
+                                       "script may have"});
+    EXPECT_EQ(readFileText((data / "textures/fixture/floor.tga").string()), "floor");
+}
+
+// On a full disk the error line gives the system's reason, and data/ stays
+// exactly as it was. The disk is a 4 MiB tmpfs in a mount namespace of its
+// own, holding a copy of data/ (2.4 MiB) and nothing else.
+TEST(InstallMapTest, FullDiskSaysWhyAndChangesNothing) {
+    Scratch scratch;
+    const fs::path disk = scratch.root / "disk";
+    fs::create_directories(disk);
+    const std::string archive = (scratch.root / "big.pk3").string();
+    ASSERT_TRUE(writeArchive(archive, {{"maps/good.bsp", fixtureLevel(scratch.root)},
+                                       {"textures/fixture/floor.tga", std::string(3 << 20, 'x')}}));
+    const std::string data = (disk / "data").string(), out = (scratch.root / "out").string();
+    const std::string script = "mount -t tmpfs -o size=4m tmpfs '" + disk.string() + "' || exit 3; cp -r '" +
+                               sourceData + "' '" + data + "' || exit 3; '" + installer + "' --data '" + data +
+                               "' --map good '" + archive + "' >'" + out + ".out' 2>'" + out + ".err'; echo \\$? >'" +
+                               out + ".code'; diff -r '" + sourceData + "' '" + data + "' >'" + out + ".diff' 2>&1";
+    const int status = std::system(("unshare -m sh -c \"" + script + "\" 2>/dev/null").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 3 || !fs::exists(out + ".code"))
+        GTEST_SKIP() << "no mount namespace with a tmpfs here (needs root)";
+    EXPECT_EQ(readFileText(out + ".code"), "1\n");
+    EXPECT_EQ(readFileText(out + ".err"),
+              "install_map: cannot write textures/fixture/floor.tga (No space left on device); nothing was installed\n");
+    EXPECT_EQ(readFileText(out + ".diff"), "");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Debian's packs after the map archive, as a player would name them.
+const std::string packFolder = "/usr/share/games/openarena/baseoa/";
+std::vector<std::string> realArchives() {
+    return {realMapsArchive, packFolder + "pak0.pk3", packFolder + "pak4-textures.pk3"};
+}
+
+bool realPacksInstalled() {
+    for (const std::string& path : realArchives())
+        if (!fs::exists(path)) return false;
+    return true;
+}
+
+// A copy of `from` at `to`, replacing whatever was there.
+void copyTree(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// The steps the hook saw, one "N call path" line each.
+std::vector<std::string> traceLines(const fs::path& trace) {
+    std::vector<std::string> lines;
+    std::istringstream in(readFileText(trace.string()));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The step numbers to kill at: the first and last steps, staging, the
+// journal written, every few moves, the journal gone, and the cleanup after.
+std::vector<size_t> killMoments(const std::vector<std::string>& trace) {
+    size_t journalWritten = 0, journalGone = 0;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        const bool journal = trace[i].size() > 20 && trace[i].compare(trace[i].size() - 20, 20, ".install-map.journal") == 0;
+        if (journal && trace[i].find(" rename ") != std::string::npos) journalWritten = i + 1;
+        if (journal && trace[i].find(" unlink ") != std::string::npos) journalGone = i + 1;
+    }
+    std::set<size_t> moments = {1, journalWritten / 2, journalWritten, journalWritten + 1, journalGone,
+                                journalGone + 1, trace.size()};
+    for (size_t step = journalWritten + 2; step < journalGone; step += std::max<size_t>(1, (journalGone - journalWritten) / 10))
+        moments.insert(step);
+    moments.erase(0);
+    if (journalWritten == 0 || journalGone <= journalWritten) ADD_FAILURE() << "the trace shows no journal";
+    return std::vector<size_t>(moments.begin(), moments.end());
+}
+
+// A real install (oa_dm2 over an installed oa_dm1, with Debian's texture
+// packs), and a restore over oa_dm1, each killed as kill -9 would at chosen
+// moments. The next run of the installer, here a listing, leaves data/
+// exactly as before the killed run or exactly as after a whole one, with no
+// staging left; --restore then gives back the committed data/ byte for byte.
+TEST(InstallMapTest, KilledAtAnyMomentDataComesBackWhole) {
+    if (!realPacksInstalled()) GTEST_SKIP() << "openarena-081-maps, -textures or openarena-data missing";
+    Scratch scratch;
+    const fs::path data = scratch.root / "data", base = scratch.root / "base", done = scratch.root / "done";
+    const auto committed = snapshot(sourceData);
+    copyData(scratch.root);
+    std::vector<std::string> installA = {"--data", data.string(), "--map", "oa_dm1"}, installB = installA;
+    installB[3] = "oa_dm2";
+    for (const std::string& archive : realArchives()) {
+        installA.push_back(archive);
+        installB.push_back(archive);
+    }
+    InstallRun run = runInstaller(scratch.root, installA);
+    ASSERT_EQ(run.code, 0) << run.err;
+    copyTree(data, base);
+    const auto before = snapshot(base);
+    const std::string hook = "LD_PRELOAD='" + std::string(QX_STEP_HOOK) + "' ";
+    const std::vector<std::string> listing = {"--data", data.string(), realMapsArchive};
+
+    for (const auto& killed : {installB, std::vector<std::string>{"--data", data.string(), "--restore"}}) {
+        SCOPED_TRACE(killed[2]);
+        // A whole run, traced, gives the state after it and the steps to kill at.
+        const fs::path trace = scratch.root / "trace.txt";
+        fs::remove(trace);
+        run = runInstaller(scratch.root, killed, hook + "QX_STEP_TRACE='" + trace.string() + "' ");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto after = snapshot(data);
+        const std::vector<size_t> moments = killMoments(traceLines(trace));
+        for (size_t moment : moments) {
+            SCOPED_TRACE("killed before step " + std::to_string(moment));
+            copyTree(base, data);
+            run = runInstaller(scratch.root, killed, hook + "QX_STEP_KILL_AT=" + std::to_string(moment) + " ");
+            EXPECT_EQ(run.code, 128 + SIGKILL) << "not killed: " << run.out << run.err;
+            run = runInstaller(scratch.root, listing);
+            ASSERT_EQ(run.code, 0) << run.err;
+            EXPECT_FALSE(holdsRawControl(run.out)) << run.out;
+            const auto recovered = snapshot(data);
+            EXPECT_TRUE(differences(recovered, before).empty() || differences(recovered, after).empty())
+                << "neither as before nor as after: " << testing::PrintToString(differences(recovered, before));
+            EXPECT_EQ(installerLeftovers(data), std::vector<std::string>{});
+            run = runInstaller(scratch.root, {"--data", data.string(), "--restore"});
+            ASSERT_EQ(run.code, 0) << run.err;
+            EXPECT_EQ(differences(snapshot(data), committed), std::vector<std::string>{});
+        }
+    }
+}
+
+// A second install while the first is at work says so in one line and
+// exits 1, and changes nothing; the first completes. Started at the same
+// instant, each either completes or fails cleanly, and data/ holds one whole
+// install that --restore undoes.
+TEST(InstallMapTest, TwoInstallsAtOnceNeverMix) {
+    if (!realPacksInstalled()) GTEST_SKIP() << "openarena-081-maps, -textures or openarena-data missing";
+    Scratch scratch;
+    const fs::path data = scratch.root / "data";
+    const auto committed = snapshot(sourceData);
+    std::map<std::string, std::map<std::string, std::string>> whole;  // map -> data/ after its install alone
+    auto install = [&](const std::string& map) {
+        std::vector<std::string> args = {"--data", data.string(), "--map", map};
+        for (const std::string& archive : realArchives()) args.push_back(archive);
+        return args;
+    };
+    for (const char* map : {"oa_dm1", "oa_dm2"}) {
+        copyTree(sourceData, data);
+        const InstallRun run = runInstaller(scratch.root, install(map));
+        ASSERT_EQ(run.code, 0) << run.err;
+        whole[map] = snapshot(data);
+    }
+
+    // The first held in the middle of its work.
+    copyTree(sourceData, data);
+    const fs::path paused = scratch.root / "paused";
+    const pid_t first = startInstaller(scratch.root, install("oa_dm1"),
+                                       "LD_PRELOAD='" + std::string(QX_STEP_HOOK) + "' QX_STEP_PAUSE_AT=20 QX_STEP_PAUSE_FILE='" +
+                                           paused.string() + "' ",
+                                       "first");
+    for (int i = 0; i < 200 && !fs::exists(paused); ++i) usleep(50000);
+    ASSERT_TRUE(fs::exists(paused)) << "the first install never reached its pause";
+    const InstallRun second = runInstaller(scratch.root, install("oa_dm2"));
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.err, "install_map: another install is running in " + data.string() + "; nothing was changed\n");
+    const InstallRun firstRun = finishInstaller(scratch.root, first, "first");
+    EXPECT_EQ(firstRun.code, 0) << firstRun.err;
+    EXPECT_EQ(differences(snapshot(data), whole["oa_dm1"]), std::vector<std::string>{});
+
+    // Both at the same instant, a few times over.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        copyTree(sourceData, data);
+        const pid_t a = startInstaller(scratch.root, install("oa_dm1"), "", "a");
+        const pid_t b = startInstaller(scratch.root, install("oa_dm2"), "", "b");
+        const InstallRun runA = finishInstaller(scratch.root, a, "a"), runB = finishInstaller(scratch.root, b, "b");
+        for (const InstallRun* run : {&runA, &runB}) {
+            EXPECT_TRUE(run->code == 0 || run->code == 1) << run->err;
+            if (run->code == 1) {
+                EXPECT_NE(run->err.find("another install is running"), std::string::npos) << run->err;
+            }
+        }
+        EXPECT_TRUE(runA.code == 0 || runB.code == 0);
+        const auto result = snapshot(data);
+        EXPECT_TRUE(differences(result, whole["oa_dm1"]).empty() || differences(result, whole["oa_dm2"]).empty());
+        const InstallRun restore = runInstaller(scratch.root, {"--data", data.string(), "--restore"});
+        ASSERT_EQ(restore.code, 0) << restore.err;
+        EXPECT_EQ(differences(snapshot(data), committed), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

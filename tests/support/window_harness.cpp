@@ -117,7 +117,7 @@ bool reapIfEnded(GameRun& run) {
 }  // namespace
 
 // Floor of 2000 x 2000 units at height 0 with the start 40 units above it.
-bool writeFixtureLevel(const std::string& path) {
+bool writeFixtureLevel(const std::string& path, const std::vector<std::string>& moreTextures) {
     BspFileRecords file;
     file.entities =
         "{\n\"classname\" \"worldspawn\"\n}\n"
@@ -125,6 +125,11 @@ bool writeFixtureLevel(const std::string& path) {
     BspTexture floor;
     floor.name = "textures/fixture/floor";
     file.textures.push_back(floor);
+    for (const std::string& name : moreTextures) {
+        BspTexture more;
+        more.name = name;
+        file.textures.push_back(more);
+    }
     const float corners[4][2] = {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}};
     for (const auto& corner : corners) {
         BspVertex vertex{};

@@ -39,8 +39,9 @@ struct GameRun {
 // when asked). Empty on failure.
 std::string makeGameDirectory(LevelChoice level = LevelChoice::fixture);
 
-// Writes the fixture level (a floor quad and one info_player_deathmatch) to `path`.
-bool writeFixtureLevel(const std::string& path);
+// Writes the fixture level (a floor quad and one info_player_deathmatch) to
+// `path`; `moreTextures` are named by the level after its floor's texture.
+bool writeFixtureLevel(const std::string& path, const std::vector<std::string>& moreTextures = {});
 
 // Starts the game in `workDir` on the shared Xvfb. False when it could not start.
 bool startGame(GameRun& run, const std::string& workDir);
