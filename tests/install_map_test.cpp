@@ -329,6 +329,8 @@ TEST(InstallMapTest, HostileOrBrokenArchivesChangeNothing) {
     ASSERT_NE(directory, std::string::npos);
     // Only these two rows need anything but a plain archive.
     enum Setup { plain, cutAtEnd, cutInside, notZip, dataLinkedOut };
+    std::vector<ArchiveFile> crowd;
+    for (int i = 0; i < 65536; ++i) crowd.push_back({"crowd/" + std::to_string(i), ""});
     struct Row {
         const char* what;
         std::vector<ArchiveFile> extra;  // added to the good map's files
@@ -348,6 +350,8 @@ TEST(InstallMapTest, HostileOrBrokenArchivesChangeNothing) {
         {"level the loader rejects", {{"maps/bad.bsp", "IBSP" + std::string(60, '\x7f')}}, plain, "bad",
          "maps/bad.bsp is refused by the game's level loader: maps/bad.bsp is shorter than"},
         {"data folder linked outside", {}, dataLinkedOut, "good", "through a link; nothing was installed"},
+        {"more entries than a zip file holds without zip64", crowd, plain, "good",
+         "65538 entries, more than the 65535 an archive may have"},
         {"entry name with a line feed", {{"textures/fixture/floor\nshader\n.tga", "x"}}, plain, "good",
          "entry \"textures/fixture/floor\\x0Ashader\\x0A.tga\" refused, it holds a control character"},
     };
@@ -460,6 +464,18 @@ void PrintTo(const HostileInstall& row, std::ostream* out) {
 }
 
 const std::string deepScript(4 * 1024 * 1024 - 1, '{');
+
+// 18 textures whose script stages all name one 60 MiB picture: 1080 MiB to write.
+std::vector<std::string> bigTextures() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 18; ++i) names.push_back("textures/big/" + std::to_string(i));
+    return names;
+}
+std::string bigScript() {
+    std::string script;
+    for (const std::string& name : bigTextures()) script += name + " { { map textures/big.tga } }\n";
+    return script;
+}
 const std::string hugeScript(64 * 1024 * 1024, '{');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -504,6 +520,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"scripts/deep.shader", deepScript}, {"scripts/huge.shader", hugeScript}},
                        "scripts.pk3", "good", "ulimit -v 262144; ", {}, 0,
                        "Textures: 1 named, 0 installed (0 own pictures, 0 through scripts), 1 unresolved"},
+        HostileInstall{"pictures adding up to over 1 GiB", bigTextures(),
+                       {{"scripts/big.shader", bigScript()}, {"textures/big.tga", std::string(60 << 20, '\0')}},
+                       "big.pk3", "good", "", {}, 1,
+                       "the level and its pictures come to 1080 MiB, more than the 1024 MiB one install may write; "
+                       "nothing was installed"},
         HostileInstall{"empty map name", {}, {}, "empty.pk3", "", "", {}, 1, "--map needs a map name"}),
     [](const testing::TestParamInfo<HostileInstall>& info) {
         std::string name;

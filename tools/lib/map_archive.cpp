@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -12,6 +14,49 @@
 #include "gfx/paths.h"
 
 namespace {
+
+// As many entries as a zip file can hold without the zip64 extension, far
+// more than any map or texture pack has (Debian's largest has 1753). libzip
+// keeps its whole directory in memory, a few hundred bytes an entry, so the
+// count is checked before libzip reads it.
+constexpr uint64_t mostEntries = 65535;
+
+uint64_t littleEndian(const unsigned char* bytes, int count) {
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The entry count a zip file's end record gives (its zip64 record when the
+// plain one points there); false when no end record is found, which libzip
+// then reports in its own words.
+bool declaredEntryCount(const std::string& path, uint64_t& count) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // The end record is 22 bytes plus a comment of at most 65535.
+    std::vector<unsigned char> tail(22 + 65535 + 20);
+    bool found = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        const long start = size > long(tail.size()) ? size - long(tail.size()) : 0;
+        tail.resize(size_t(size - start));
+        if (std::fseek(file, start, SEEK_SET) == 0 && std::fread(tail.data(), 1, tail.size(), file) == tail.size()) {
+            for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0 && !found;) {
+                if (std::memcmp(&tail[at], "PK\5\6", 4) != 0) continue;
+                found = true;
+                count = littleEndian(&tail[at + 10], 2);
+                // A zip64 locator just before it points at the zip64 end record.
+                unsigned char record[56];
+                if (at >= 20 && std::memcmp(&tail[at - 20], "PK\6\7", 4) == 0 &&
+                    std::fseek(file, long(littleEndian(&tail[at - 20 + 8], 8)), SEEK_SET) == 0 &&
+                    std::fread(record, 1, sizeof record, file) == sizeof record && std::memcmp(record, "PK\6\6", 4) == 0)
+                    count = std::max(count, littleEndian(record + 32, 8));
+            }
+        }
+    }
+    std::fclose(file);
+    return found;
+}
 
 // libzip's text for an error code.
 std::string zipErrorText(int code) {
@@ -122,6 +167,13 @@ std::string lookupKey(const std::string& name) {
 bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::string& error) {
     set = ArchiveSet{};
     for (size_t a = 0; a < paths.size(); ++a) {
+        uint64_t declared = 0;
+        if (declaredEntryCount(paths[a], declared) && declared > mostEntries) {
+            error = printableName(paths[a]) + ": " + std::to_string(declared) + " entries, more than the " +
+                    std::to_string(mostEntries) + " an archive may have";
+            closeArchives(set);
+            return false;
+        }
         int code = 0;
         zip* archive = zip_open(paths[a].c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
         if (!archive) {
