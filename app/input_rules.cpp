@@ -48,9 +48,13 @@ constexpr float bombDrop = 20.0f;
 
 // Turns by d degrees and slides the eye by -d along the old right vector, so
 // turning circles around a point 57.3 units ahead. The rightward mouse turn
-// takes the opposite angle and sign, which slides the eye the same way.
+// takes the opposite angle and sign, which slides the eye the same way. A
+// slide that would put the player's box into a wall is left out (the turn
+// itself still happens), so that turning beside a wall never puts the eye
+// inside it; a wall stops a slide as it stops a step.
 void turnBy(float d, bool mouseToTheRight, bool moved) {
     updateFrustum();
+    const float x = player.x, z = player.z;
     if (mouseToTheRight) {
         const float a = player.heading + 90.0f;
         player.z = player.z + cosDegrees(a) * d;
@@ -59,6 +63,10 @@ void turnBy(float d, bool mouseToTheRight, bool moved) {
         const float a = player.heading - 90.0f;
         player.z = player.z - cosDegrees(a) * d;
         player.x = player.x + sinDegrees(a) * d;
+    }
+    if (playerBlocked(0.0f, 0.0f)) {
+        player.x = x;
+        player.z = z;
     }
     player.heading = player.heading + d;
     buildViewMatrix();

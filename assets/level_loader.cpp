@@ -9,7 +9,7 @@
 // once the tables they point into exist.
 
 #include "assets/level.h"
-#include "assets/c_numbers.h"
+#include "assets/entities.h"
 
 #include <cstring>
 #include <iostream>
@@ -300,30 +300,21 @@ bool checkWorldFaces(const Level& level) {
     return true;
 }
 
-// Reads the player's start from the first "origin" after the first
-// "info_player_deathmatch". Digits and minus signs only, so "24.5" reads as
-// 245; a fourth number is ignored. Without a start, playerStart stays 0 0 0.
+// The player's start: the origin of the first info_player_deathmatch, or of
+// the first info_player_start on maps that have no deathmatch spawn, read as
+// decimal numbers and rounded to whole units. Real maps write "origin"
+// before or after "classname" and with decimals ("-1008.000000 1040 152").
+// Without a spawn, or a spawn without an origin, playerStart stays 0 0 0 and
+// no line is printed.
 void scanPlayerStart(Level& level) {
-    const std::string& text = level.entities;
-    const size_t entity = text.find("info_player_deathmatch");
-    if (entity == std::string::npos) return;
-    const size_t origin = text.find("origin", entity);
-    if (origin == std::string::npos) return;
-    const size_t space = text.find(' ', origin);
-    if (space == std::string::npos) return;
-    std::string components[3];
-    int spaces = 0;
-    for (size_t i = space + 2; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ') {
-            ++spaces;
-        } else if ((c >= '0' && c <= '9') || c == '-') {
-            if (spaces < 3) components[spaces] += c;
-        } else if (c == '"') {
-            break;
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) level.playerStart[axis] = integerOf(components[axis]);
+    const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    const LevelEntity* spawn = firstEntityOfClass(entities, "info_player_deathmatch");
+    if (!spawn) spawn = firstEntityOfClass(entities, "info_player_start");
+    const std::string* origin = spawn ? entityField(*spawn, "origin") : nullptr;
+    if (!origin) return;
+    double point[3];
+    readEntityVector(*origin, point);
+    for (int axis = 0; axis < 3; ++axis) level.playerStart[axis] = roundedToInt32(point[axis]);
     std::cout << "Player Start Position: " << level.playerStart[0] << " " << level.playerStart[1]
               << " " << level.playerStart[2] << std::endl;
 }

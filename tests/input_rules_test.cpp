@@ -160,7 +160,7 @@ TEST_F(InputRules, BackwardIsRefusedOnlyInsideAWall) {
     EXPECT_EQ(player.movement, Standing);
 }
 
-TEST_F(InputRules, KeyTurnsCircleAPointAheadWithoutCollision) {
+TEST_F(InputRules, KeyTurnsCircleAPointAhead) {
     // Each 2-degree turn slides the eye 2 units sideways, the arc length of a
     // circle of radius 180/pi; the chords make the pivot creep by about a unit
     // over a quarter turn.
@@ -168,8 +168,6 @@ TEST_F(InputRules, KeyTurnsCircleAPointAheadWithoutCollision) {
     const Case cases[] = {{"A", true, 0.0f, startZ + 57.3f}, {"D", false, 180.0f, startZ - 57.3f}};
     for (const Case& c : cases) {
         SetUp();
-        // A wall right beside the start: turns never ask for collisions.
-        buildWallAt(startX + 20.0f);
         const float pivotX = startX + 57.29578f;  // 180/pi ahead along heading 90
         InputDevices devices = idle();
         devices.turnLeft = c.left;
@@ -183,6 +181,32 @@ TEST_F(InputRules, KeyTurnsCircleAPointAheadWithoutCollision) {
         EXPECT_NEAR(player.x, pivotX, 2.0f) << c.what;
         EXPECT_NEAR(player.z, c.endZ, 2.0f) << c.what;
         EXPECT_EQ(viewMatrix, cameraNow()) << c.what;
+    }
+}
+
+// The circle would carry the eye through a wall 20 units ahead; the slides
+// that would put the player's box into it are left out, the turns are not.
+TEST_F(InputRules, TurningBesideAWallNeverPutsTheEyeInsideIt) {
+    for (const bool left : {true, false}) {
+        SetUp();
+        buildWallAt(startX + 20.0f);
+        InputDevices devices = idle();
+        devices.turnLeft = left;
+        devices.turnRight = !left;
+        int slides = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            const float x = player.x, z = player.z;
+            applyInput(devices, false);
+            EXPECT_FALSE(playerBlocked(0.0f, 0.0f)) << left << frame;
+            EXPECT_LT(player.x, startX + 10.0f) << left << frame;
+            if (player.x != x || player.z != z) ++slides;
+            EXPECT_EQ(player.movement, Turning) << left;
+            EXPECT_EQ(viewMatrix, cameraNow()) << left;
+        }
+        EXPECT_NEAR(player.heading, left ? -90.0f : 270.0f, 1e-3f) << left;
+        // Slides away from the wall still happen.
+        EXPECT_GT(slides, 0) << left;
+        EXPECT_LT(slides, 90) << left;
     }
 }
 

@@ -417,6 +417,13 @@ std::vector<std::string> installerLeftovers(const fs::path& data) {
     return names;
 }
 
+// An archive entry of `size` bytes, all `fill`.
+struct FilledFile {
+    const char* name;
+    size_t size;
+    char fill;
+};
+
 // One hostile install that succeeds or fails with a clear line, after which
 // --restore must give back data/ as it was before (the committed one, plus
 // any file placed by hand) byte for byte.
@@ -430,6 +437,7 @@ struct HostileInstall {
     std::map<std::string, std::string> placed;  // files put into data/ by hand first
     int code;
     const char* expected;                       // in the output, or in the error line for code 1
+    std::vector<FilledFile> filled = {};        // large entries, made only when the row runs
 };
 
 class InstallMapHostileTest : public testing::TestWithParam<HostileInstall> {};
@@ -445,6 +453,7 @@ TEST_P(InstallMapHostileTest, RestoreGivesBackDataWhole) {
     const auto before = snapshot(data);
     std::vector<ArchiveFile> files = {{"maps/good.bsp", fixtureLevel(scratch.root, row.moreTextures)}};
     files.insert(files.end(), row.files.begin(), row.files.end());
+    for (const FilledFile& file : row.filled) files.push_back({file.name, std::string(file.size, file.fill)});
     const std::string archive = (scratch.root / row.archiveName).string();
     ASSERT_TRUE(writeArchive(archive, files));
 
@@ -463,7 +472,6 @@ void PrintTo(const HostileInstall& row, std::ostream* out) {
     *out << row.what;
 }
 
-const std::string deepScript(4 * 1024 * 1024 - 1, '{');
 
 // 18 textures whose script stages all name one 60 MiB picture: 1080 MiB to write.
 std::vector<std::string> bigTextures() {
@@ -476,7 +484,7 @@ std::string bigScript() {
     for (const std::string& name : bigTextures()) script += name + " { { map textures/big.tga } }\n";
     return script;
 }
-const std::string hugeScript(64 * 1024 * 1024, '{');
+constexpr size_t hugeScriptBytes = 64 << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, InstallMapHostileTest,
@@ -517,14 +525,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "textures/fixture/floor"},
         HostileInstall{"huge scripts under a 256 MiB address-space limit",
                        {},
-                       {{"scripts/deep.shader", deepScript}, {"scripts/huge.shader", hugeScript}},
+                       {},
                        "scripts.pk3", "good", "ulimit -v 262144; ", {}, 0,
-                       "Textures: 1 named, 0 installed (0 own pictures, 0 through scripts), 1 unresolved"},
+                       "Textures: 1 named, 0 installed (0 own pictures, 0 through scripts), 1 unresolved",
+                       {{"scripts/deep.shader", (4 << 20) - 1, '{'}, {"scripts/huge.shader", hugeScriptBytes, '{'}}},
         HostileInstall{"pictures adding up to over 1 GiB", bigTextures(),
-                       {{"scripts/big.shader", bigScript()}, {"textures/big.tga", std::string(60 << 20, '\0')}},
+                       {{"scripts/big.shader", bigScript()}},
                        "big.pk3", "good", "", {}, 1,
                        "the level and its pictures come to 1080 MiB, more than the 1024 MiB one install may write; "
-                       "nothing was installed"},
+                       "nothing was installed",
+                       {{"textures/big.tga", 60 << 20, '\0'}}},
         HostileInstall{"empty map name", {}, {}, "empty.pk3", "", "", {}, 1, "--map needs a map name"}),
     [](const testing::TestParamInfo<HostileInstall>& info) {
         std::string name;
@@ -538,7 +548,7 @@ TEST(InstallMapTest, HugeScriptIsSkippedWithOneLine) {
     const fs::path data = copyData(scratch.root);
     const std::string archive = (scratch.root / "scripts.pk3").string();
     ASSERT_TRUE(writeArchive(archive, {{"maps/good.bsp", fixtureLevel(scratch.root)},
-                                       {"scripts/huge.shader", hugeScript},
+                                       {"scripts/huge.shader", std::string(hugeScriptBytes, '{')},
                                        {"scripts/fixture.shader", "textures/fixture/floor { { map textures/f.tga } }"},
                                        {"textures/f.tga", "floor"}}));
     const InstallRun run = runInstaller(scratch.root, {"--data", data.string(), "--map", "good", archive});

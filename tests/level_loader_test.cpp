@@ -205,6 +205,7 @@ TEST(LevelLoader, WorldFaceRangeComesFromModelZero) {
     EXPECT_EQ(level.lastFace, 9);
 }
 
+// The start is the origin of the spawn entity itself, read as decimals.
 TEST(LevelLoader, ScansThePlayerStart) {
     struct Case {
         const char* entities;
@@ -213,16 +214,30 @@ TEST(LevelLoader, ScansThePlayerStart) {
     };
     const Case cases[] = {
         {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"-64 128 24\" }", {-64, 128, 24}, true},
-        {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"10 20 24.5\" }", {10, 20, 245}, true},
+        // Decimals are read as such and rounded to whole units.
+        {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"10 20 24.5\" }", {10, 20, 25}, true},
+        {"{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"-1008.000000 1040.000000 152.000000\"\n}",
+         {-1008, 1040, 152}, true},
         {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"1 2 3 4\" }", {1, 2, 3}, true},
+        // The origin written before the class name is the spawn's own.
+        {"{ \"origin\" \"1 2 3\" \"classname\" \"info_player_deathmatch\" }\n{ \"classname\" \"light\" \"origin\" "
+         "\"5 6 7\" }",
+         {1, 2, 3}, true},
+        // A later entity's origin is never taken.
         {"{ \"classname\" \"info_player_deathmatch\" }\n{ \"classname\" \"light\" \"origin\" \"5 6 7\" }",
-         {5, 6, 7}, true},
-        {"{ \"origin\" \"1 2 3\" \"classname\" \"info_player_deathmatch\" }", {0, 0, 0}, false},
-        {"{ \"classname\" \"worldspawn\" \"origin\" \"1 2 3\" }", {0, 0, 0}, false},
-        {"info_player_deathmatch", {0, 0, 0}, false},
-        {"info_player_deathmatch origin", {0, 0, 0}, false},
-        {"info_player_deathmatch \"origin\" ", {0, 0, 0}, true},
-        {"info_player_deathmatch \"origin\" \"9 8", {9, 8, 0}, true},
+         {0, 0, 0}, false},
+        // Without a deathmatch spawn, the first info_player_start; with one, the deathmatch spawn.
+        {"{ \"classname\" \"info_player_start\" \"origin\" \"4 5 6\" }", {4, 5, 6}, true},
+        {"{ \"classname\" \"info_player_start\" \"origin\" \"4 5 6\" }\n{ \"classname\" "
+         "\"info_player_deathmatch\" \"origin\" \"7 8 9\" }",
+         {7, 8, 9}, true},
+        {"{ \"classname\" \"worldspawn\" \"message\" \"info_player_deathmatch\" \"origin\" \"1 2 3\" }", {0, 0, 0},
+         false},
+        {"{ \"classname\" \"team_CTF_redspawn\" \"origin\" \"1 2 3\" }", {0, 0, 0}, false},
+        {"info_player_deathmatch \"origin\" \"9 8 7\"", {0, 0, 0}, false},
+        {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"9 8", {9, 8, 0}, true},
+        {"{ \"classname\" \"info_player_deathmatch\" \"origin\" \"nan 1e30 -1e30\" }",
+         {0, 2147483647, -2147483647 - 1}, true},
         {"", {0, 0, 0}, false},
     };
     for (const Case& c : cases) {
