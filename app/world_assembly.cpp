@@ -8,6 +8,7 @@
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/start_places.h"
 
 namespace {
 
@@ -43,9 +44,13 @@ void assembleWorld() {
         enemies[i].model = &enemyModels[i];
         enemies[i].skipChecks = false;
     }
+    // An installed map brings places of its own for the enemies and the item.
+    StartPlaces places = literalStartPlaces();
+    readStartPlaces(level.entities, places);
+    useStartPlaces(places);
     placeEnemiesAtStart();
 
-    game.itemMatrix = itemPlacementMatrix(startItemPos, startItemScale);
+    game.itemMatrix = itemPlacementMatrix(game.itemPos, startItemScale);
 
     game.bombSlots = bombSlotTotal;
     for (Bomb& bomb : bombs) bomb.active = false;

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "assets/level.h"
+#include "game/start_places.h"
 
 // Scale first, then translation, as the item has before its first tick.
 glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
@@ -30,10 +31,11 @@ void placePlayerAtStart() {
 // Shared by world assembly and the restart, so both place the enemies alike.
 void placeEnemiesAtStart() {
     for (int i = 0; i < enemyTotal; ++i) {
-        enemies[i].x = enemyStarts[i].x;
-        enemies[i].y = enemyStarts[i].y;
-        enemies[i].z = enemyStarts[i].z;
-        enemies[i].heading = enemyStarts[i].heading;
+        const EnemyStart& start = activeStartPlaces.enemies[i];
+        enemies[i].x = start.x;
+        enemies[i].y = start.y;
+        enemies[i].z = start.z;
+        enemies[i].heading = start.heading;
         enemies[i].skipCount = 0;
         enemies[i].killed = false;
     }
@@ -47,6 +49,7 @@ void resetGameRecords() {
         enemy = Enemy{};
         enemy.model = model;
     }
+    activeStartPlaces = literalStartPlaces();
     placeEnemiesAtStart();
     for (Bomb& bomb : bombs) bomb = Bomb{};
     game = GameState{};

@@ -9,6 +9,7 @@
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "game/items.h"
+#include "game/start_places.h"
 #include "gfx/clock.h"
 #include "game/counters.h"
 #include "hud/messages.h"
@@ -194,7 +195,7 @@ void restartLevel() {
     game.kills = 0;
     game.bombLimit = 1;
     for (int i = 0; i < itemTotal; ++i) game.items[i].kind = startItems[i].kind;
-    game.itemPos = startItemPos;
+    game.itemPos = activeStartPlaces.itemPlaces[0];
 
     levelIntroPending = true;
 

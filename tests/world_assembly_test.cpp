@@ -15,6 +15,7 @@
 
 #include "game/camera.h"
 #include "app/world_assembly.h"
+#include "game/start_places.h"
 #include "support/game_fixture.h"
 #include "support/level_records.h"
 
@@ -149,4 +150,60 @@ TEST_F(WorldAssembly, BoundsInTheDefaultFloatFormat) {
     ASSERT_EQ(maxs.size(), 1u);
     EXPECT_EQ(mins[0], "MINS: -1234.57, 1e+07, -0.1");
     EXPECT_EQ(maxs[0], "MAXS: 0, 2.5, 0");
+}
+
+// An installed map's own places: five enemies and two item places, in the
+// file's frame, used at the start and again after a restart.
+TEST_F(WorldAssembly, AnInstalledMapsPlacesReplaceTheLiteralRows) {
+    level.entities =
+        "{\n\"classname\" \"worldspawn\"\n}\n"
+        "{\n\"origin\" \"100 200 48\"\n\"classname\" \"quendorax_enemy\"\n\"angle\" \"0\"\n}\n"
+        "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"-100 -200 148\"\n\"angle\" \"90\"\n}\n"
+        "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"1 2 3\"\n\"angle\" \"180\"\n}\n"
+        "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"4.5 5 6\"\n\"angle\" \"270\"\n}\n"
+        "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"300 400 64\"\n}\n"
+        "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"7 8 9\"\n\"angle\" \"-45\"\n}\n"
+        "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"-300 -400 80\"\n}\n";
+    captureOutput([] { assembleWorld(); });
+    const float expected[enemyTotal][4] = {
+        {100, 48, -200, 90}, {-100, 148, 200, 0}, {1, 3, -2, 270}, {4.5f, 6, -5, 180}, {7, 9, -8, 135}};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < enemyTotal; ++i) {
+            EXPECT_EQ(enemies[i].x, expected[i][0]) << i;
+            EXPECT_EQ(enemies[i].y, expected[i][1]) << i;
+            EXPECT_EQ(enemies[i].z, expected[i][2]) << i;
+            EXPECT_EQ(enemies[i].heading, expected[i][3]) << i;
+        }
+        for (int row = 0; row < itemTotal; ++row) {
+            const glm::vec3 place = row % 2 == 0 ? glm::vec3(300, 64, -400) : glm::vec3(-300, 80, 400);
+            EXPECT_EQ(glm::vec3(game.items[row].x, game.items[row].y, game.items[row].z), place) << row;
+            EXPECT_EQ(game.items[row].kind, startItems[row].kind) << row;
+        }
+        EXPECT_EQ(game.itemPos, glm::vec3(300, 64, -400));
+        // The level plays on: enemies walk off, the item moves on; the restart brings the map's places back.
+        enemies[0].x += 500.0f;
+        game.itemPos = glm::vec3(0.0f);
+        captureOutput([] { restartLevel(); });
+    }
+}
+
+// Unless the entity text names all seven places, the literal rows stay.
+TEST_F(WorldAssembly, IncompletePlacesKeepTheLiteralRows) {
+    const std::string enemy = "{ \"classname\" \"quendorax_enemy\" \"origin\" \"1 2 3\" \"angle\" \"0\" }\n";
+    const std::string item = "{ \"classname\" \"quendorax_item\" \"origin\" \"4 5 6\" }\n";
+    const std::string noOrigin = "{ \"classname\" \"quendorax_item\" }\n";
+    for (const std::string& text : {enemy + enemy + enemy + enemy + item + item,
+                                    enemy + enemy + enemy + enemy + enemy + item + noOrigin, std::string()}) {
+        SCOPED_TRACE(text);
+        level.entities = text;
+        resetGameRecords();
+        captureOutput([] { assembleWorld(); });
+        for (int i = 0; i < enemyTotal; ++i) {
+            EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
+            EXPECT_EQ(enemies[i].z, enemyStarts[i].z) << i;
+            EXPECT_EQ(enemies[i].heading, enemyStarts[i].heading) << i;
+        }
+        for (int row = 0; row < itemTotal; ++row) EXPECT_EQ(game.items[row].x, startItems[row].x) << row;
+        EXPECT_EQ(game.itemPos, startItemPos);
+    }
 }

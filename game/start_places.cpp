@@ -1,0 +1,62 @@
+#include "game/start_places.h"
+
+#include <cmath>
+
+#include "assets/entities.h"
+
+namespace {
+
+// A point of the level file's frame (z up) in the game's (y up).
+glm::vec3 gamePoint(const double file[3]) {
+    return glm::vec3(float(file[0]), float(file[2]), float(-file[1]));
+}
+
+}  // namespace
+
+StartPlaces literalStartPlaces() {
+    StartPlaces places{};
+    for (int i = 0; i < enemyTotal; ++i) places.enemies[i] = enemyStarts[i];
+    for (int i = 0; i < itemPlaceTotal; ++i)
+        places.itemPlaces[i] = glm::vec3(startItems[i].x, startItems[i].y, startItems[i].z);
+    return places;
+}
+
+float headingOfEntityAngle(double angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    double heading = std::fmod(90.0 - std::round(angle), 360.0);
+    if (heading < 0.0) heading += 360.0;
+    return float(heading);
+}
+
+bool readStartPlaces(const std::string& entities, StartPlaces& places) {
+    StartPlaces read{};
+    int enemyCount = 0, itemCount = 0;
+    for (const LevelEntity& entity : parseEntities(entities)) {
+        const std::string* name = entityField(entity, "classname");
+        const std::string* origin = entityField(entity, "origin");
+        if (!name || !origin) continue;
+        double point[3];
+        readEntityVector(*origin, point);
+        if (*name == "quendorax_enemy" && enemyCount < enemyTotal) {
+            const std::string* angle = entityField(entity, "angle");
+            const glm::vec3 at = gamePoint(point);
+            read.enemies[enemyCount++] = {at.x, at.y, at.z, headingOfEntityAngle(angle ? std::atof(angle->c_str()) : 0.0)};
+        } else if (*name == "quendorax_item" && itemCount < itemPlaceTotal) {
+            read.itemPlaces[itemCount++] = gamePoint(point);
+        }
+    }
+    if (enemyCount < enemyTotal || itemCount < itemPlaceTotal) return false;
+    places = read;
+    return true;
+}
+
+void useStartPlaces(const StartPlaces& places) {
+    activeStartPlaces = places;
+    for (int i = 0; i < itemTotal; ++i) {
+        const glm::vec3& at = places.itemPlaces[i % itemPlaceTotal];
+        game.items[i].x = at.x;
+        game.items[i].y = at.y;
+        game.items[i].z = at.z;
+    }
+    game.itemPos = places.itemPlaces[0];
+}
