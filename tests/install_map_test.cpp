@@ -162,6 +162,29 @@ std::vector<std::string> textureNames(const std::string& bytes) {
     return level.failed ? std::vector<std::string>{} : names;
 }
 
+// The installed level is the archive's but for its entity text, which gains
+// the enemies' and the item's places: every other lump byte for byte, and
+// the map's own entities all still there.
+void expectTheMapsLumps(const std::string& installed, const std::string& original) {
+    Level a, b;
+    captureOutput([&] {
+        parseLevel(reinterpret_cast<const uint8_t*>(installed.data()), installed.size(), "installed", a);
+        parseLevel(reinterpret_cast<const uint8_t*>(original.data()), original.size(), "original", b);
+    });
+    ASSERT_FALSE(a.failed);
+    ASSERT_FALSE(b.failed);
+    for (int lump = 0; lump < bspLumpCount; ++lump) {
+        if (lump == lumpEntities) continue;
+        EXPECT_TRUE(installed.substr(size_t(a.lumpOffsets[lump]), size_t(a.lumpLengths[lump])) ==
+                    original.substr(size_t(b.lumpOffsets[lump]), size_t(b.lumpLengths[lump])))
+            << "lump " << lump << " differs";
+    }
+    std::string own = b.entities;
+    while (!own.empty() && own.back() == '\0') own.pop_back();
+    EXPECT_EQ(a.entities.compare(0, own.size(), own), 0) << "the map's own entity text is not kept";
+    EXPECT_NE(a.entities.find("\"quendorax_enemy\""), std::string::npos);
+}
+
 // The one line of `text` starting with `prefix`, or empty.
 std::string lineOf(const std::string& text, const std::string& prefix) {
     const std::vector<std::string> lines = linesStartingWith(text, prefix);
@@ -291,7 +314,7 @@ TEST(InstallMapTest, RealMapGetsEveryPictureTheArchivesHold) {
 
     run = runInstaller(scratch.root, {"--data", data.string(), "--map", "maps/" + mapName + ".bsp", realMapsArchive, early, late});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
+    expectTheMapsLumps(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
     EXPECT_EQ(textureNames(readFileText((data / "maps/q3dm1.bsp").string())), names);
     for (const auto& [path, bytes] : expected) EXPECT_EQ(readFileText((data / path).string()), bytes) << path;
     for (const std::string& path : absent) EXPECT_FALSE(fs::exists(data / path)) << path;
@@ -301,12 +324,14 @@ TEST(InstallMapTest, RealMapGetsEveryPictureTheArchivesHold) {
                   " through scripts), " + std::to_string(unresolved.size()) + " unresolved")
         << run.out;
     EXPECT_EQ(unresolvedNames(run.out), unresolved);
+    EXPECT_EQ(lineOf(run.out, "Places: ").rfind("Places: 5 enemies and 2 item places chosen among the map's ", 0), 0u)
+        << run.out;
 
     // The map alone again: the pictures of the install before go.
     run = runInstaller(scratch.root, {"--data", data.string(), "--map", mapName, realMapsArchive});
     ASSERT_EQ(run.code, 0) << run.err;
     for (const auto& [path, bytes] : expected) EXPECT_FALSE(fs::exists(data / path)) << path;
-    EXPECT_EQ(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
+    expectTheMapsLumps(readFileText((data / "maps/q3dm1.bsp").string()), bsp);
 }
 
 // Each archive set is refused with one clear line and exit code 1, and

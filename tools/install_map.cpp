@@ -34,8 +34,11 @@
 
 #include "assets/level.h"
 #include "gfx/paths.h"
+#include "assets/model.h"
+#include "tools/lib/bsp_space.h"
 #include "tools/lib/data_change.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/map_places.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +138,53 @@ bool levelAccepted(const std::string& bytes, const std::string& what, Level& lev
     return false;
 }
 
+// The game's character model from the data folder, parsed quietly; its box
+// is the one the game collides enemies and the player with.
+bool readCharacterModel(const fs::path& root, Model& model) {
+    std::string obj, mtl;
+    if (!readGameFile((root / "models/char1.obj").string(), obj) || !readGameFile((root / "models/char1.mtl").string(), mtl))
+        return false;
+    std::ostringstream log;
+    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    parseModel(&mtl, "char1.mtl", &obj, "char1.obj", model);
+    std::cout.rdbuf(saved);
+    return model.numFaces > 0;
+}
+
+// Chooses the enemies' and the item's places for the map and writes them
+// into its entity text; says in `summary` what it found. The level stays as
+// it is when the map offers too few places.
+void placeThingsInLevel(const fs::path& root, std::string& bsp, Level& level, std::string& summary) {
+    Model character;
+    BspSpace space;
+    if (!readCharacterModel(root, character)) {
+        summary = "Places: the default level's (the game's model " + printableName((root / "models/char1.obj").string()) +
+                  " is missing)";
+        return;
+    }
+    if (!readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space)) {
+        summary = "Places: the default level's (the map's tree lies outside its file)";
+        return;
+    }
+    const MapPlaces places = chooseMapPlaces(level, space, character, character);
+    if (placesChangeLevel(places)) bsp = levelWithPlaces(bsp, level, places);
+    const std::string among = " among the map's " + std::to_string(places.candidates) + " spawn and item entities";
+    const std::string start = places.startEntity >= 0 ? "; the start moved to a spawn with room for the player" : "";
+    if (!placesComplete(places)) {
+        summary = "Places: only " + std::to_string(places.enemiesFound) + " of " + std::to_string(enemyTotal) +
+                  " enemy places and " + std::to_string(places.itemPlacesFound) + " of " +
+                  std::to_string(itemPlaceTotal) + " item places found" + among +
+                  " and on the floor the player reaches; the enemies and the item stand at the default level's places" +
+                  start;
+        return;
+    }
+    const int fromFloor = enemyTotal - places.enemiesFromEntities + itemPlaceTotal - places.itemPlacesFromEntities;
+    summary = "Places: " + std::to_string(enemyTotal) + " enemies and " + std::to_string(itemPlaceTotal) +
+              " item places chosen" + among +
+              (fromFloor > 0 ? " (" + std::to_string(fromFloor) + " of them on the open floor the player reaches)" : "") +
+              start;
+}
+
 // Names joined by spaces, each printable.
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -189,10 +239,13 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     std::string error, bsp;
     if (!readEntry(set, *map, bsp, error)) return fail(error + "; nothing was installed");
     std::vector<std::string> names;
+    std::string places;
     {
         Level level;
         if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
         for (const BspTexture& texture : level.textures) names.push_back(texture.name);
+        placeThingsInLevel(root, bsp, level, places);
+        if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
     }
 
     std::map<std::string, std::string> pictures;
@@ -275,6 +328,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
+    std::cout << places << "\n";
     return 0;
 }
 

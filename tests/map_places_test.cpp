@@ -1,0 +1,129 @@
+// Places for the enemies and the item on the real maps of Debian's
+// openarena-081-maps, chosen the way the map installer chooses them: the
+// player's start is in open space on every map with a spawn, and wherever
+// all places are found, each stands in open space on a floor and the first
+// 3000 enemy updates keep every enemy in open space. The counts over all
+// maps are printed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "assets/entities.h"
+#include "assets/level.h"
+#include "assets/model.h"
+#include "game/collision.h"
+#include "game/enemies.h"
+#include "game/game_state.h"
+#include "game/start_places.h"
+#include "gfx/options.h"
+#include "support/files.h"
+#include "support/log_text.h"
+#include "tests/support/real_maps.h"
+#include "tools/lib/bsp_space.h"
+#include "tools/lib/level_ray.h"
+#include "tools/lib/map_places.h"
+
+namespace {
+
+const std::string sourceData = std::string(QX_SOURCE_DIR) + "/data";
+
+Model characterModel() {
+    const std::string obj = readFileText(sourceData + "/models/char1.obj");
+    const std::string mtl = readFileText(sourceData + "/models/char1.mtl");
+    Model model;
+    captureOutput([&] { parseModel(&mtl, "char1.mtl", &obj, "char1.obj", model); });
+    return model;
+}
+
+glm::vec3 fileOf(const glm::vec3& game) { return glm::vec3(game.x, -game.z, game.y); }
+
+bool hasSpawn(const Level& level) {
+    const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    for (const char* name : {"info_player_deathmatch", "info_player_start"}) {
+        const LevelEntity* spawn = firstEntityOfClass(entities, name);
+        if (spawn && entityField(*spawn, "origin")) return true;
+    }
+    return false;
+}
+
+TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
+    const std::vector<std::string> paths = realMapPaths();
+    ASSERT_GE(paths.size(), 40u) << "install openarena-081-maps (scripts/install-deps)";
+    Model character = characterModel();
+    ASSERT_GT(character.numFaces, 0);
+    int spawns = 0, startsOpen = 0, enemiesPlaced = 0, itemsPlaced = 0;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string bsp = readFileText(path);
+        Level level;
+        captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), path, level); });
+        ASSERT_FALSE(level.failed);
+        BspSpace space;
+        ASSERT_TRUE(readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space));
+        const MapPlaces places = chooseMapPlaces(level, space, character, character);
+        enemiesPlaced += places.enemiesFound == enemyTotal;
+        itemsPlaced += places.itemPlacesFound == itemPlaceTotal;
+        std::cout << path.substr(path.rfind('/') + 1) << ": " << places.candidates << " candidates, "
+                  << places.enemiesFound << " enemies, " << places.itemPlacesFound << " item places"
+                  << (places.startEntity >= 0 ? ", start moved" : "") << "\n";
+
+        // The level as installed, and the start and places the game reads from it.
+        const std::string installed = placesChangeLevel(places) ? levelWithPlaces(bsp, level, places) : bsp;
+        Level placed;
+        captureOutput([&] {
+            parseLevel(reinterpret_cast<const uint8_t*>(installed.data()), installed.size(), path, placed);
+        });
+        ASSERT_FALSE(placed.failed);
+        if (hasSpawn(level)) {
+            ++spawns;
+            const bool open = inOpenSpace(space, startEyeInFile(placed));
+            startsOpen += open;
+            EXPECT_TRUE(open) << "the start is not in open space";
+        }
+        if (!placesComplete(places)) continue;
+        StartPlaces start;
+        ASSERT_TRUE(readStartPlaces(placed.entities, start));
+        const LevelRays rays = makeLevelRays(level);
+        for (int i = 0; i < itemPlaceTotal; ++i) {
+            const glm::vec3 item = fileOf(start.itemPlaces[i]);
+            float floorZ = 0.0f;
+            EXPECT_TRUE(inOpenSpace(space, item)) << "item place " << i;
+            EXPECT_TRUE(floorBelow(rays, item, itemHeightAboveFloor + 1.0f, floorZ)) << "item place " << i;
+        }
+        buildCollisionWorld(placed);
+        resetGameRecords();
+        game.enemyCount = enemyTotal;
+        options.enemyMovement = true;
+        for (int i = 0; i < enemyTotal; ++i) {
+            enemies[i].model = &character;
+            enemies[i].x = start.enemies[i].x;
+            enemies[i].y = start.enemies[i].y;
+            enemies[i].z = start.enemies[i].z;
+            enemies[i].heading = start.enemies[i].heading;
+            float floorZ = 0.0f;
+            EXPECT_TRUE(floorBelow(rays, fileOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)),
+                                   enemyHeightAboveFloor + 1.0f, floorZ))
+                << "enemy " << i;
+        }
+        for (int update = 0; update < 3000; ++update) {
+            walkEnemies();
+            for (int i = 0; i < enemyTotal; ++i)
+                if (!inOpenSpace(space, fileOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)))) {
+                    ADD_FAILURE() << "enemy " << i << " leaves open space in update " << update;
+                    update = 3000;
+                }
+        }
+        for (Enemy& enemy : enemies) enemy.model = nullptr;
+        resetGameRecords();
+    }
+    buildCollisionWorld(Level{});
+    std::cout << "Over " << paths.size() << " maps: start in open space on " << startsOpen << " of " << spawns
+              << " maps with a spawn; all " << enemyTotal << " enemies placed on " << enemiesPlaced
+              << "; the item places on " << itemsPlaced << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+#include "tools/lib/map_places.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "assets/entities.h"
+#include "game/collision.h"
+#include "game/enemies.h"
+#include "game/game_state.h"
+#include "gfx/options.h"
+#include "tools/lib/level_ray.h"
+
+namespace {
+
+// How far below a spawn or item entity its floor may lie (items float up to
+// a few dozen units above theirs, spawns a little less).
+constexpr float floorReach = 160.0f;
+// A floor a place may have relative to the floor under the player's start:
+// the player walks at one height, so a place much lower is out of reach of a
+// blast laid at the eye, and a much higher one is behind the steps up to it.
+constexpr float lowestFloorBelowStart = 40.0f;
+constexpr float highestFloorAboveStart = 16.0f;
+// An enemy closer than this to the start would be on the player at once.
+constexpr float nearestEnemyToStart = 400.0f;
+constexpr float nearestItemToStart = 200.0f;
+// The reachability grid, and how near a reached cell must be to a place.
+constexpr float cellSize = 16.0f;
+constexpr float reachSlack = 64.0f;
+constexpr int64_t mostCells = 4'000'000;
+// A patrol: walked until its third turn, then it repeats; a first leg and a
+// whole line long enough to be a walk, not a turn on the spot.
+constexpr int patrolUpdates = 1500;
+constexpr float shortestFirstLeg = 60.0f;
+constexpr float shortestPatrol = 150.0f;
+// On its patrol an enemy's floor may step by this much.
+constexpr float patrolFloorStep = 24.0f;
+// Two places closer than this count as one.
+constexpr float samePlace = 32.0f;
+// Where the map's entities offer too few places, points of the floor the
+// player reaches are tried too, one every this many units.
+constexpr float floorSampleSpacing = 64.0f;
+
+// The game's frame (y up) from the file's (z up) and back.
+glm::vec3 gameOf(const glm::vec3& file) { return glm::vec3(file.x, file.z, -file.y); }
+glm::vec3 fileOf(const glm::vec3& game) { return glm::vec3(game.x, -game.z, game.y); }
+
+float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Spawns and pickups: the places a map's author meant players to stand at.
+bool candidateClass(const std::string& name) {
+    for (const char* prefix : {"info_player_", "team_CTF_", "item_", "weapon_", "ammo_", "holdable_"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// The cells the player's box can reach from the start at its one height,
+// four-connected over the world model's bounds.
+struct ReachGrid {
+    float originX = 0.0f, originZ = 0.0f;  // the game's frame
+    int64_t columns = 0, rows = 0;
+    std::vector<uint8_t> reached;
+};
+
+struct Search {
+    const Level& level;
+    const BspSpace& space;
+    LevelRays rays;
+    Model enemyModel;
+    const Model& playerModel;
+    glm::vec3 eye;          // the file's frame
+    float startFloor = 0.0f;
+    ReachGrid grid;
+};
+
+// The player's flat box where the game tests it, at a point of the game's
+// frame with the eye at `eyeHeight`.
+bool playerFits(const Search& search, float x, float z, float eyeHeight) {
+    const Model& model = search.playerModel;
+    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
+    const glm::vec3 half(model.halfSize[0], flatHalfHeight, model.halfSize[2]);
+    const glm::vec3 centre(x + model.center[0], eyeHeight + model.center[1], z + model.center[2]);
+    return !boxHitsLevel(centre, half) && inOpenSpace(search.space, fileOf(glm::vec3(x, eyeHeight, z)));
+}
+
+void fillReachGrid(Search& search) {
+    ReachGrid& grid = search.grid;
+    if (search.level.models.empty()) return;
+    const BspModel& world = search.level.models[0];
+    // The file's x and y bounds are the game's x and -z.
+    grid.originX = world.mins[0] - cellSize;
+    grid.originZ = -world.maxs[1] - cellSize;
+    grid.columns = int64_t((world.maxs[0] - world.mins[0]) / cellSize) + 3;
+    grid.rows = int64_t((world.maxs[1] - world.mins[1]) / cellSize) + 3;
+    if (!(grid.columns > 0 && grid.rows > 0) || grid.columns * grid.rows > mostCells) {
+        grid.columns = grid.rows = 0;
+        return;
+    }
+    grid.reached.assign(size_t(grid.columns * grid.rows), 0);
+    const glm::vec3 start = gameOf(search.eye);
+    const int64_t c0 = int64_t(std::floor((start.x - grid.originX) / cellSize));
+    const int64_t r0 = int64_t(std::floor((start.z - grid.originZ) / cellSize));
+    if (c0 < 0 || r0 < 0 || c0 >= grid.columns || r0 >= grid.rows) return;
+    std::vector<int64_t> queue = {r0 * grid.columns + c0};
+    grid.reached[size_t(queue[0])] = 1;
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const int64_t cell = queue[next], row = cell / grid.columns, column = cell % grid.columns;
+        const int64_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps) {
+            const int64_t c = column + step[0], r = row + step[1];
+            if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) continue;
+            const int64_t index = r * grid.columns + c;
+            if (grid.reached[size_t(index)]) continue;
+            grid.reached[size_t(index)] = 2;  // looked at
+            if (!playerFits(search, grid.originX + float(c) * cellSize, grid.originZ + float(r) * cellSize, search.eye.z))
+                continue;
+            grid.reached[size_t(index)] = 1;
+            queue.push_back(index);
+        }
+    }
+}
+
+// True when the player reaches a cell near the point (the game's frame).
+bool reachable(const Search& search, const glm::vec3& point) {
+    const ReachGrid& grid = search.grid;
+    const int64_t span = int64_t(reachSlack / cellSize);
+    const int64_t c0 = int64_t(std::floor((point.x - grid.originX) / cellSize));
+    const int64_t r0 = int64_t(std::floor((point.z - grid.originZ) / cellSize));
+    for (int64_t r = r0 - span; r <= r0 + span; ++r)
+        for (int64_t c = c0 - span; c <= c0 + span; ++c)
+            if (c >= 0 && r >= 0 && c < grid.columns && r < grid.rows && grid.reached[size_t(r * grid.columns + c)] == 1)
+                return true;
+    return false;
+}
+
+// True when something drawn lies between the start's eye and the point.
+bool hiddenFromStart(const Search& search, const glm::vec3& file) {
+    const glm::vec3 line = file - search.eye;
+    const float distance = glm::length(line);
+    if (distance < 1.0f) return false;
+    return castRay(search.rays, search.eye, line / distance, distance - 1.0f).face >= 0;
+}
+
+bool floorInRange(const Search& search, float floorZ) {
+    return floorZ >= search.startFloor - lowestFloorBelowStart && floorZ <= search.startFloor + highestFloorAboveStart;
+}
+
+// The enemy box of the game at a point of the game's frame.
+bool enemyFits(const Search& search, const glm::vec3& at) {
+    const Model& model = search.enemyModel;
+    const glm::vec3 centre(at.x + model.center[0], at.y + model.center[1], at.z + model.center[2]);
+    return !boxHitsLevel(centre, glm::vec3(model.halfSize[0], model.halfSize[1], model.halfSize[2]));
+}
+
+// Walks one enemy from `at` with `heading` through the game's own enemy
+// step, as if it were the only one, and measures its line. Zero when it
+// leaves open space or its floor on the way, or turns back at once.
+float patrolLength(Search& search, const glm::vec3& at, float heading, float floorZ) {
+    Enemy& enemy = enemies[0];
+    enemy = Enemy{};
+    enemy.model = &search.enemyModel;
+    enemy.x = at.x;
+    enemy.y = at.y;
+    enemy.z = at.z;
+    enemy.heading = heading;
+    const glm::vec3 direction(std::sin(glm::radians(heading)), 0.0f, -std::cos(glm::radians(heading)));
+    float lowest = 0.0f, highest = 0.0f, firstLeg = -1.0f;
+    int turns = 0;
+    for (int update = 0; update < patrolUpdates && turns < 3; ++update) {
+        const float before = enemy.heading;
+        walkEnemies();
+        const glm::vec3 now(enemy.x, enemy.y, enemy.z);
+        const float along = glm::dot(now - at, direction);
+        lowest = std::min(lowest, along);
+        highest = std::max(highest, along);
+        if (enemy.heading != before && ++turns == 1) firstLeg = along;
+        if (update % 3 != 0) continue;
+        float stepFloor = 0.0f;
+        const glm::vec3 file = fileOf(now);
+        if (!inOpenSpace(search.space, file) ||
+            !floorBelow(search.rays, file, enemyHeightAboveFloor + patrolFloorStep, stepFloor) ||
+            std::fabs(stepFloor - floorZ) > patrolFloorStep)
+            return 0.0f;
+    }
+    if (turns < 2 || firstLeg < shortestFirstLeg || highest - lowest < shortestPatrol) return 0.0f;
+    return highest - lowest;
+}
+
+// One place a candidate offers.
+struct Option {
+    glm::vec3 file;  // where the enemy or item stands
+    int angle = 0;   // enemies: the format's angle
+    float length = 0.0f;
+};
+
+// The enemy option of a candidate entity, if it makes one: its best patrol
+// over eight headings.
+bool enemyOption(Search& search, const glm::vec3& origin, Option& option) {
+    float floorZ = 0.0f;
+    if (!floorBelow(search.rays, origin + glm::vec3(0.0f, 0.0f, 16.0f), floorReach, floorZ) ||
+        !floorInRange(search, floorZ))
+        return false;
+    const glm::vec3 file(origin.x, origin.y, floorZ + enemyHeightAboveFloor);
+    const glm::vec3 at = gameOf(file);
+    if (horizontalDistance(file, search.eye) < nearestEnemyToStart || !inOpenSpace(search.space, file) ||
+        !enemyFits(search, at) || !hiddenFromStart(search, file) || !reachable(search, at))
+        return false;
+    option = Option{file, 0, 0.0f};
+    for (int angle = 0; angle < 360; angle += 45) {
+        const float length = patrolLength(search, at, headingOfEntityAngle(angle), floorZ);
+        if (length > option.length) option = Option{file, angle, length};
+    }
+    return option.length > 0.0f;
+}
+
+bool itemOption(const Search& search, const glm::vec3& origin, Option& option) {
+    float floorZ = 0.0f;
+    if (!floorBelow(search.rays, origin + glm::vec3(0.0f, 0.0f, 16.0f), floorReach, floorZ) ||
+        !floorInRange(search, floorZ))
+        return false;
+    const glm::vec3 file(origin.x, origin.y, floorZ + itemHeightAboveFloor);
+    if (horizontalDistance(file, search.eye) < nearestItemToStart || !inOpenSpace(search.space, file) ||
+        !reachable(search, gameOf(file)))
+        return false;
+    option = Option{file, 0, 0.0f};
+    return true;
+}
+
+// Points the player reaches, one every floorSampleSpacing units, at the
+// start's eye height in the file's frame: places on the open floor.
+std::vector<glm::vec3> reachedFloorPoints(const Search& search) {
+    std::vector<glm::vec3> points;
+    const ReachGrid& grid = search.grid;
+    const int64_t stride = int64_t(floorSampleSpacing / cellSize);
+    for (int64_t r = 0; r < grid.rows; r += stride)
+        for (int64_t c = 0; c < grid.columns; c += stride)
+            if (grid.reached[size_t(r * grid.columns + c)] == 1)
+                points.push_back(fileOf(glm::vec3(grid.originX + float(c) * cellSize, search.eye.z,
+                                                  grid.originZ + float(r) * cellSize)));
+    return points;
+}
+
+// Picks up to `count` options spread over the map: each the one farthest
+// from the start and from those picked before it (the `picked` ones given).
+std::vector<Option> spread(const std::vector<Option>& options, const glm::vec3& start, int count,
+                           std::vector<Option> picked = {}) {
+    std::vector<bool> taken(options.size(), false);
+    while (int(picked.size()) < count) {
+        int best = -1;
+        float bestDistance = samePlace;
+        for (size_t i = 0; i < options.size(); ++i) {
+            if (taken[i]) continue;
+            float nearest = horizontalDistance(options[i].file, start);
+            for (const Option& other : picked) nearest = std::min(nearest, horizontalDistance(options[i].file, other.file));
+            if (nearest > bestDistance) {
+                best = int(i);
+                bestDistance = nearest;
+            }
+        }
+        if (best < 0) break;
+        taken[size_t(best)] = true;
+        picked.push_back(options[size_t(best)]);
+    }
+    return picked;
+}
+
+// The game records the search borrows, put back afterwards.
+struct BorrowedRecords {
+    Enemy firstEnemy = enemies[0];
+    int32_t enemyCount = game.enemyCount;
+    bool freezeActive = game.freezeActive;
+    bool enemyMovement = options.enemyMovement;
+};
+
+void putBack(const BorrowedRecords& saved) {
+    enemies[0] = saved.firstEnemy;
+    game.enemyCount = saved.enemyCount;
+    game.freezeActive = saved.freezeActive;
+    options.enemyMovement = saved.enemyMovement;
+}
+
+// The entity text without any entity of ours an earlier tool left in it,
+// and with the entity `startFirst` (when given) moved right after the first
+// entity (the world's), so that the level loader takes it as the start.
+std::string entitiesForInstall(const std::string& text, int startFirst) {
+    const std::vector<LevelEntity> entities = parseEntities(text);
+    bool ours = false;
+    for (const LevelEntity& entity : entities) {
+        const std::string* name = entityField(entity, "classname");
+        ours = ours || (name && name->rfind("quendorax_", 0) == 0);
+    }
+    if (!ours && startFirst < 0) return text;
+    std::vector<size_t> order;
+    if (startFirst >= 0 && size_t(startFirst) < entities.size()) order.push_back(size_t(startFirst));
+    for (size_t i = 0; i < entities.size(); ++i)
+        if (int(i) != startFirst) order.push_back(i);
+    if (order.size() > 1 && int(order[0]) == startFirst && order[1] == 0) std::swap(order[0], order[1]);
+    std::string kept;
+    for (size_t i : order) {
+        const LevelEntity& entity = entities[i];
+        const std::string* name = entityField(entity, "classname");
+        if (name && name->rfind("quendorax_", 0) == 0) continue;
+        kept += "{\n";
+        for (const auto& [key, value] : entity.fields) kept += "\"" + key + "\" \"" + value + "\"\n";
+        kept += "}\n";
+    }
+    return kept;
+}
+
+// The player's eye for a spawn's origin, in the file's frame, as the loader
+// and world assembly would place it.
+glm::vec3 spawnEye(const std::string& origin) {
+    double point[3];
+    readEntityVector(origin, point);
+    const int32_t start[3] = {roundedToInt32(point[0]), roundedToInt32(point[1]), roundedToInt32(point[2])};
+    return fileOf(playerStartPosition(start));
+}
+
+// The spawn the installed level starts at: the one the loader takes when
+// its start is in open space with room for the player, else the first spawn
+// of the same kind whose start is. Its index among the entities, or -1 to
+// keep the loader's own choice.
+int playableSpawn(const Search& search, const std::vector<LevelEntity>& entities, glm::vec3& eye) {
+    for (const char* kind : {"info_player_deathmatch", "info_player_start"}) {
+        bool any = false;
+        for (size_t i = 0; i < entities.size(); ++i) {
+            const std::string* name = entityField(entities[i], "classname");
+            const std::string* origin = entityField(entities[i], "origin");
+            if (!name || *name != kind || !origin) continue;
+            const glm::vec3 candidate = spawnEye(*origin);
+            const glm::vec3 at = gameOf(candidate);
+            if (!any) eye = candidate;
+            if (inOpenSpace(search.space, candidate) && playerFits(search, at.x, at.z, candidate.z)) {
+                eye = candidate;
+                return any ? int(i) : -1;
+            }
+            any = true;
+        }
+        if (any) return -1;
+    }
+    return -1;
+}
+
+std::string number(float value) {
+    std::ostringstream text;
+    text << std::lround(value);
+    return text.str();
+}
+
+}  // namespace
+
+bool floorBelow(const LevelRays& rays, const glm::vec3& point, float reach, float& floorZ) {
+    const RayHit hit = castRay(rays, point, glm::vec3(0.0f, 0.0f, -1.0f), reach);
+    if (hit.face < 0 || hit.backFacing || hit.normal.z < 0.7f) return false;
+    floorZ = point.z - hit.distance;
+    return true;
+}
+
+glm::vec3 startEyeInFile(const Level& level) {
+    return fileOf(playerStartPosition(level.playerStart));
+}
+
+bool placesChangeLevel(const MapPlaces& places) {
+    return placesComplete(places) || places.startEntity >= 0;
+}
+
+bool placesComplete(const MapPlaces& places) {
+    return places.enemiesFound == enemyTotal && places.itemPlacesFound == itemPlaceTotal;
+}
+
+MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
+                          const Model& playerModel) {
+    MapPlaces places;
+    const BorrowedRecords saved;
+    buildCollisionWorld(level);
+    Search search{level, space, makeLevelRays(level), enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}};
+    const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    places.startEntity = playableSpawn(search, entities, search.eye);
+    if (!floorBelow(search.rays, search.eye, floorReach, search.startFloor))
+        search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
+    fillReachGrid(search);
+    game.enemyCount = 1;
+    game.freezeActive = false;
+    options.enemyMovement = true;
+
+    std::vector<Option> enemyOptions, itemOptions;
+    for (const LevelEntity& entity : entities) {
+        const std::string* name = entityField(entity, "classname");
+        const std::string* origin = entityField(entity, "origin");
+        if (!name || !origin || !candidateClass(*name)) continue;
+        ++places.candidates;
+        double point[3];
+        readEntityVector(*origin, point);
+        const glm::vec3 file = glm::vec3(point[0], point[1], point[2]);
+        Option option;
+        if (enemyOption(search, file, option)) enemyOptions.push_back(option);
+        if (itemOption(search, file, option)) itemOptions.push_back(option);
+    }
+    std::vector<Option> enemyPicks = spread(enemyOptions, search.eye, enemyTotal);
+    std::vector<Option> itemPicks = spread(itemOptions, search.eye, itemPlaceTotal);
+    places.enemiesFromEntities = int(enemyPicks.size());
+    places.itemPlacesFromEntities = int(itemPicks.size());
+    if (int(enemyPicks.size()) < enemyTotal || int(itemPicks.size()) < itemPlaceTotal) {
+        std::vector<Option> floorEnemies, floorItems;
+        for (const glm::vec3& point : reachedFloorPoints(search)) {
+            Option option;
+            if (int(enemyPicks.size()) < enemyTotal && enemyOption(search, point, option)) floorEnemies.push_back(option);
+            if (int(itemPicks.size()) < itemPlaceTotal && itemOption(search, point, option)) floorItems.push_back(option);
+        }
+        enemyPicks = spread(floorEnemies, search.eye, enemyTotal, enemyPicks);
+        itemPicks = spread(floorItems, search.eye, itemPlaceTotal, itemPicks);
+    }
+    putBack(saved);
+
+    places.enemiesFound = int(enemyPicks.size());
+    for (size_t i = 0; i < enemyPicks.size(); ++i) {
+        places.enemyOrigins[i] = enemyPicks[i].file;
+        places.enemyAngles[i] = enemyPicks[i].angle;
+    }
+    places.itemPlacesFound = int(itemPicks.size());
+    for (size_t i = 0; i < itemPicks.size(); ++i) places.itemOrigins[i] = itemPicks[i].file;
+    return places;
+}
+
+std::string placesEntityText(const MapPlaces& places) {
+    auto origin = [](const glm::vec3& p) { return number(p.x) + " " + number(p.y) + " " + number(p.z); };
+    std::string text;
+    for (int i = 0; i < places.enemiesFound; ++i)
+        text += "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"" + origin(places.enemyOrigins[i]) +
+                "\"\n\"angle\" \"" + std::to_string(places.enemyAngles[i]) + "\"\n}\n";
+    for (int i = 0; i < places.itemPlacesFound; ++i)
+        text += "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"" + origin(places.itemOrigins[i]) + "\"\n}\n";
+    return text;
+}
+
+std::string levelWithPlaces(const std::string& bsp, const Level& level, const MapPlaces& places) {
+    std::string entities = entitiesForInstall(level.entities, places.startEntity);
+    while (!entities.empty() && entities.back() == '\0') entities.pop_back();
+    if (!entities.empty() && entities.back() != '\n') entities += '\n';
+    if (placesComplete(places)) entities += placesEntityText(places);
+    entities += '\0';
+    std::string file = bsp;
+    file.resize((file.size() + 3) / 4 * 4, '\0');
+    const int32_t offset = int32_t(file.size()), length = int32_t(entities.size());
+    file += entities;
+    // The directory follows the magic and the version: offset, length per
+    // lump, little-endian.
+    for (int byte = 0; byte < 4; ++byte) {
+        file[size_t(8 + lumpEntities * 8 + byte)] = char((uint32_t(offset) >> (8 * byte)) & 0xFF);
+        file[size_t(8 + lumpEntities * 8 + 4 + byte)] = char((uint32_t(length) >> (8 * byte)) & 0xFF);
+    }
+    return file;
+}
