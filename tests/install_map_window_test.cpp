@@ -1,23 +1,36 @@
 // The game started on a real map of openarena-081-maps put in place by the
 // map installer, with a texture pack built here (half of the pictures under
 // their own names, half through a surface script): every file the game asks
-// for is found, and the screen shows the pack's pictures, not stand-ins.
+// for is found, and the screen shows the pack's pictures, not stand-ins. And
+// the installed map is played: from its own start, a scripted player walks
+// to one of the enemies the installer placed, bombs it and sees the kill.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
 
+#include "app/input_rules.h"
 #include "assets/level.h"
+#include "assets/model.h"
+#include "game/camera.h"
+#include "game/collision.h"
+#include "game/game_state.h"
+#include "game/start_places.h"
+#include "gfx/options.h"
 #include "support/files.h"
+#include "support/walking_window_fixture.h"
 #include "support/log_text.h"
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
@@ -142,4 +155,183 @@ TEST(InstallMapWindowTest, TheGameShowsTheInstalledMapWithItsPictures) {
     fs::remove(pack);
 }
 
+// A way to bomb an enemy that the game's own rules carry out the same way
+// every time: before each walk a turn by a multiple of 30 degrees, each walk
+// held until a wall stops it, then a last turn and the bomb, which lands
+// within reach of the enemy while no enemy ever comes within touch.
+struct BombRoute {
+    std::vector<int> legTurns;  // degrees before each walk, positive to the right
+    int finalTurn = 0;
+    int enemy = -1;
+};
+
+// The turns the scripted player makes, as the window test sends them.
+int turnOfStep(int step) { return step <= 6 ? step * 30 : (step - 12) * 30; }
+
+void simulateTurn(int degrees) {
+    const int steps = std::abs(degrees / 30);
+    for (int i = 0; i < steps; ++i) {
+        InputDevices devices;
+        devices.cursorX = lastCursorX + (degrees > 0 ? 240 : -240);
+        devices.cursorY = lastCursorY;
+        applyInput(devices, true);
+    }
+}
+
+bool nearAnEnemy() {
+    for (const Enemy& enemy : enemies)
+        if (std::hypot(enemy.x - player.x, enemy.y - player.y, enemy.z - player.z) < 120.0f) return true;
+    return false;
+}
+
+// Walks forward until a wall stops the player; false when an enemy comes near.
+bool simulateWalk() {
+    InputDevices devices;
+    devices.forward = true;
+    devices.cursorX = lastCursorX;
+    devices.cursorY = lastCursorY;
+    for (int frame = 0; frame < 2000; ++frame) {
+        const float x = player.x, z = player.z;
+        applyInput(devices, true);
+        if (nearAnEnemy()) return false;
+        if (player.x == x && player.z == z) return true;
+    }
+    return false;
+}
+
+// The enemy a bomb laid now, after turning by `degrees`, would reach.
+int enemyBombedAfter(int degrees) {
+    const Player saved = player;
+    const int32_t cursor = lastCursorX;
+    simulateTurn(degrees);
+    const float c = cosDegrees(player.heading), s = sinDegrees(player.heading);
+    int hit = -1;
+    if (!nearAnEnemy() && !playerBlocked(80.0f * c, 80.0f * s)) {
+        const glm::vec3 bomb(float(int32_t(player.x + 80.0f * s)), float(int32_t(player.y - 20.0f)),
+                             float(int32_t(player.z - 80.0f * c)));
+        for (int i = 0; i < enemyTotal && hit < 0; ++i)
+            if (glm::length(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z) - bomb) < 85.0f) hit = i;
+    }
+    player = saved;
+    lastCursorX = cursor;
+    return hit;
+}
+
+// Searches the walks breadth first, at most six of them, with the game's own
+// input step and collision on the records the game would have.
+bool findBombRoute(BombRoute& route) {
+    struct State {
+        Player player;
+        int32_t cursor;
+        std::vector<int> legs;
+    };
+    std::vector<State> queue = {{player, lastCursorX, {}}};
+    std::set<std::tuple<int, int, int>> seen;
+    for (size_t next = 0; next < queue.size() && next < 5000; ++next) {
+        const State state = queue[next];
+        for (int step = 0; step < 12; ++step) {
+            player = state.player;
+            lastCursorX = state.cursor;
+            const int enemy = enemyBombedAfter(turnOfStep(step));
+            if (enemy >= 0) {
+                route = BombRoute{state.legs, turnOfStep(step), enemy};
+                return true;
+            }
+        }
+        if (state.legs.size() >= 6) continue;
+        for (int step = 0; step < 12; ++step) {
+            player = state.player;
+            lastCursorX = state.cursor;
+            simulateTurn(turnOfStep(step));
+            if (!simulateWalk()) continue;
+            const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
+                                             int(std::lround(player.heading / 30)) % 12);
+            if (!seen.insert(key).second) continue;
+            State moved{player, lastCursorX, state.legs};
+            moved.legs.push_back(turnOfStep(step));
+            queue.push_back(moved);
+        }
+    }
+    return false;
+}
+
+// The records as the game has them right after its start on the level in
+// `workDir`: the level, its collision, the player's box, the player at the
+// start looking along +x, the enemies at the places the installer chose.
+bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
+    const std::string bsp = readFileText(workDir + "/maps/q3dm1.bsp");
+    const std::string obj = readFileText(workDir + "/models/char1.obj");
+    const std::string mtl = readFileText(workDir + "/models/char1.mtl");
+    captureOutput([&] {
+        parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), "maps\\q3dm1.bsp", level);
+        parseModel(&mtl, "char1.mtl", &obj, "char1.obj", box);
+    });
+    StartPlaces places;
+    if (level.failed || box.numFaces == 0 || !readStartPlaces(level.entities, places)) return false;
+    currentLevel = &level;
+    buildCollisionWorld(level);
+    resetGameRecords();
+    playerCollisionModel = box;
+    useStartPlaces(places);
+    placeEnemiesAtStart();
+    placePlayerAtStart();
+    player.heading = 90.0f;
+    player.pitch = 0.0f;
+    buildViewMatrix();
+    inputLatches = InputLatches{};
+    lastCursorX = 512;
+    lastCursorY = 384;
+    options.enemyMovement = false;
+    return true;
+}
+
+class InstalledMapPlayWindowTest : public WalkingWindowTest {
+protected:
+    void SetUp() override {
+        workDir = makeGameDirectory(LevelChoice::shipped);
+        ASSERT_FALSE(workDir.empty());
+    }
+    void TearDown() override {
+        WalkingWindowTest::TearDown();
+        currentLevel = nullptr;
+        buildCollisionWorld(Level{});
+        playerCollisionModel = Model{};
+        resetGameRecords();
+    }
+};
+
 }  // namespace
+
+TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombKillIt) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    const std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir +
+                                "' --map " + mapName + " '" + realMapsArchive + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+    Level level;
+    Model box;
+    ASSERT_TRUE(prepareGameRecords(workDir, level, box)) << "the installed map holds no places";
+    BombRoute route;
+    ASSERT_TRUE(findBombRoute(route)) << "no way to an enemy in six walks";
+    std::cout << "Route to enemy " << route.enemy << ":";
+    for (int degrees : route.legTurns) std::cout << " turn " << degrees << ", walk;";
+    std::cout << " turn " << route.finalTurn << ", bomb" << std::endl;
+
+    startWithEnemiesHeld(120.0);
+    // The map's own lightmaps are dark in this game; full-bright walls let
+    // every turn and every step show in the view.
+    pressKey("1", holdSeconds);
+    pause(1.0);
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + "_start.png");
+    for (int degrees : route.legTurns) {
+        turn(degrees);
+        walkUntilStopped("w");
+    }
+    turn(route.finalTurn);
+    sawKill = false;
+    const Clock::time_point laid = layBomb();
+    EXPECT_TRUE(waitForKill(laid, 15.0)) << "no kill was shown";
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + "_kill.png");
+    EXPECT_EQ(gameOutput(run).find("Error opening file"), std::string::npos);
+}
