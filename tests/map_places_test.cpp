@@ -1,5 +1,6 @@
 // Places for the enemies and the item on the real maps of Debian's
-// openarena-081-maps, chosen the way the map installer chooses them: the
+// openarena-081-maps (their curved surfaces made into meshes), chosen the
+// way the map installer chooses them: the
 // player's start is in open space on every map with a spawn, and wherever
 // all places are found, each stands in open space on a floor and the first
 // 3000 enemy updates keep every enemy in open space. The counts over all
@@ -26,6 +27,7 @@
 #include "tools/lib/bsp_space.h"
 #include "tools/lib/level_ray.h"
 #include "tools/lib/map_places.h"
+#include "tools/lib/patch_mesh.h"
 
 namespace {
 
@@ -58,10 +60,12 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
     int spawns = 0, startsOpen = 0, enemiesPlaced = 0, itemsPlaced = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const std::string bsp = readFileText(path);
+        std::string bsp = readFileText(path);
         Level level;
         captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), path, level); });
         ASSERT_FALSE(level.failed);
+        // As the installer does: curved surfaces made into meshes first.
+        if (tessellatePatches(level).patches > 0) bsp = levelWithMeshes(bsp, level);
         BspSpace space;
         ASSERT_TRUE(readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space));
         const MapPlaces places = chooseMapPlaces(level, space, character, character);

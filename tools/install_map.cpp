@@ -39,6 +39,7 @@
 #include "tools/lib/data_change.h"
 #include "tools/lib/map_archive.h"
 #include "tools/lib/map_places.h"
+#include "tools/lib/patch_mesh.h"
 
 namespace fs = std::filesystem;
 
@@ -239,11 +240,17 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     std::string error, bsp;
     if (!readEntry(set, *map, bsp, error)) return fail(error + "; nothing was installed");
     std::vector<std::string> names;
-    std::string places;
+    std::string places, curves;
     {
         Level level;
         if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
         for (const BspTexture& texture : level.textures) names.push_back(texture.name);
+        // The game draws and collides with meshes only, so curved surfaces become meshes here.
+        const PatchTessellation patches = tessellatePatches(level);
+        if (patches.patches > 0) bsp = levelWithMeshes(bsp, level);
+        curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
+                 std::to_string(patches.triangles) + " triangles" +
+                 (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
         placeThingsInLevel(root, bsp, level, places);
         if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
     }
@@ -328,7 +335,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << places << "\n";
+    std::cout << curves << "\n" << places << "\n";
     return 0;
 }
 

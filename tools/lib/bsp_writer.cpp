@@ -136,3 +136,18 @@ bool saveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
+
+std::string withReplacedLumps(const std::string& file, const std::vector<std::pair<int, std::string>>& lumps) {
+    std::string out = file;
+    for (const auto& [lump, bytes] : lumps) {
+        out.resize((out.size() + 3) / 4 * 4, '\0');
+        const uint32_t offset = uint32_t(out.size()), length = uint32_t(bytes.size());
+        out += bytes;
+        // The directory follows the magic and the version: offset, length per lump, little-endian.
+        for (int byte = 0; byte < 4; ++byte) {
+            out[size_t(8 + lump * 8 + byte)] = char((offset >> (8 * byte)) & 0xFF);
+            out[size_t(8 + lump * 8 + 4 + byte)] = char((length >> (8 * byte)) & 0xFF);
+        }
+    }
+    return out;
+}

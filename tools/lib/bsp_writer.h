@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/level.h"
@@ -60,3 +61,9 @@ std::vector<uint8_t> writeBsp(const std::vector<LumpBytes>& lumps, int32_t versi
 std::vector<uint8_t> writeBsp(const BspFileRecords& file);
 
 bool saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// An existing file with some of its lumps written anew: each new lump goes
+// at the end of the file (4-byte aligned) and the directory points at it;
+// every other byte stays as it was, so the other lumps keep their bytes and
+// offsets. `file` must hold at least the header.
+std::string withReplacedLumps(const std::string& file, const std::vector<std::pair<int, std::string>>& lumps);

@@ -11,6 +11,7 @@
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "gfx/options.h"
+#include "tools/lib/bsp_writer.h"
 #include "tools/lib/level_ray.h"
 
 namespace {
@@ -353,7 +354,11 @@ std::string number(float value) {
 
 bool floorBelow(const LevelRays& rays, const glm::vec3& point, float reach, float& floorZ) {
     const RayHit hit = castRay(rays, point, glm::vec3(0.0f, 0.0f, -1.0f), reach);
-    if (hit.face < 0 || hit.backFacing || hit.normal.z < 0.7f) return false;
+    if (hit.face < 0) return false;
+    // Meshes (models placed in the map, terrain, curved surfaces made into
+    // meshes) carry no face normal: a mesh hit from above counts as floor.
+    const bool mesh = glm::length(hit.normal) < 0.5f;
+    if (!mesh && (hit.backFacing || hit.normal.z < 0.7f)) return false;
     floorZ = point.z - hit.distance;
     return true;
 }
@@ -441,15 +446,5 @@ std::string levelWithPlaces(const std::string& bsp, const Level& level, const Ma
     if (!entities.empty() && entities.back() != '\n') entities += '\n';
     if (placesComplete(places)) entities += placesEntityText(places);
     entities += '\0';
-    std::string file = bsp;
-    file.resize((file.size() + 3) / 4 * 4, '\0');
-    const int32_t offset = int32_t(file.size()), length = int32_t(entities.size());
-    file += entities;
-    // The directory follows the magic and the version: offset, length per
-    // lump, little-endian.
-    for (int byte = 0; byte < 4; ++byte) {
-        file[size_t(8 + lumpEntities * 8 + byte)] = char((uint32_t(offset) >> (8 * byte)) & 0xFF);
-        file[size_t(8 + lumpEntities * 8 + 4 + byte)] = char((uint32_t(length) >> (8 * byte)) & 0xFF);
-    }
-    return file;
+    return withReplacedLumps(bsp, {{lumpEntities, entities}});
 }
