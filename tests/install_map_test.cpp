@@ -162,9 +162,12 @@ std::vector<std::string> textureNames(const std::string& bytes) {
     return level.failed ? std::vector<std::string>{} : names;
 }
 
-// The installed level is the archive's but for its entity text, which gains
-// the enemies' and the item's places: every other lump byte for byte, and
-// the map's own entities all still there.
+// The installed level is the archive's but for what the installer changes:
+// the entity text gains the enemies' and the item's places, the light is
+// brought to the map's own engine (lightmaps, vertex colours, the lightmap
+// of full-bright faces) and curved surfaces become meshes. Every other lump
+// keeps its bytes, the map's own entities are all still there, and every
+// vertex keeps its place.
 void expectTheMapsLumps(const std::string& installed, const std::string& original) {
     Level a, b;
     captureOutput([&] {
@@ -173,12 +176,18 @@ void expectTheMapsLumps(const std::string& installed, const std::string& origina
     });
     ASSERT_FALSE(a.failed);
     ASSERT_FALSE(b.failed);
+    const std::set<int> rewritten = {lumpEntities, lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps};
     for (int lump = 0; lump < bspLumpCount; ++lump) {
-        if (lump == lumpEntities) continue;
+        if (rewritten.count(lump)) continue;
         EXPECT_TRUE(installed.substr(size_t(a.lumpOffsets[lump]), size_t(a.lumpLengths[lump])) ==
                     original.substr(size_t(b.lumpOffsets[lump]), size_t(b.lumpLengths[lump])))
             << "lump " << lump << " differs";
     }
+    ASSERT_GE(a.vertices.size(), b.vertices.size());
+    for (size_t i = 0; i < b.vertices.size(); ++i)
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(a.vertices[i].position[k], b.vertices[i].position[k]) << i;
+    ASSERT_EQ(a.faces.size(), b.faces.size());
+    EXPECT_EQ(a.numLightmaps, b.numLightmaps);
     std::string own = b.entities;
     while (!own.empty() && own.back() == '\0') own.pop_back();
     EXPECT_EQ(a.entities.compare(0, own.size(), own), 0) << "the map's own entity text is not kept";

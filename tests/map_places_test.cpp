@@ -27,6 +27,7 @@
 #include "tools/lib/bsp_space.h"
 #include "tools/lib/level_ray.h"
 #include "tools/lib/map_places.h"
+#include "tools/lib/bsp_writer.h"
 #include "tools/lib/patch_mesh.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
         captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), path, level); });
         ASSERT_FALSE(level.failed);
         // As the installer does: curved surfaces made into meshes first.
-        if (tessellatePatches(level).patches > 0) bsp = levelWithMeshes(bsp, level);
+        if (tessellatePatches(level).patches > 0) bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces});
         BspSpace space;
         ASSERT_TRUE(readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space));
         const MapPlaces places = chooseMapPlaces(level, space, character, character);

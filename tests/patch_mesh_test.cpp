@@ -179,7 +179,7 @@ TEST(PatchMesh, TheLevelFileHoldsTheMeshAndItsOtherLumpsAsTheyWere) {
     captureOutput([&] { parseLevel(bytes.data(), bytes.size(), "patch.bsp", level); });
     ASSERT_FALSE(level.failed);
     ASSERT_EQ(tessellatePatches(level).patches, 1);
-    const std::string written = levelWithMeshes(file, level);
+    const std::string written = withLevelLumps(file, level, {lumpVertices, lumpMeshVerts, lumpFaces});
 
     Level reread;
     const std::string log = captureOutput(

@@ -38,6 +38,8 @@
 #include "tools/lib/bsp_space.h"
 #include "tools/lib/data_change.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/bsp_writer.h"
+#include "tools/lib/map_light.h"
 #include "tools/lib/map_places.h"
 #include "tools/lib/patch_mesh.h"
 
@@ -240,25 +242,41 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     std::string error, bsp;
     if (!readEntry(set, *map, bsp, error)) return fail(error + "; nothing was installed");
     std::vector<std::string> names;
-    std::string places, curves;
     {
         Level level;
         if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
         for (const BspTexture& texture : level.textures) names.push_back(texture.name);
+    }
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    std::vector<std::string> notes;
+    if (!readShaderScripts(set, scriptKeys(names), pictures, looks, notes, error))
+        return fail(error + "; nothing was installed");
+    for (const std::string& note : notes) std::cerr << "install_map: warning: " << note << std::endl;
+
+    std::string places, curves, light;
+    {
+        Level level;
+        levelAccepted(bsp, map->name, level, error);
         // The game draws and collides with meshes only, so curved surfaces become meshes here.
         const PatchTessellation patches = tessellatePatches(level);
-        if (patches.patches > 0) bsp = levelWithMeshes(bsp, level);
         curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
                  std::to_string(patches.triangles) + " triangles" +
                  (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
+        std::vector<bool> fullBright;
+        for (const std::string& name : names) {
+            auto look = looks.find(lookupKey(name));
+            fullBright.push_back(look != looks.end() && look->second.stages && !look->second.lightmapStage &&
+                                 !look->second.sky);
+        }
+        const Relighting relit = relightLevel(level, fullBright);
+        light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
+                " vertex-lit and " + std::to_string(relit.fullBright) + " full-bright faces brought to their engine's brightness";
+        bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
         placeThingsInLevel(root, bsp, level, places);
         if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
     }
 
-    std::map<std::string, std::string> pictures;
-    std::vector<std::string> notes;
-    if (!readShaderScripts(set, scriptKeys(names), pictures, notes, error)) return fail(error + "; nothing was installed");
-    for (const std::string& note : notes) std::cerr << "install_map: warning: " << note << std::endl;
     std::vector<TexturePlan> plans = planTextures(names, set, pictures);
     keepGameFiles(root, plans);
 
@@ -335,7 +353,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << curves << "\n" << places << "\n";
+    std::cout << curves << "\n" << light << "\n" << places << "\n";
     return 0;
 }
 

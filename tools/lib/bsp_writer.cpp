@@ -151,3 +151,16 @@ std::string withReplacedLumps(const std::string& file, const std::vector<std::pa
     }
     return out;
 }
+
+std::string withLevelLumps(const std::string& file, const Level& level, const std::vector<int>& which) {
+    BspFileRecords records;
+    records.vertices = level.vertices;
+    records.meshVerts = level.meshVerts;
+    records.faces = level.faces;
+    records.lightmaps = level.lightmapBytes;
+    const std::vector<LumpBytes> lumps = lumpsToBytes(records);
+    std::vector<std::pair<int, std::string>> replaced;
+    for (int lump : which)
+        replaced.emplace_back(lump, std::string(lumps[size_t(lump)].bytes.begin(), lumps[size_t(lump)].bytes.end()));
+    return withReplacedLumps(file, replaced);
+}

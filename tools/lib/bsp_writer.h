@@ -67,3 +67,8 @@ bool saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // every other byte stays as it was, so the other lumps keep their bytes and
 // offsets. `file` must hold at least the header.
 std::string withReplacedLumps(const std::string& file, const std::vector<std::pair<int, std::string>>& lumps);
+
+// The file with the named lumps written anew from the parsed level's arrays
+// (vertices, mesh vertices, faces and lightmaps are the ones it can write),
+// each at the end of the file as withReplacedLumps places it.
+std::string withLevelLumps(const std::string& file, const Level& level, const std::vector<int>& which);

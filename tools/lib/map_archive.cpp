@@ -280,7 +280,7 @@ const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name) {
 }
 
 void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
-                      const std::set<std::string>* wanted) {
+                      const std::set<std::string>* wanted, std::map<std::string, ShaderLook>* looks) {
     ScriptCursor cursor{text};
     std::string name, token, argument;
     while (nextToken(cursor, name)) {
@@ -297,13 +297,22 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
         nextToken(cursor, token);
         int64_t depth = 1;
         std::string picture;
+        ShaderLook look;
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
+                look.stages = look.stages || depth == 1;
                 ++depth;
             } else if (token == "}") {
                 --depth;
-            } else if (depth == 2 && picture.empty()) {
+            } else {
                 const std::string keyword = lookupKey(token);
+                if (depth == 1 && (keyword == "skyparms" ||
+                                   (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
+                                    lookupKey(argument) == "sky")))
+                    look.sky = true;
+                if (depth == 2 && keyword == "map" && peekToken(cursor, 0, argument) && lookupKey(argument) == "$lightmap")
+                    look.lightmapStage = true;
+                if (depth != 2 || !picture.empty()) continue;
                 // animMap's first argument is its frame rate, its second the first frame.
                 const bool stage = keyword == "map" || keyword == "clampmap" || keyword == "animmap";
                 if (stage && peekToken(cursor, keyword == "animmap" ? 1 : 0, argument) && pictureToken(argument))
@@ -311,13 +320,15 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
             }
         }
         const std::string key = lookupKey(name);
-        if (!wanted || wanted->count(key)) pictures.emplace(key, picture);
+        if (wanted && !wanted->count(key)) continue;
+        pictures.emplace(key, picture);
+        if (looks) looks->emplace(key, look);
     }
 }
 
 bool readShaderScripts(const ArchiveSet& set, const std::set<std::string>& wanted,
-                       std::map<std::string, std::string>& pictures, std::vector<std::string>& notes,
-                       std::string& error) {
+                       std::map<std::string, std::string>& pictures, std::map<std::string, ShaderLook>& looks,
+                       std::vector<std::string>& notes, std::string& error) {
     // Later archives first, so that their shaders are the ones kept; within
     // an archive the scripts go in name order.
     std::vector<std::pair<size_t, const ArchiveEntry*>> scripts;
@@ -336,7 +347,7 @@ bool readShaderScripts(const ArchiveSet& set, const std::set<std::string>& wante
         }
         std::string text;
         if (!readEntry(set, *entry, text, error)) return false;
-        readShaderScript(text, pictures, &wanted);
+        readShaderScript(text, pictures, &wanted, &looks);
     }
     return true;
 }

@@ -76,20 +76,30 @@ std::vector<std::string> archiveMapNames(const ArchiveSet& set);
 // The entry of maps/NAME.bsp for a name given with or without "maps/" and ".bsp"; null when absent.
 const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name);
 
+// What a surface script says about how its surface is lit: whether it has
+// stages at all, whether one of them is the lightmap, and whether it is sky.
+// A surface with stages but no lightmap stage is drawn full-bright.
+struct ShaderLook {
+    bool stages = false;
+    bool lightmapStage = false;
+    bool sky = false;
+};
+
 // Reads the shaders of one script text into `pictures` (lookupKey(shader name)
 // to the picture its first image stage names, empty when no stage names one),
-// only those in `wanted` when it is given. A shader already in `pictures`
-// keeps its first definition.
+// only those in `wanted` when it is given, and into `looks` how each is lit.
+// A shader already in `pictures` keeps its first definition.
 void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
-                      const std::set<std::string>* wanted = nullptr);
+                      const std::set<std::string>* wanted = nullptr,
+                      std::map<std::string, ShaderLook>* looks = nullptr);
 
 // Every scripts/*.shader of the set, read so that a later archive's shader
 // replaces an earlier archive's one of the same name; only the shaders named
 // in `wanted` (lookup keys) are kept. A script over largestScriptBytes is
 // skipped with a line in `notes`.
 bool readShaderScripts(const ArchiveSet& set, const std::set<std::string>& wanted,
-                       std::map<std::string, std::string>& pictures, std::vector<std::string>& notes,
-                       std::string& error);
+                       std::map<std::string, std::string>& pictures, std::map<std::string, ShaderLook>& looks,
+                       std::vector<std::string>& notes, std::string& error);
 
 // Decides each texture's picture: the one its script names when the archives
 // hold it, else a picture of its own name; .tga before .jpg, as the format

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/lib/bsp_writer.h"
 
 namespace {
 
@@ -137,16 +136,4 @@ PatchTessellation tessellatePatches(Level& level, float tolerance) {
     level.numVertices = int32_t(level.vertices.size());
     level.numMeshVerts = int32_t(level.meshVerts.size());
     return result;
-}
-
-std::string levelWithMeshes(const std::string& bsp, const Level& level) {
-    BspFileRecords records;
-    records.vertices = level.vertices;
-    records.meshVerts = level.meshVerts;
-    records.faces = level.faces;
-    const std::vector<LumpBytes> lumps = lumpsToBytes(records);
-    auto text = [&](int lump) { return std::string(lumps[size_t(lump)].bytes.begin(), lumps[size_t(lump)].bytes.end()); };
-    return withReplacedLumps(bsp, {{lumpVertices, text(lumpVertices)},
-                                   {lumpMeshVerts, text(lumpMeshVerts)},
-                                   {lumpFaces, text(lumpFaces)}});
 }

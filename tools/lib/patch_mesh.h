@@ -14,8 +14,6 @@
 // curvature meet on the same points. Texture and lightmap coordinates,
 // normals and colours are interpolated like the positions.
 
-#include <string>
-
 #include "assets/level.h"
 
 // What the subdivision did.
@@ -35,7 +33,3 @@ int curveSteps(const float p0[3], const float p1[3], const float p2[3], float to
 // not odd-sized, do not match their vertex count or lie outside the vertex
 // array, and stops making triangles beyond a bound no real map comes near.
 PatchTessellation tessellatePatches(Level& level, float tolerance = 1.0f);
-
-// The level file with the level's faces, vertices and mesh vertices written
-// anew (the other lumps keep their bytes).
-std::string levelWithMeshes(const std::string& bsp, const Level& level);

@@ -1,0 +1,70 @@
+// An installed map's light: doubled colours keep their hue, and each kind of
+// face (lightmapped, vertex-lit, full-bright) gets its vertex colours and
+// lightmap as the map's own engine would show them, each vertex once.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "assets/level.h"
+#include "tools/lib/map_light.h"
+
+namespace {
+
+struct ColourCase {
+    uint8_t in[3];
+    uint8_t out[3];
+};
+
+class DoubleColourTest : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(DoubleColourTest, KeepsTheHue) {
+    uint8_t rgb[3] = {GetParam().in[0], GetParam().in[1], GetParam().in[2]};
+    doubleColour(rgb);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], GetParam().out[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, DoubleColourTest,
+                         testing::Values(ColourCase{{0, 0, 0}, {0, 0, 0}}, ColourCase{{10, 60, 127}, {20, 120, 254}},
+                                         ColourCase{{255, 128, 0}, {255, 128, 0}},
+                                         ColourCase{{200, 100, 50}, {255, 127, 63}}));
+
+BspVertex colouredVertex(int32_t r, int32_t g, int32_t b) {
+    BspVertex v{};
+    v.color[0] = r;
+    v.color[1] = g;
+    v.color[2] = b;
+    v.color[3] = 77;
+    return v;
+}
+
+TEST(MapLight, EachKindOfFaceGetsItsEnginesLight) {
+    Level level;
+    level.numLightmaps = 1;
+    level.lightmapBytes.assign(bspLightmapBytes, 100);
+    for (int i = 0; i < 7; ++i) level.vertices.push_back(colouredVertex(40, 80, 120));
+    BspFace lit{}, vertexLit{}, bright{}, patch{};
+    lit.type = 1, lit.texture = 0, lit.lightmap = 0, lit.firstVertex = 0, lit.numVertices = 3;
+    vertexLit.type = 3, vertexLit.texture = 0, vertexLit.lightmap = -1, vertexLit.firstVertex = 3, vertexLit.numVertices = 2;
+    bright.type = 1, bright.texture = 1, bright.lightmap = 0, bright.firstVertex = 5, bright.numVertices = 2;
+    patch.type = 2, patch.texture = 0, patch.lightmap = 0, patch.firstVertex = 0, patch.numVertices = 7;
+    level.faces = {lit, vertexLit, bright, patch};
+
+    const Relighting done = relightLevel(level, {false, true});
+    EXPECT_EQ(done.lightmapped, 1);
+    EXPECT_EQ(done.vertexLit, 1);
+    EXPECT_EQ(done.fullBright, 1);
+    EXPECT_EQ(level.lightmapBytes[0], 200);
+    EXPECT_EQ(level.lightmapBytes[bspLightmapBytes - 1], 200);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[0], 255) << i;
+    EXPECT_EQ(level.vertices[3].color[0], 80);
+    EXPECT_EQ(level.vertices[3].color[2], 240);
+    for (int i = 5; i < 7; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[1], 128) << i;
+    EXPECT_EQ(level.faces[2].lightmap, -1);
+    EXPECT_EQ(level.faces[0].lightmap, 0);
+    for (const BspVertex& v : level.vertices) EXPECT_EQ(v.color[3], 77);
+    // A patch the game does not draw is left to the curves; its face keeps its lightmap.
+    EXPECT_EQ(level.faces[3].lightmap, 0);
+}
+
+}  // namespace
