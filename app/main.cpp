@@ -8,6 +8,7 @@
 #include "app/level_world.h"
 #include "app/win_screen.h"
 #include "assets/level.h"
+#include "audio/game_sound.h"
 #include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
@@ -38,6 +39,7 @@ void startUp() {
     if (!loadLevelWorld()) std::exit(1);
     initDepthOfField();
     exitOnFailure(initParticles());
+    startGameSound();
     exitOnFailure(showPicture(1));
     sleepSeconds(2.0);
 }
@@ -52,6 +54,7 @@ bool keepRunning() {
 void shutDown() {
     releaseSceneProgram();
     if (currentLevel) releaseLevelTextures(*currentLevel);
+    stopGameSound();
     shutdownGraphics();
 }
 
@@ -63,18 +66,27 @@ void shutDown() {
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
             updateGame();
-            if (gameWon) std::exit(showWinScreen());
+            if (gameWon) {
+                // The fanfare plays on through the win picture's wait.
+                updateGameSound(FrameSoundFacts{});
+                const int exitCode = showWinScreen();
+                stopGameSound();
+                std::exit(exitCode);
+            }
             lastUpdateTime = now;
             updateRan = true;
         }
         expireMessages();
         renderScene();
+        FrameSoundFacts sounds;
         if (takeLevelIntro()) {
             showLevelIntro();
             showStatus("Quendorax Engine, V1.00");
+            sounds.introShown = true;
         }
         bool running = keepRunning();
-        processInput(updateRan);
+        sounds.bombRefused = processInput(updateRan).bombRefused;
+        updateGameSound(sounds);
         if (!running) {
             shutDown();
             std::exit(0);
