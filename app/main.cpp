@@ -39,8 +39,9 @@ void startUp() {
     if (!loadLevelWorld()) std::exit(1);
     initDepthOfField();
     exitOnFailure(initParticles());
-    startGameSound();
     exitOnFailure(showPicture(1));
+    // After the last step that can fail, so no failed start leaves a device open.
+    startGameSound();
     sleepSeconds(2.0);
 }
 

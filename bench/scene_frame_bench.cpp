@@ -99,6 +99,7 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     std::error_code error;
     fs::remove_all(defaultData, error);
     fs::remove_all(realData, error);
+    stopGameSound();
     shutdownGraphics();
 }
 
@@ -309,10 +310,10 @@ int main(int argc, char** argv) {
     step("initDepthOfField");
     ok = ok && initParticles() == 0;
     step("initParticles");
-    startGameSound();
-    step("startGameSound");
     ok = ok && showPicture(1) == 0;
     step("showPicture");
+    if (ok) startGameSound();
+    step("startGameSound");
     if (ok) renderScene();
     if (ok) glFinish();
     step("first frame");

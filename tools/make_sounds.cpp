@@ -246,7 +246,8 @@ Signal playerStep() {
     Signal s;
     mixIn(s, shaped(lowPass(noise(0.08, 83), 700), 0.002, 0.015), 0.0, 1.5);
     mixIn(s, shaped(tone(0.08, 100, 80), 0.002, 0.02), 0.0, 0.6);
-    mixIn(s, shaped(highPass(noise(0.04, 89), 3000), 0.001, 0.006), 0.004, 0.25);
+    // The scuff of the sole, kept below the top octave so it is no sharp click.
+    mixIn(s, shaped(lowPass(highPass(noise(0.04, 89), 2000), 5000), 0.002, 0.008), 0.004, 0.4);
     return s;
 }
 
