@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -71,6 +72,14 @@ bool createSoundDevice(SoundDevice& device, const SoundClip (&clips)[soundEffect
     }
     alGenSources(voiceTotal, device.sources);
     for (unsigned int source : device.sources) alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // The effects are made at 22050 Hz; the default linear resampler leaves
+    // mirror images of their tones near the top of a 44.1 or 48 kHz output.
+    // The resamplers are listed from the plainest to the best.
+    if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
+        const ALint best = alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+        if (best > 0)
+            for (unsigned int source : device.sources) alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, best);
+    }
     if (alGetError() != AL_NO_ERROR) {
         releaseSoundDevice(device);
         reason = "OpenAL refused the sounds";
