@@ -13,7 +13,7 @@ namespace {
 // GLFW key codes in the order of OptionKey.
 constexpr int optionKeyCodes[optionKeyCount] = {
     GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3, GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3,
-    GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F6, GLFW_KEY_F8, GLFW_KEY_F9,
+    GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F6, GLFW_KEY_F8, GLFW_KEY_F9, GLFW_KEY_M,
 };
 
 // Whole pixels, kept far from the int range so the dead-zone sums cannot overflow.
@@ -45,8 +45,8 @@ void readCursor(int32_t& x, int32_t& y) {
 void rememberCursorPosition() { readCursor(lastCursorX, lastCursorY); }
 
 // Reads every device once, then lets the rules act; sampling is GL work and done here.
-void processInput(bool updateRan) {
-    if (!gameWindow) return;
+InputEffects processInput(bool updateRan) {
+    if (!gameWindow) return InputEffects{};
     InputDevices devices;
     readCursor(devices.cursorX, devices.cursorY);
     // Gaining the focus captures the cursor, and the library re-bases its
@@ -63,5 +63,7 @@ void processInput(bool updateRan) {
     devices.turnRight = held(GLFW_KEY_D);
     devices.layBomb = glfwGetMouseButton(gameWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
     for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(optionKeyCodes[key]);
-    if (applyInput(devices, updateRan).resampleTextures) applyTextureSampling();
+    const InputEffects effects = applyInput(devices, updateRan);
+    if (effects.resampleTextures) applyTextureSampling();
+    return effects;
 }

@@ -8,5 +8,6 @@
 void rememberCursorPosition();
 
 // The input step: movement, turning, bombs and option keys. `updateRan`
-// tells whether the game update ran in this frame.
-void processInput(bool updateRan);
+// tells whether the game update ran in this frame. Returns what the step left
+// to its caller (the sound of a refused press among it).
+InputEffects processInput(bool updateRan);

@@ -4,6 +4,7 @@
 #include "game/camera.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/sound_effects.h"
 #include "gfx/clock.h"
 #include "gfx/options.h"
 #include "hud/hud_texts.h"
@@ -12,7 +13,7 @@ namespace {
 
 // One row of the key table: the option it flips and what it says afterwards.
 struct OptionSwitch {
-    bool Options::*field;  // nullptr: the key only shows its text
+    bool* field;  // nullptr: the key only shows its text
     const char* offText;
     const char* onText;
     bool resamples;
@@ -23,18 +24,19 @@ constexpr const char* engineBanner = "Quendorax Engine, V1.00";
 
 // Rows in the order of OptionKey; the texts are Latin-1 ("\xE4" is the a-umlaut).
 const OptionSwitch optionSwitches[optionKeyCount] = {
-    {&Options::lightmaps, "Light-Maps deaktiviert.", "Light-Maps aktiviert.", false},
-    {&Options::vsync, "Vsync deaktiviert.", "Vsync aktiviert.", false},
-    {&Options::enemyMovement, "Gegnerbewegung deaktiviert.", "Gegnerbewegung aktiviert.", false},
+    {&options.lightmaps, "Light-Maps deaktiviert.", "Light-Maps aktiviert.", false},
+    {&options.vsync, "Vsync deaktiviert.", "Vsync aktiviert.", false},
+    {&options.enemyMovement, "Gegnerbewegung deaktiviert.", "Gegnerbewegung aktiviert.", false},
     {nullptr, engineBanner, engineBanner, false},
-    {&Options::showFrameRate, "Frame-Raten Ausgabe deaktiviert.", "Frame-Raten Ausgabe aktiviert.", false},
-    {&Options::wireframe, "Wire-Frame Anzeige deaktiviert.", "Wire-Frame Anzeige aktiviert.", false},
-    {&Options::bilinearFiltering, "Textur Qualit\xE4t: Nearest Neighbor.", "Textur Qualit\xE4t: Bilinear Filtering.",
+    {&options.showFrameRate, "Frame-Raten Ausgabe deaktiviert.", "Frame-Raten Ausgabe aktiviert.", false},
+    {&options.wireframe, "Wire-Frame Anzeige deaktiviert.", "Wire-Frame Anzeige aktiviert.", false},
+    {&options.bilinearFiltering, "Textur Qualit\xE4t: Nearest Neighbor.", "Textur Qualit\xE4t: Bilinear Filtering.",
      true},
-    {&Options::mipmapping, "Mip Mapping deaktiviert.", "Mip Mapping aktiviert.", true},
-    {&Options::useVertexBufferObjects, "Verwende Vertex Arrays.", "Verwende Vertex Buffer Objects.", false},
-    {&Options::frustumCulling, "Viewfrustrum-Culling deaktiviert.", "Viewfrustrum-Culling aktiviert.", false},
-    {&Options::transparency, "Transparenz deaktiviert.", "Transparenz aktiviert.", false},
+    {&options.mipmapping, "Mip Mapping deaktiviert.", "Mip Mapping aktiviert.", true},
+    {&options.useVertexBufferObjects, "Verwende Vertex Arrays.", "Verwende Vertex Buffer Objects.", false},
+    {&options.frustumCulling, "Viewfrustrum-Culling deaktiviert.", "Viewfrustrum-Culling aktiviert.", false},
+    {&options.transparency, "Transparenz deaktiviert.", "Transparenz aktiviert.", false},
+    {&soundEnabled, "Ton deaktiviert.", "Ton aktiviert.", false},
 };
 
 // Units walked per step, forward or backward.
@@ -83,16 +85,17 @@ void pitchBy(float d) {
 
 // One bomb per click, into the first free slot the limit allows, as long as
 // the far look-ahead box is clear. The laid position is truncated toward zero.
-void layBomb(bool held) {
+// True when a press laid nothing, so the player hears that it was refused.
+bool layBomb(bool held) {
     if (player.dead || !held) {
         inputLatches.bombButton = false;
-        return;
+        return false;
     }
-    if (inputLatches.bombButton) return;
+    if (inputLatches.bombButton) return false;
     inputLatches.bombButton = true;
     const float c = cosDegrees(player.heading);
     const float s = sinDegrees(player.heading);
-    if (playerBlocked(bombLookAhead * c, bombLookAhead * s)) return;
+    if (playerBlocked(bombLookAhead * c, bombLookAhead * s)) return true;
     for (int slot = 0; slot < game.bombLimit && slot < bombSlotTotal; ++slot) {
         Bomb& bomb = bombs[slot];
         if (bomb.active) continue;
@@ -103,8 +106,9 @@ void layBomb(bool held) {
         bomb.timer = 0.0;
         bomb.exploded = false;
         bomb.laidAt = static_cast<float>(clockNow());
-        return;
+        return false;
     }
+    return true;
 }
 
 // Every option key acts once per press, also while the player is dead.
@@ -122,7 +126,7 @@ void switchOptions(const InputDevices& devices, InputEffects& effects) {
             showStatus(row.onText);
             continue;
         }
-        bool& value = options.*row.field;
+        bool& value = *row.field;
         value = !value;
         showStatus(value ? row.onText : row.offText);
         if (row.resamples) effects.resampleTextures = true;
@@ -175,7 +179,7 @@ InputEffects applyInput(const InputDevices& devices, bool updateRan) {
     if (mx - mouseTurnDeadZone > lastCursorX && alive) turnBy(dx, true, moved);
     if (my != lastCursorY && alive) pitchBy(dy);
 
-    layBomb(devices.layBomb);
+    effects.bombRefused = layBomb(devices.layBomb);
     switchOptions(devices, effects);
 
     // Small horizontal moves are dropped here, not saved up for a later frame.

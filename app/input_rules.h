@@ -19,6 +19,7 @@ enum OptionKey : int {
     KeyVertexBuffers,    // F6
     KeyFrustumCulling,   // F8
     KeyTransparency,     // F9
+    KeySound,            // M
     optionKeyCount,
 };
 
@@ -43,6 +44,7 @@ struct InputLatches {
 // What the step leaves to the caller because it needs the graphics library.
 struct InputEffects {
     bool resampleTextures = false;  // F4 or F5 switched the sampling options
+    bool bombRefused = false;       // a press of the button laid no bomb (blocked, or no free slot)
 };
 
 // The cursor position of the previous input step, in window pixels.

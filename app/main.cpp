@@ -8,6 +8,7 @@
 #include "app/level_world.h"
 #include "app/win_screen.h"
 #include "assets/level.h"
+#include "audio/game_sound.h"
 #include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
@@ -39,6 +40,8 @@ void startUp() {
     initDepthOfField();
     exitOnFailure(initParticles());
     exitOnFailure(showPicture(1));
+    // After the last step that can fail, so no failed start leaves a device open.
+    startGameSound();
     sleepSeconds(2.0);
 }
 
@@ -52,6 +55,7 @@ bool keepRunning() {
 void shutDown() {
     releaseSceneProgram();
     if (currentLevel) releaseLevelTextures(*currentLevel);
+    stopGameSound();
     shutdownGraphics();
 }
 
@@ -63,18 +67,27 @@ void shutDown() {
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
             updateGame();
-            if (gameWon) std::exit(showWinScreen());
+            if (gameWon) {
+                // The fanfare plays on through the win picture's wait.
+                updateGameSound(FrameSoundFacts{});
+                const int exitCode = showWinScreen();
+                stopGameSound();
+                std::exit(exitCode);
+            }
             lastUpdateTime = now;
             updateRan = true;
         }
         expireMessages();
         renderScene();
+        FrameSoundFacts sounds;
         if (takeLevelIntro()) {
             showLevelIntro();
             showStatus("Quendorax Engine, V1.00");
+            sounds.introShown = true;
         }
         bool running = keepRunning();
-        processInput(updateRan);
+        sounds.bombRefused = processInput(updateRan).bombRefused;
+        updateGameSound(sounds);
         if (!running) {
             shutDown();
             std::exit(0);

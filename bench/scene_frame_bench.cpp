@@ -4,8 +4,13 @@
 // the default level and of the largest real map (by world faces, installed
 // with tools/install_map into a scratch copy of data/), each also as a ratio
 // to the empty frame; and the start-up time from process start to the first
-// frame, without the title picture's 2 s wait. Without DISPLAY it runs itself
-// again under xvfb-run.
+// frame, without the title picture's 2 s wait (the sound's start-up, opening
+// the device and reading the sound files, is one of its steps); and the
+// per-frame sound update (events, voices placed around the eye) with three
+// fuses burning and the enemies walking. Without DISPLAY it runs itself
+// again under xvfb-run; without ALSOFT_CONF the sound is mixed by OpenAL
+// Soft's wave backend into /dev/null, so a machine without a sound card
+// measures the same work.
 //
 //   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
 //   build/bench/scene_frame_bench shots DIR
@@ -36,6 +41,7 @@
 #include "app/input.h"
 #include "app/world_assembly.h"
 #include "assets/level.h"
+#include "audio/game_sound.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/game_state.h"
@@ -93,6 +99,7 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     std::error_code error;
     fs::remove_all(defaultData, error);
     fs::remove_all(realData, error);
+    stopGameSound();
     shutdownGraphics();
 }
 
@@ -214,6 +221,40 @@ void saveViews(const std::string& dir) {
     options.wireframe = false;
 }
 
+// Median and slowest microseconds of the per-frame sound update, the game
+// running between the calls, with three bombs burning near the player.
+void measureSound(int frames) {
+    if (!gameSoundRunning()) {
+        std::printf("sound update: no sound device, not measured\n");
+        return;
+    }
+    options = Options{};
+    game.bombLimit = 3;
+    for (int b = 0; b < 3; ++b) {
+        bombs[b] = Bomb{};
+        bombs[b].active = true;
+        bombs[b].x = static_cast<int32_t>(player.x) + 60 * b;
+        bombs[b].y = static_cast<int32_t>(player.y) - 20;
+        bombs[b].z = static_cast<int32_t>(player.z) + 80;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        player.heading += 1.0f;
+        for (Bomb& bomb : bombs) bomb.timer = 0.0;  // burning, never blasting
+        game.enemyFrame = (game.enemyFrame + 1) % 6;
+        FrameSoundFacts facts;
+        facts.introShown = i == 0;
+        const auto start = std::chrono::steady_clock::now();
+        updateGameSound(facts);
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("sound update per frame: median %.1f us, 99th percentile %.1f us, slowest %.1f us (%d frames)\n",
+                times[times.size() / 2], times[times.size() * 99 / 100], times.back(), frames);
+    for (Bomb& bomb : bombs) bomb = Bomb{};
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +264,7 @@ int main(int argc, char** argv) {
         std::perror("xvfb-run");
         return 1;
     }
+    setenv("ALSOFT_CONF", (std::string(QX_SOURCE_DIR) + "/bench/openal-to-null.conf").c_str(), 0);
     const bool shots = argc > 2 && std::string(argv[1]) == "shots";
     const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
     const int frames = argc > 1 && !shots && !startUpOnly ? std::max(5, std::atoi(argv[1])) : 120;
@@ -270,6 +312,8 @@ int main(int argc, char** argv) {
     step("initParticles");
     ok = ok && showPicture(1) == 0;
     step("showPicture");
+    if (ok) startGameSound();
+    step("startGameSound");
     if (ok) renderScene();
     if (ok) glFinish();
     step("first frame");
@@ -295,6 +339,7 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 samples);
     measureLevel("default level", frames);
+    measureSound(frames * 5);
 
     const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
     const std::string realMap = defaultOnly ? std::string() : largestRealMapName();

@@ -1,9 +1,11 @@
 // The game's own content: every generator in tools/ must make exactly the
 // files committed under data/, and those files must suit the loaders that
 // read them (the character through the model loader, the font and the
-// pictures through the image library as the game loads them).
+// pictures through the image library as the game loads them, the sounds
+// through the game's sound file reader, sitting together in loudness).
 
 #include <IL/il.h>
+#include <algorithm>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "assets/sound_clip.h"
+#include "game/sound_effects.h"
 #include "support/log_text.h"
 #include "tools/lib/glyph_table.h"
 #include "support/files.h"
@@ -304,6 +308,83 @@ TEST(Pictures, AreTruecolour800By600) {
         EXPECT_EQ(picture.format, IL_RGB);
         EXPECT_EQ(picture.type, IL_UNSIGNED_BYTE);
     }
+}
+
+// Loudness of a committed sound, as fractions of full scale.
+struct SoundLevels {
+    double peak = 0.0;
+    double rms = 0.0;
+    double largestStep = 0.0;  // between neighbouring samples
+    double meanStep = 0.0;
+};
+
+SoundLevels levelsOf(const SoundClip& clip) {
+    SoundLevels levels;
+    double sum = 0.0;
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        const double v = clip.samples[i] / 32768.0;
+        levels.peak = std::max(levels.peak, std::fabs(v));
+        sum += v * v;
+        if (i > 0) {
+            const double step = std::fabs(v - clip.samples[i - 1] / 32768.0);
+            levels.largestStep = std::max(levels.largestStep, step);
+            levels.meanStep += step;
+        }
+    }
+    levels.rms = std::sqrt(sum / double(clip.samples.size()));
+    levels.meanStep /= double(clip.samples.size() - 1);
+    return levels;
+}
+
+class SoundFile : public testing::TestWithParam<int> {};
+
+// Same loudness range, no clipping, and no click where a sound starts, ends or loops.
+TEST_P(SoundFile, LoadsAsTheGameLoadsItAndSitsWithTheOthers) {
+    const SoundEffect effect = static_cast<SoundEffect>(GetParam());
+    const SoundClip clip = loadSoundClip(sourceDir + "/data/sounds/" + soundFileName(effect));
+    ASSERT_FALSE(clip.failed);
+    EXPECT_EQ(clip.channels, 1);
+    EXPECT_EQ(clip.sampleRate, soundSampleRate);
+    const SoundLevels levels = levelsOf(clip);
+    const double seconds = double(clip.samples.size()) / soundSampleRate;
+    EXPECT_GT(seconds, 0.05);
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_LE(levels.peak, 0.9) << "clipping risk";
+    EXPECT_GE(levels.peak, 0.25);
+    EXPECT_GE(20.0 * std::log10(levels.rms), -30.0);
+    EXPECT_LE(20.0 * std::log10(levels.rms), -6.0);
+    const double first = clip.samples.front() / 32768.0;
+    const double last = clip.samples.back() / 32768.0;
+    if (effect == SoundEffect::Fuse) {
+        // The loop's seam is a step like any other in the hiss.
+        EXPECT_LE(std::fabs(first - last), 4.0 * levels.meanStep);
+    } else {
+        EXPECT_LE(std::fabs(first), 0.002);
+        EXPECT_LE(std::fabs(last), 0.002);
+    }
+    if (effect == SoundEffect::Blast) {
+        EXPECT_NEAR(seconds, 1.5, 0.2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, SoundFile, testing::Range(0, soundEffectCount),
+                         [](const testing::TestParamInfo<int>& info) {
+                             const std::string file = soundFileName(static_cast<SoundEffect>(info.param));
+                             return file.substr(0, file.size() - 4);
+                         });
+
+// The blast is the loudest sound of the game, the footsteps and the fuse among the quietest.
+TEST(Sounds, TheBlastIsTheLoudest) {
+    auto rmsOf = [](SoundEffect effect) {
+        return levelsOf(loadSoundClip(sourceDir + "/data/sounds/" + soundFileName(effect))).rms;
+    };
+    const double blast = rmsOf(SoundEffect::Blast);
+    for (int i = 0; i < soundEffectCount; ++i) {
+        if (static_cast<SoundEffect>(i) == SoundEffect::Blast) continue;
+        EXPECT_LT(rmsOf(static_cast<SoundEffect>(i)), blast) << soundFileName(static_cast<SoundEffect>(i));
+    }
+    EXPECT_LT(rmsOf(SoundEffect::Fuse), rmsOf(SoundEffect::BombLaid));
+    EXPECT_LT(rmsOf(SoundEffect::PlayerStep), rmsOf(SoundEffect::EnemyKilled));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/input_rules.h"
 #include "game/camera.h"
+#include "game/sound_effects.h"
 #include "support/game_fixture.h"
 #include "support/level_records.h"
 
@@ -290,7 +291,9 @@ TEST_F(InputRules, OneBombPerClickIntoTheFirstFreeSlotTheLimitAllows) {
         for (int slot : c.lying) bombs[slot].active = true;
         InputDevices devices = idle();
         devices.layBomb = true;
-        for (int frame = 0; frame < 5; ++frame) applyInput(devices, true);
+        // A press that lays nothing is refused once, and a held button says nothing more.
+        EXPECT_EQ(applyInput(devices, true).bombRefused, c.laidSlot < 0) << c.what;
+        for (int frame = 1; frame < 5; ++frame) EXPECT_FALSE(applyInput(devices, true).bombRefused) << c.what;
         int activeCount = 0;
         for (const Bomb& bomb : bombs) activeCount += bomb.active ? 1 : 0;
         EXPECT_EQ(activeCount, static_cast<int>(c.lying.size()) + (c.laidSlot >= 0 ? 1 : 0)) << c.what;
@@ -467,4 +470,33 @@ TEST_F(InputRules, NothingButTheOptionKeysWorksWhileDead) {
     player.dead = false;
     applyInput(devices, true);
     EXPECT_TRUE(bombs[0].active);
+}
+
+TEST_F(InputRules, ABlockedPressIsRefused) {
+    buildWallAt(startX + 1520.0f);
+    InputDevices devices = idle();
+    devices.layBomb = true;
+    EXPECT_TRUE(applyInput(devices, true).bombRefused);
+    EXPECT_FALSE(bombs[0].active);
+}
+
+// M is the last option key: sound off and on, with its text, also while dead.
+TEST_F(InputRules, MSwitchesTheSoundOffAndOnWithItsText) {
+    for (bool dead : {false, true}) {
+        SetUp();
+        soundEnabled = true;
+        player.dead = dead;
+        const Options before = options;
+        pressOption(KeySound);
+        EXPECT_FALSE(soundEnabled);
+        EXPECT_EQ(messageSlots[9].text, "Ton deaktiviert.");
+        pressOption(KeySound);
+        EXPECT_FALSE(soundEnabled) << "held on, nothing more happens";
+        applyInput(idle(), true);
+        pressOption(KeySound);
+        EXPECT_TRUE(soundEnabled);
+        EXPECT_EQ(messageSlots[9].text, "Ton aktiviert.");
+        EXPECT_EQ(std::memcmp(&before, &options, sizeof(Options)), 0);
+        applyInput(idle(), true);
+    }
 }

@@ -16,6 +16,7 @@
 
 #include "tools/lib/glyph_table.h"
 #include "tools/lib/image_file.h"
+#include "tools/lib/seeded_random.h"
 
 namespace {
 
@@ -30,17 +31,8 @@ struct Colour {
 // A coverage value per pixel, 0..1.
 using Mask = std::vector<float>;
 
-// A small fixed-seed generator: the pictures come out the same on every run.
-struct Random {
-    uint32_t state;
-    // The next number in 0..1.
-    double next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (state & 0xFFFFFF) / double(0x1000000);
-    }
-};
+// The pictures come out the same on every run.
+using Random = SeededRandom;
 
 // Linear blend of two colours.
 Colour mix(Colour a, Colour b, double t) {
@@ -189,9 +181,9 @@ void drawSmallText(Canvas& canvas, const std::string& text, double centreX, doub
 // Stars over the upper sky, dimmer toward the horizon at `horizon`.
 void addStars(Canvas& canvas, Random& random, int count, int horizon) {
     for (int i = 0; i < count; ++i) {
-        double x = random.next() * width;
-        double y = random.next() * horizon;
-        double brightness = 0.25 + 0.75 * random.next() * random.next();
+        double x = nextUnit(random) * width;
+        double y = nextUnit(random) * horizon;
+        double brightness = 0.25 + 0.75 * nextUnit(random) * nextUnit(random);
         brightness *= 1.0 - smoothstep(horizon * 0.4, horizon, y);
         addLight(canvas, int(x), int(y), {1.0, 0.95, 0.9}, brightness);
         if (brightness > 0.7) addGlow(canvas, x, y, 3.0, {0.8, 0.85, 1.0}, 0.35);
@@ -201,7 +193,7 @@ void addStars(Canvas& canvas, Random& random, int count, int horizon) {
 // A mountain range along the horizon: summed waves with seeded phases.
 void addMountains(Canvas& canvas, Random& random, int horizon, double peak, Colour colour, Colour rimLight) {
     double phases[4];
-    for (double& p : phases) p = random.next() * 2 * pi;
+    for (double& p : phases) p = nextUnit(random) * 2 * pi;
     for (int x = 0; x < width; ++x) {
         double t = x / double(width);
         double h = 0.5 + 0.25 * std::sin(t * 7.0 + phases[0]) + 0.15 * std::sin(t * 17.0 + phases[1]) +
@@ -278,10 +270,10 @@ Canvas paintTitle() {
 
 // One burst of fireworks: sparks along rays, brighter at their tips.
 void addFirework(Canvas& canvas, Random& random, double cx, double cy, double radius, Colour colour) {
-    int rays = 28 + int(random.next() * 12);
+    int rays = 28 + int(nextUnit(random) * 12);
     for (int i = 0; i < rays; ++i) {
-        double angle = 2 * pi * (i + random.next() * 0.5) / rays;
-        double length = radius * (0.75 + 0.25 * random.next());
+        double angle = 2 * pi * (i + nextUnit(random) * 0.5) / rays;
+        double length = radius * (0.75 + 0.25 * nextUnit(random));
         for (double s = 0.2; s <= 1.0; s += 0.04) {
             double x = cx + std::cos(angle) * length * s;
             double y = cy + std::sin(angle) * length * s + 12 * s * s;

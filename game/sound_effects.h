@@ -1,0 +1,35 @@
+#pragma once
+// The game's sound effects and their files under data/sounds/. The generator
+// (tools/make_sounds.cpp) writes one file per effect; the audio layer loads
+// them in this order.
+
+enum class SoundEffect : int {
+    BombLaid,      // the click of a bomb put down
+    BombRefused,   // a dull click: the press laid nothing
+    Fuse,          // hiss and ticks, looped at a burning bomb
+    Blast,         // boom and rumble
+    EnemyKilled,
+    PlayerHit,
+    PlayerDying,   // begins as the hit's thud fades
+    FreezePickUp,
+    BombPickUp,
+    RamboPickUp,
+    EffectEnd,     // a freeze or Rambo effect ran out
+    PlayerStep,
+    EnemyStep,
+    LevelIntro,
+    WinFanfare,
+    count,
+};
+
+constexpr int soundEffectCount = static_cast<int>(SoundEffect::count);
+
+// The file's name inside data/sounds/, e.g. "blast.wav".
+const char* soundFileName(SoundEffect effect);
+
+// Sample rate of every committed sound file, in samples per second.
+constexpr int soundSampleRate = 22050;
+
+// Switched by the M key: all sound off or on. Not one of the ten drawing and
+// game options, since nothing but the sound depends on it.
+inline bool soundEnabled = true;

@@ -1,0 +1,108 @@
+#include "game/sound_events.h"
+
+#include "game/update.h"
+#include "gfx/options.h"
+
+namespace {
+
+// The walk frames whose pose puts a foot down (the stride's widest points).
+bool footDown(int32_t frame) { return frame == 2 || frame == 4; }
+
+void add(SoundEvents& events, const SoundEvent& event) {
+    if (events.count < SoundEvents::capacity) events.items[events.count++] = event;
+}
+
+void atListener(SoundEvents& events, SoundEffect effect) { add(events, {effect, SoundAction::Play, SoundPlace::Listener}); }
+
+void inWorld(SoundEvents& events, SoundEffect effect, const glm::vec3& position) {
+    add(events, {effect, SoundAction::Play, SoundPlace::World, position});
+}
+
+void fuseLoop(SoundEvents& events, SoundAction action, int slot, const glm::vec3& position) {
+    add(events, {SoundEffect::Fuse, action, SoundPlace::World, position, slot});
+}
+
+// A bomb laid (also into a slot freed in the same frame), its fuse, its blast.
+void bombEvents(const SoundSnapshot& before, const SoundSnapshot& after, SoundEvents& events) {
+    for (int b = 0; b < bombSlotTotal; ++b) {
+        const SoundSnapshot::BombView& was = before.bombs[b];
+        const SoundSnapshot::BombView& is = after.bombs[b];
+        const bool burningBefore = was.active && !was.exploded;
+        const bool laid = is.active && !is.exploded && (!was.active || was.laidAt != is.laidAt);
+        if (burningBefore && (!is.active || is.exploded || laid)) fuseLoop(events, SoundAction::StopLoop, b, was.position);
+        if (laid) {
+            atListener(events, SoundEffect::BombLaid);
+            fuseLoop(events, SoundAction::StartLoop, b, is.position);
+        }
+        if (is.active && is.exploded && !(was.active && was.exploded)) inWorld(events, SoundEffect::Blast, is.position);
+    }
+}
+
+SoundEffect pickUpSound(ItemKind kind) {
+    switch (kind) {
+        case FreezeItem: return SoundEffect::FreezePickUp;
+        case BombItem: return SoundEffect::BombPickUp;
+        default: return SoundEffect::RamboPickUp;
+    }
+}
+
+}  // namespace
+
+SoundSnapshot takeSoundSnapshot() {
+    SoundSnapshot now;
+    now.playerDead = player.dead;
+    now.deathTime = player.deathTime;
+    now.playerFrame = player.animFrame;
+    for (int b = 0; b < bombSlotTotal; ++b) {
+        const Bomb& bomb = bombs[b];
+        now.bombs[b] = {bomb.active, bomb.exploded, bomb.laidAt, bomb.timer,
+                        glm::vec3(static_cast<float>(bomb.x), static_cast<float>(bomb.y), static_cast<float>(bomb.z))};
+    }
+    for (int e = 0; e < enemyTotal; ++e)
+        now.enemies[e] = {enemies[e].killed, glm::vec3(enemies[e].x, enemies[e].y, enemies[e].z)};
+    now.enemyFrame = game.enemyFrame;
+    now.enemiesWalk = options.enemyMovement && !game.freezeActive;
+    now.itemIndex = game.itemIndex;
+    now.itemKind = game.itemIndex >= 0 && game.itemIndex < itemTotal ? game.items[game.itemIndex].kind : FreezeItem;
+    now.itemPos = game.itemPos;
+    now.freezeActive = game.freezeActive;
+    now.ramboActive = game.ramboActive;
+    now.won = gameWon;
+    return now;
+}
+
+// Killed enemies are compared by their mark, not their place: they are
+// heard where they stood, never from below the level.
+SoundEvents soundEvents(const SoundSnapshot& before, const SoundSnapshot& after, const FrameSoundFacts& facts) {
+    SoundEvents events;
+    if (facts.introShown) atListener(events, SoundEffect::LevelIntro);
+    bombEvents(before, after, events);
+    if (facts.bombRefused) atListener(events, SoundEffect::BombRefused);
+    for (int e = 0; e < enemyTotal; ++e)
+        if (after.enemies[e].killed && !before.enemies[e].killed)
+            inWorld(events, SoundEffect::EnemyKilled, before.enemies[e].position);
+    if (after.playerDead && (!before.playerDead || after.deathTime != before.deathTime)) {
+        atListener(events, SoundEffect::PlayerHit);
+        if (!before.playerDead) atListener(events, SoundEffect::PlayerDying);
+    }
+    const bool restarted = before.playerDead && !after.playerDead;
+    if (after.itemIndex != before.itemIndex && !restarted)
+        inWorld(events, pickUpSound(after.itemKind), before.itemPos);
+    if ((before.freezeActive && !after.freezeActive) || (before.ramboActive && !after.ramboActive))
+        atListener(events, SoundEffect::EffectEnd);
+    if (after.playerFrame != before.playerFrame && footDown(after.playerFrame))
+        atListener(events, SoundEffect::PlayerStep);
+    if (after.enemiesWalk && after.enemyFrame != before.enemyFrame && footDown(after.enemyFrame))
+        for (int e = 0; e < enemyTotal; ++e)
+            if (!after.enemies[e].killed) inWorld(events, SoundEffect::EnemyStep, after.enemies[e].position);
+    if (after.won && !before.won) atListener(events, SoundEffect::WinFanfare);
+    return events;
+}
+
+SoundEvents burningFuses(const SoundSnapshot& now) {
+    SoundEvents events;
+    for (int b = 0; b < bombSlotTotal; ++b)
+        if (now.bombs[b].active && !now.bombs[b].exploded)
+            fuseLoop(events, SoundAction::StartLoop, b, now.bombs[b].position);
+    return events;
+}
