@@ -26,6 +26,12 @@ int32_t wholePixels(double position) {
 
 // Whether the window had the keyboard in the previous input step.
 bool hadFocus = false;
+// Gaining the focus captures the cursor, and the library re-bases its
+// position then, over the next event processings rather than at once; the
+// input steps this long after gaining the focus take any cursor move as that
+// jump, not as mouse motion.
+constexpr int settlingSteps = 3;
+int settlingLeft = 0;
 
 // Held in this frame, as the last event processing left it.
 bool held(int key) { return glfwGetKey(gameWindow, key) == GLFW_PRESS; }
@@ -49,13 +55,15 @@ InputEffects processInput(bool updateRan) {
     if (!gameWindow) return InputEffects{};
     InputDevices devices;
     readCursor(devices.cursorX, devices.cursorY);
-    // Gaining the focus captures the cursor, and the library re-bases its
-    // position then: that jump is no mouse motion, so it turns nothing.
+    // Without the focus the mouse is someone else's, and the jump after
+    // gaining it is no mouse motion: neither turns or tilts the view.
     const bool focused = glfwGetWindowAttrib(gameWindow, GLFW_FOCUSED) == GLFW_TRUE;
-    if (focused && !hadFocus) {
+    if (focused && !hadFocus) settlingLeft = settlingSteps;
+    if (!focused || settlingLeft > 0) {
         lastCursorX = devices.cursorX;
         lastCursorY = devices.cursorY;
     }
+    if (settlingLeft > 0) --settlingLeft;
     hadFocus = focused;
     devices.forward = held(GLFW_KEY_W);
     devices.backward = held(GLFW_KEY_S);

@@ -210,3 +210,39 @@ TEST_F(PlayWindowTest, AFullTurnWithTheMouseGoesFarPastTheScreenEdgeAndBringsThe
     EXPECT_LT(changedFraction(start, capture(), sceneRegion), 0.02);
     EXPECT_EQ(endWithEscape(run), 0);
 }
+
+// The game's window gets the keyboard only once the level shows, and the
+// pointer was moved far from the centre while another window had it: neither
+// those moves nor the jump of the cursor when the focus comes turn or tilt
+// the view; the first move after that does.
+TEST_F(PlayWindowTest, TheMouseMovesTheViewOnlyWhileTheWindowHasTheFocus) {
+    ASSERT_TRUE(writePlayLevel(wallAhead(), workDir + "/maps/q3dm1.bsp"));
+    ASSERT_TRUE(startGame(run, workDir));
+    const Clock::time_point start = Clock::now();
+    while (runOnDisplay("xdotool search --name '^OpenGL 3\\.x Demo$' >/dev/null 2>&1") != 0 &&
+           secondsSince(start) < 60.0)
+        pause(0.1);
+    // The root window takes the keyboard away from the game's.
+    ASSERT_EQ(runOnDisplay("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}')"), 0);
+    runOnDisplay("xdotool mousemove 900 120");
+    ASSERT_TRUE(waitForIntro(60.0)) << "the level intro never showed";
+    waitForQuietScreen();
+    const Picture quiet = capture();
+    moveMouseBy(-300, 200);
+    pause(1.0);
+    const Picture unfocused = capture();
+    EXPECT_LT(changedFraction(quiet, unfocused, sceneRegion), 0.02) << "a move without the focus moved the view";
+    ASSERT_TRUE(focusGameWindow());
+    pause(1.5);
+    EXPECT_LT(changedFraction(unfocused, capture(), sceneRegion), 0.02) << "gaining the focus moved the view";
+    const Picture focused = capture();
+    moveMouseBy(240, 0);
+    bool turned = false;
+    const Clock::time_point moved = Clock::now();
+    while (!turned && secondsSince(moved) < 30.0) {
+        turned = changedFraction(focused, capture(), sceneRegion) > 0.2;
+        if (!turned) pause(0.1);
+    }
+    EXPECT_TRUE(turned) << "a mouse move with the focus did not turn the view";
+    EXPECT_EQ(endWithEscape(run), 0);
+}
