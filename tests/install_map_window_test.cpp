@@ -83,14 +83,21 @@ void viewShares(const Picture& screen, double& checker, double& pack) {
 // Installs the map from `archives` into a fresh game folder, starts the game
 // there and measures its view; also checks that every file the game asked
 // for was found and that it loaded the installed map.
-void playInstalledMap(const std::vector<std::string>& archives, const std::string& levelLog, const std::string& shot,
-                      double& checker, double& pack) {
+void playInstalledMap(const std::vector<std::string>& archives, const std::string& shot, double& checker,
+                      double& pack) {
     const std::string workDir = makeGameDirectory(LevelChoice::shipped);
     ASSERT_FALSE(workDir.empty());
     std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir + "' --map " + mapName;
     for (const std::string& archive : archives) command += " '" + archive + "'";
     const int status = std::system((command + " >/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    // The loader's report of the level as installed, which the game must print.
+    const std::string installed = readFileText(workDir + "/maps/q3dm1.bsp");
+    Level level;
+    const std::string levelLog = captureOutput([&] {
+        parseLevel(reinterpret_cast<const uint8_t*>(installed.data()), installed.size(), "maps\\q3dm1.bsp", level);
+    });
+    ASSERT_FALSE(level.failed) << levelLog;
 
     GameRun run;
     ASSERT_TRUE(startGame(run, workDir));
@@ -120,9 +127,8 @@ TEST(InstallMapWindowTest, TheGameShowsTheInstalledMapWithItsPictures) {
         if (fs::path(path).stem() == mapName) bsp = readFileText(path);
     ASSERT_FALSE(bsp.empty());
     Level level;
-    const std::string levelLog = captureOutput(
-        [&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), "maps\\q3dm1.bsp", level); });
-    ASSERT_FALSE(level.failed) << levelLog;
+    captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), "maps\\q3dm1.bsp", level); });
+    ASSERT_FALSE(level.failed);
 
     // A picture for every name: even ones under their own name, odd ones
     // through a script whose first stage is the lightmap.
@@ -147,9 +153,9 @@ TEST(InstallMapWindowTest, TheGameShowsTheInstalledMapWithItsPictures) {
     ASSERT_TRUE(writeArchive(pack, files));
 
     double checker = 0, packShare = 0;
-    playInstalledMap({realMapsArchive}, levelLog, std::string(mapName) + "_alone", checker, packShare);
+    playInstalledMap({realMapsArchive}, std::string(mapName) + "_alone", checker, packShare);
     EXPECT_GT(checker, 0.5);
-    playInstalledMap({realMapsArchive, pack}, levelLog, std::string(mapName) + "_pack", checker, packShare);
+    playInstalledMap({realMapsArchive, pack}, std::string(mapName) + "_pack", checker, packShare);
     EXPECT_LT(checker, 0.05);
     EXPECT_GT(packShare, 0.3);
     fs::remove(pack);
