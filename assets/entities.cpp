@@ -74,6 +74,12 @@ void readEntityVector(const std::string& value, double out[3]) {
     }
 }
 
+void readEntityPoint(const std::string& value, int32_t out[3]) {
+    double point[3];
+    readEntityVector(value, point);
+    for (int axis = 0; axis < 3; ++axis) out[axis] = roundedToInt32(point[axis]);
+}
+
 int32_t roundedToInt32(double value) {
     if (std::isnan(value)) return 0;
     const double rounded = std::round(value);

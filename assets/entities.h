@@ -26,3 +26,7 @@ void readEntityVector(const std::string& value, double out[3]);
 
 // A number rounded to the nearest whole one, clamped to int32; 0 for NaN.
 int32_t roundedToInt32(double value);
+
+// A value's three numbers as whole units, each rounded (a spawn's origin as
+// the player's start reads it).
+void readEntityPoint(const std::string& value, int32_t out[3]);

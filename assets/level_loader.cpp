@@ -312,9 +312,7 @@ void scanPlayerStart(Level& level) {
     if (!spawn) spawn = firstEntityOfClass(entities, "info_player_start");
     const std::string* origin = spawn ? entityField(*spawn, "origin") : nullptr;
     if (!origin) return;
-    double point[3];
-    readEntityVector(*origin, point);
-    for (int axis = 0; axis < 3; ++axis) level.playerStart[axis] = roundedToInt32(point[axis]);
+    readEntityPoint(*origin, level.playerStart);
     std::cout << "Player Start Position: " << level.playerStart[0] << " " << level.playerStart[1]
               << " " << level.playerStart[2] << std::endl;
 }

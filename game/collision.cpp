@@ -270,11 +270,13 @@ bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half) {
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-bool playerBlocked(float stepCos, float stepSin) {
-    const Model& model = playerCollisionModel;
+bool playerBoxHitsLevel(const Model& model, float x, float y, float z, float aheadX, float aheadZ) {
     const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
     const glm::vec3 half(model.halfSize[0], flatHalfHeight, model.halfSize[2]);
-    const glm::vec3 centre(player.x + model.center[0] + 19.0f * stepSin, player.y + model.center[1],
-                           player.z + model.center[2] - 19.0f * stepCos);
+    const glm::vec3 centre(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ);
     return boxHitsLevel(centre, half);
+}
+
+bool playerBlocked(float stepCos, float stepSin) {
+    return playerBoxHitsLevel(playerCollisionModel, player.x, player.y, player.z, 19.0f * stepSin, 19.0f * stepCos);
 }

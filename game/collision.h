@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "assets/model.h"
 
 // The reach of contact, pick-up and blast.
 constexpr float touchReach = 100.0f;
@@ -78,3 +79,7 @@ bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half);
 
 // True when the player's flat look-ahead box, moved 19 steps ahead, hits the level.
 bool playerBlocked(float stepCos, float stepSin);
+
+// The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
+// along x and `aheadZ` against z; what playerBlocked asks for the player.
+bool playerBoxHitsLevel(const Model& model, float x, float y, float z, float aheadX, float aheadZ);

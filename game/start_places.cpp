@@ -4,15 +4,6 @@
 
 #include "assets/entities.h"
 
-namespace {
-
-// A point of the level file's frame (z up) in the game's (y up).
-glm::vec3 gamePoint(const double file[3]) {
-    return glm::vec3(float(file[0]), float(file[2]), float(-file[1]));
-}
-
-}  // namespace
-
 StartPlaces literalStartPlaces() {
     StartPlaces places{};
     for (int i = 0; i < enemyTotal; ++i) places.enemies[i] = enemyStarts[i];
@@ -39,10 +30,10 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places) {
         readEntityVector(*origin, point);
         if (*name == "quendorax_enemy" && enemyCount < enemyTotal) {
             const std::string* angle = entityField(entity, "angle");
-            const glm::vec3 at = gamePoint(point);
+            const glm::vec3 at = gamePointOf(glm::vec3(point[0], point[1], point[2]));
             read.enemies[enemyCount++] = {at.x, at.y, at.z, headingOfEntityAngle(angle ? std::atof(angle->c_str()) : 0.0)};
         } else if (*name == "quendorax_item" && itemCount < itemPlaceTotal) {
-            read.itemPlaces[itemCount++] = gamePoint(point);
+            read.itemPlaces[itemCount++] = gamePointOf(glm::vec3(point[0], point[1], point[2]));
         }
     }
     if (enemyCount < enemyTotal || itemCount < itemPlaceTotal) return false;

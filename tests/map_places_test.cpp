@@ -42,8 +42,6 @@ Model characterModel() {
     return model;
 }
 
-glm::vec3 fileOf(const glm::vec3& game) { return glm::vec3(game.x, -game.z, game.y); }
-
 bool hasSpawn(const Level& level) {
     const std::vector<LevelEntity> entities = parseEntities(level.entities);
     for (const char* name : {"info_player_deathmatch", "info_player_start"}) {
@@ -94,7 +92,7 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
         ASSERT_TRUE(readStartPlaces(placed.entities, start));
         const LevelRays rays = makeLevelRays(level);
         for (int i = 0; i < itemPlaceTotal; ++i) {
-            const glm::vec3 item = fileOf(start.itemPlaces[i]);
+            const glm::vec3 item = filePointOf(start.itemPlaces[i]);
             float floorZ = 0.0f;
             EXPECT_TRUE(inOpenSpace(space, item)) << "item place " << i;
             EXPECT_TRUE(floorBelow(rays, item, itemHeightAboveFloor + 1.0f, floorZ)) << "item place " << i;
@@ -110,14 +108,14 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
             enemies[i].z = start.enemies[i].z;
             enemies[i].heading = start.enemies[i].heading;
             float floorZ = 0.0f;
-            EXPECT_TRUE(floorBelow(rays, fileOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)),
+            EXPECT_TRUE(floorBelow(rays, filePointOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)),
                                    enemyHeightAboveFloor + 1.0f, floorZ))
                 << "enemy " << i;
         }
         for (int update = 0; update < 3000; ++update) {
             walkEnemies();
             for (int i = 0; i < enemyTotal; ++i)
-                if (!inOpenSpace(space, fileOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)))) {
+                if (!inOpenSpace(space, filePointOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)))) {
                     ADD_FAILURE() << "enemy " << i << " leaves open space in update " << update;
                     update = 3000;
                 }

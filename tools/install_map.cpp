@@ -114,12 +114,12 @@ std::vector<std::string> previousInstall(const fs::path& root) {
     return files;
 }
 
-// The files of the previous install that the new set of files does not
-// replace, and the list itself when the new set has none.
-std::vector<std::string> leftovers(const fs::path& root, const std::vector<std::string>& written) {
+// The files of the previous install (`listed`) that the new set of files
+// does not replace, and the list itself when the new set has none.
+std::vector<std::string> leftovers(const std::vector<std::string>& listed, const std::vector<std::string>& written) {
     const std::set<std::string> kept(written.begin(), written.end());
     std::vector<std::string> removals;
-    for (const std::string& rel : previousInstall(root))
+    for (const std::string& rel : listed)
         if (!kept.count(rel)) removals.push_back(rel);
     if (!kept.count(manifestName)) removals.push_back(manifestName);
     return removals;
@@ -217,8 +217,7 @@ std::set<std::string> scriptKeys(const std::vector<std::string>& names) {
 
 // Turns away every planned picture that would replace a file of the game or
 // a file of data/ that no install wrote; the texture then has none.
-void keepGameFiles(const fs::path& root, std::vector<TexturePlan>& plans) {
-    const std::vector<std::string> listed = previousInstall(root);
+void keepGameFiles(const fs::path& root, const std::vector<std::string>& listed, std::vector<TexturePlan>& plans) {
     const std::set<std::string> ours(listed.begin(), listed.end());
     for (TexturePlan& plan : plans) {
         if (plan.destination.empty()) continue;
@@ -241,12 +240,10 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                     joined(archiveMapNames(set)));
     std::string error, bsp;
     if (!readEntry(set, *map, bsp, error)) return fail(error + "; nothing was installed");
+    Level level;
+    if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
     std::vector<std::string> names;
-    {
-        Level level;
-        if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
-        for (const BspTexture& texture : level.textures) names.push_back(texture.name);
-    }
+    for (const BspTexture& texture : level.textures) names.push_back(texture.name);
     std::map<std::string, std::string> pictures;
     std::map<std::string, ShaderLook> looks;
     std::vector<std::string> notes;
@@ -255,30 +252,27 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     for (const std::string& note : notes) std::cerr << "install_map: warning: " << note << std::endl;
 
     std::string places, curves, light;
-    {
-        Level level;
-        levelAccepted(bsp, map->name, level, error);
-        // The game draws and collides with meshes only, so curved surfaces become meshes here.
-        const PatchTessellation patches = tessellatePatches(level);
-        curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
-                 std::to_string(patches.triangles) + " triangles" +
-                 (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
-        std::vector<bool> fullBright;
-        for (const std::string& name : names) {
-            auto look = looks.find(lookupKey(name));
-            fullBright.push_back(look != looks.end() && look->second.stages && !look->second.lightmapStage &&
-                                 !look->second.sky);
-        }
-        const Relighting relit = relightLevel(level, fullBright);
-        light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
-                " vertex-lit and " + std::to_string(relit.fullBright) + " full-bright faces brought to their engine's brightness";
-        bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
-        placeThingsInLevel(root, bsp, level, places);
-        if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
+    // The game draws and collides with meshes only, so curved surfaces become meshes here.
+    const PatchTessellation patches = tessellatePatches(level);
+    curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
+             std::to_string(patches.triangles) + " triangles" +
+             (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
+    std::vector<bool> fullBright;
+    for (const std::string& name : names) {
+        auto look = looks.find(lookupKey(name));
+        fullBright.push_back(look != looks.end() && look->second.stages && !look->second.lightmapStage &&
+                             !look->second.sky);
     }
+    const Relighting relit = relightLevel(level, fullBright);
+    light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
+            " vertex-lit and " + std::to_string(relit.fullBright) + " full-bright faces brought to their engine's brightness";
+    bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
+    placeThingsInLevel(root, bsp, level, places);
+    if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
 
     std::vector<TexturePlan> plans = planTextures(names, set, pictures);
-    keepGameFiles(root, plans);
+    const std::vector<std::string> listed = previousInstall(root);
+    keepGameFiles(root, listed, plans);
 
     std::vector<std::string> destinations = {levelFile, manifestName};
     uint64_t total = bsp.size();
@@ -328,7 +322,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
         discardStaging(staging);
         return fail(error + "; nothing was installed");
     }
-    const std::vector<std::string> removals = leftovers(root, staging.files);
+    const std::vector<std::string> removals = leftovers(listed, staging.files);
     // The game opens NAME.jpg before NAME.tga, so an older .jpg of someone
     // else's would hide a new .tga; ours are in the removals already.
     for (const TexturePlan& plan : plans) {
@@ -405,7 +399,7 @@ int restoreDefault(const fs::path& root) {
         return fail(error + "; nothing was changed");
     }
     const size_t written = staging.files.size();
-    const std::vector<std::string> removals = leftovers(root, staging.files);
+    const std::vector<std::string> removals = leftovers(previousInstall(root), staging.files);
     if (!commitChange(root, staging, removals, error)) return fail(error);
     std::cout << "Restored the default level " << printableName((root / levelFile).string()) << " and its "
               << written - 1 << " textures";

@@ -288,7 +288,6 @@ bool stageFile(Staging& staging, const std::string& rel, const std::string& byte
         return false;
     }
     staging.files.push_back(rel);
-    staging.bytes += bytes.size();
     return true;
 }
 
@@ -303,10 +302,8 @@ bool adoptStagedFiles(Staging& staging, std::string& error) {
         return false;
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& rel : files) {
+    for (const std::string& rel : files)
         if (!syncPath(folder / rel, error)) return false;
-        staging.bytes += fs::file_size(folder / rel, ec);
-    }
     staging.files = files;
     return true;
 }

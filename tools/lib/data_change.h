@@ -40,7 +40,6 @@ void unlockDataFolder(DataLock& lock);
 struct Staging {
     std::filesystem::path root;      // data/.install-map.XXXXXX
     std::vector<std::string> files;  // below root/new, relative, in write order
-    uint64_t bytes = 0;              // written so far
 };
 
 // Creates the staging folder with its "new" and "old" folders.

@@ -44,10 +44,6 @@ constexpr float samePlace = 32.0f;
 // player reaches are tried too, one every this many units.
 constexpr float floorSampleSpacing = 64.0f;
 
-// The game's frame (y up) from the file's (z up) and back.
-glm::vec3 gameOf(const glm::vec3& file) { return glm::vec3(file.x, file.z, -file.y); }
-glm::vec3 fileOf(const glm::vec3& game) { return glm::vec3(game.x, -game.z, game.y); }
-
 float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Spawns and pickups: the places a map's author meant players to stand at.
@@ -79,11 +75,8 @@ struct Search {
 // The player's flat box where the game tests it, at a point of the game's
 // frame with the eye at `eyeHeight`.
 bool playerFits(const Search& search, float x, float z, float eyeHeight) {
-    const Model& model = search.playerModel;
-    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-    const glm::vec3 half(model.halfSize[0], flatHalfHeight, model.halfSize[2]);
-    const glm::vec3 centre(x + model.center[0], eyeHeight + model.center[1], z + model.center[2]);
-    return !boxHitsLevel(centre, half) && inOpenSpace(search.space, fileOf(glm::vec3(x, eyeHeight, z)));
+    return !playerBoxHitsLevel(search.playerModel, x, eyeHeight, z, 0.0f, 0.0f) &&
+           inOpenSpace(search.space, filePointOf(glm::vec3(x, eyeHeight, z)));
 }
 
 void fillReachGrid(Search& search) {
@@ -100,7 +93,7 @@ void fillReachGrid(Search& search) {
         return;
     }
     grid.reached.assign(size_t(grid.columns * grid.rows), 0);
-    const glm::vec3 start = gameOf(search.eye);
+    const glm::vec3 start = gamePointOf(search.eye);
     const int64_t c0 = int64_t(std::floor((start.x - grid.originX) / cellSize));
     const int64_t r0 = int64_t(std::floor((start.z - grid.originZ) / cellSize));
     if (c0 < 0 || r0 < 0 || c0 >= grid.columns || r0 >= grid.rows) return;
@@ -179,7 +172,7 @@ float patrolLength(Search& search, const glm::vec3& at, float heading, float flo
         if (enemy.heading != before && ++turns == 1) firstLeg = along;
         if (update % 3 != 0) continue;
         float stepFloor = 0.0f;
-        const glm::vec3 file = fileOf(now);
+        const glm::vec3 file = filePointOf(now);
         if (!inOpenSpace(search.space, file) ||
             !floorBelow(search.rays, file, enemyHeightAboveFloor + patrolFloorStep, stepFloor) ||
             std::fabs(stepFloor - floorZ) > patrolFloorStep)
@@ -204,7 +197,7 @@ bool enemyOption(Search& search, const glm::vec3& origin, Option& option) {
         !floorInRange(search, floorZ))
         return false;
     const glm::vec3 file(origin.x, origin.y, floorZ + enemyHeightAboveFloor);
-    const glm::vec3 at = gameOf(file);
+    const glm::vec3 at = gamePointOf(file);
     if (horizontalDistance(file, search.eye) < nearestEnemyToStart || !inOpenSpace(search.space, file) ||
         !enemyFits(search, at) || !hiddenFromStart(search, file) || !reachable(search, at))
         return false;
@@ -223,7 +216,7 @@ bool itemOption(const Search& search, const glm::vec3& origin, Option& option) {
         return false;
     const glm::vec3 file(origin.x, origin.y, floorZ + itemHeightAboveFloor);
     if (horizontalDistance(file, search.eye) < nearestItemToStart || !inOpenSpace(search.space, file) ||
-        !reachable(search, gameOf(file)))
+        !reachable(search, gamePointOf(file)))
         return false;
     option = Option{file, 0, 0.0f};
     return true;
@@ -238,7 +231,7 @@ std::vector<glm::vec3> reachedFloorPoints(const Search& search) {
     for (int64_t r = 0; r < grid.rows; r += stride)
         for (int64_t c = 0; c < grid.columns; c += stride)
             if (grid.reached[size_t(r * grid.columns + c)] == 1)
-                points.push_back(fileOf(glm::vec3(grid.originX + float(c) * cellSize, search.eye.z,
+                points.push_back(filePointOf(glm::vec3(grid.originX + float(c) * cellSize, search.eye.z,
                                                   grid.originZ + float(r) * cellSize)));
     return points;
 }
@@ -313,10 +306,9 @@ std::string entitiesForInstall(const std::string& text, int startFirst) {
 // The player's eye for a spawn's origin, in the file's frame, as the loader
 // and world assembly would place it.
 glm::vec3 spawnEye(const std::string& origin) {
-    double point[3];
-    readEntityVector(origin, point);
-    const int32_t start[3] = {roundedToInt32(point[0]), roundedToInt32(point[1]), roundedToInt32(point[2])};
-    return fileOf(playerStartPosition(start));
+    int32_t start[3];
+    readEntityPoint(origin, start);
+    return filePointOf(playerStartPosition(start));
 }
 
 // The spawn the installed level starts at: the one the loader takes when
@@ -331,7 +323,7 @@ int playableSpawn(const Search& search, const std::vector<LevelEntity>& entities
             const std::string* origin = entityField(entities[i], "origin");
             if (!name || *name != kind || !origin) continue;
             const glm::vec3 candidate = spawnEye(*origin);
-            const glm::vec3 at = gameOf(candidate);
+            const glm::vec3 at = gamePointOf(candidate);
             if (!any) eye = candidate;
             if (inOpenSpace(search.space, candidate) && playerFits(search, at.x, at.z, candidate.z)) {
                 eye = candidate;
@@ -364,7 +356,7 @@ bool floorBelow(const LevelRays& rays, const glm::vec3& point, float reach, floa
 }
 
 glm::vec3 startEyeInFile(const Level& level) {
-    return fileOf(playerStartPosition(level.playerStart));
+    return filePointOf(playerStartPosition(level.playerStart));
 }
 
 bool placesChangeLevel(const MapPlaces& places) {
