@@ -131,7 +131,7 @@ int initGraphics() {
 
 // GLM takes the field of view in radians: 60 degrees is pi/3.
 void setFixedMatrices() {
-    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, 1500.0f);
+    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, viewFarPlane);
     identityMatrix = glm::mat4(1.0f);
 }
 

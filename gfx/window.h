@@ -20,8 +20,14 @@ inline double graphicsReadyTime = 0.0;
 // shader does not compile.
 int initGraphics();
 
-// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1, 1500)
-// and identityMatrix. No GL.
+// Nothing farther from the eye than this is drawn.
+constexpr float viewFarPlane = 1500.0f;
+// The scene shader's haze hides everything from this distance on (its
+// hazeEnd, just before the far plane; keep the two equal).
+constexpr float viewHazeEnd = 1450.0f;
+
+// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1,
+// viewFarPlane) and identityMatrix. No GL.
 void setFixedMatrices();
 
 // The first deletions of shutdown: the scene program's vertex shader,

@@ -23,6 +23,7 @@
 #include "assets/model.h"
 #include "assets/sound_clip.h"
 #include "game/sound_effects.h"
+#include "gfx/window.h"
 #include "support/log_text.h"
 #include "tools/lib/glyph_table.h"
 #include "support/files.h"
@@ -308,6 +309,19 @@ TEST(Pictures, AreTruecolour800By600) {
         EXPECT_EQ(picture.format, IL_RGB);
         EXPECT_EQ(picture.type, IL_UNSIGNED_BYTE);
     }
+}
+
+// The code that decides what the player can see far away and the projection
+// rely on the scene shader's haze and far plane.
+TEST(SceneShader, HazeAndFarPlaneAreTheOnesTheCodeUses) {
+    const std::string shader = readFileText(sourceDir + "/data/shader/simple_shader.frag");
+    auto constant = [&](const std::string& name) {
+        const std::string line = "const float " + name + " = ";
+        const size_t at = shader.find(line);
+        return at == std::string::npos ? -1.0f : std::stof(shader.substr(at + line.size()));
+    };
+    EXPECT_EQ(constant("hazeEnd"), viewHazeEnd);
+    EXPECT_EQ(constant("farPlane"), viewFarPlane);
 }
 
 // Loudness of a committed sound, as fractions of full scale.

@@ -1,10 +1,10 @@
 // Places for the enemies and the item on the real maps of Debian's
 // openarena-081-maps (their curved surfaces made into meshes), chosen the
 // way the map installer chooses them: the
-// player's start is in open space on every map with a spawn, and wherever
-// all places are found, each stands in open space on a floor and the first
-// 3000 enemy updates keep every enemy in open space. The counts over all
-// maps are printed.
+// player's start is in open space on every map with a spawn, every map gets
+// all its places, each stands in open space on a floor and the first 3000
+// enemy updates keep every enemy in open space. The counts over all maps are
+// printed.
 
 #include <gtest/gtest.h>
 
@@ -87,6 +87,7 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
             startsOpen += open;
             EXPECT_TRUE(open) << "the start is not in open space";
         }
+        EXPECT_TRUE(placesComplete(places)) << "enemy or item places missing";
         if (!placesComplete(places)) continue;
         StartPlaces start;
         ASSERT_TRUE(readStartPlaces(placed.entities, start));
@@ -127,6 +128,36 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
     std::cout << "Over " << paths.size() << " maps: start in open space on " << startsOpen << " of " << spawns
               << " maps with a spawn; all " << enemyTotal << " enemies placed on " << enemiesPlaced
               << "; the item places on " << itemsPlaced << "\n";
+}
+
+// A start moved to the front must become the loader's start, also when it
+// is a team spawn, which the loader would pass by under its own class.
+TEST(MapPlacesStart, AChosenSpawnBecomesTheLoadersStartUnderItsClass) {
+    std::string bsp = readFileText(sourceData + "/maps/q3dm1.bsp");
+    Level level;
+    captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), "q3dm1.bsp", level); });
+    ASSERT_FALSE(level.failed);
+    level.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"10 20 30\"\n}\n"
+                     "{\n\"classname\" \"team_CTF_redspawn\"\n\"origin\" \"-400 500 60\"\n}\n"
+                     "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"1 2 3\"\n}\n";
+    MapPlaces places;
+    places.startEntity = 2;
+    const std::string installed = levelWithPlaces(bsp, level, places);
+    Level placed;
+    captureOutput([&] {
+        parseLevel(reinterpret_cast<const uint8_t*>(installed.data()), installed.size(), "q3dm1.bsp", placed);
+    });
+    ASSERT_FALSE(placed.failed);
+    EXPECT_EQ(placed.playerStart[0], -400);
+    EXPECT_EQ(placed.playerStart[1], 500);
+    EXPECT_EQ(placed.playerStart[2], 60);
+    const std::vector<LevelEntity> entities = parseEntities(placed.entities);
+    ASSERT_EQ(entities.size(), 3u);  // the earlier tool's entity of ours is gone
+    EXPECT_EQ(*entityField(entities[0], "classname"), "worldspawn");
+    EXPECT_EQ(*entityField(entities[1], "classname"), "info_player_deathmatch");
+    EXPECT_EQ(*entityField(entities[1], "origin"), "-400 500 60");
+    EXPECT_EQ(*entityField(entities[2], "origin"), "10 20 30");
 }
 
 }  // namespace

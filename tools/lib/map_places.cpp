@@ -11,6 +11,7 @@
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "gfx/options.h"
+#include "gfx/window.h"
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/level_ray.h"
 
@@ -43,6 +44,8 @@ constexpr float samePlace = 32.0f;
 // Where the map's entities offer too few places, points of the floor the
 // player reaches are tried too, one every this many units.
 constexpr float floorSampleSpacing = 64.0f;
+// Starts searched from at most, the loader's own first.
+constexpr size_t mostStartsTried = 64;
 
 float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -64,7 +67,7 @@ struct ReachGrid {
 struct Search {
     const Level& level;
     const BspSpace& space;
-    LevelRays rays;
+    const LevelRays& rays;
     Model enemyModel;
     const Model& playerModel;
     glm::vec3 eye;          // the file's frame
@@ -129,10 +132,12 @@ bool reachable(const Search& search, const glm::vec3& point) {
     return false;
 }
 
-// True when something drawn lies between the start's eye and the point.
+// True when something drawn lies between the start's eye and the point, or
+// the point lies so far away that the haze hides it.
 bool hiddenFromStart(const Search& search, const glm::vec3& file) {
     const glm::vec3 line = file - search.eye;
     const float distance = glm::length(line);
+    if (distance >= viewHazeEnd) return true;
     if (distance < 1.0f) return false;
     return castRay(search.rays, search.eye, line / distance, distance - 1.0f).face >= 0;
 }
@@ -275,11 +280,31 @@ void putBack(const BorrowedRecords& saved) {
     options.enemyMovement = saved.enemyMovement;
 }
 
+// The class of the spawn the loader starts at: its first deathmatch spawn,
+// else its first plain start; null when the map has neither.
+const char* startClass(const std::vector<LevelEntity>& entities) {
+    for (const char* kind : {"info_player_deathmatch", "info_player_start"})
+        for (const LevelEntity& entity : entities) {
+            const std::string* name = entityField(entity, "classname");
+            if (name && *name == kind && entityField(entity, "origin")) return kind;
+        }
+    return nullptr;
+}
+
+// A team game's spawns are places a player starts at as well.
+bool teamSpawnClass(const std::string& name) {
+    auto endsWith = [&](const std::string& end) {
+        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name.rfind("team_CTF_", 0) == 0 && (endsWith("player") || endsWith("spawn"));
+}
+
 // The entity text without any entity of ours an earlier tool left in it,
 // and with the entity `startFirst` (when given) moved right after the first
-// entity (the world's), so that the level loader takes it as the start.
+// entity (the world's) under the loader's start class, so that the level
+// loader takes it as the start.
 std::string entitiesForInstall(const std::string& text, int startFirst) {
-    const std::vector<LevelEntity> entities = parseEntities(text);
+    std::vector<LevelEntity> entities = parseEntities(text);
     bool ours = false;
     for (const LevelEntity& entity : entities) {
         const std::string* name = entityField(entity, "classname");
@@ -287,7 +312,12 @@ std::string entitiesForInstall(const std::string& text, int startFirst) {
     }
     if (!ours && startFirst < 0) return text;
     std::vector<size_t> order;
-    if (startFirst >= 0 && size_t(startFirst) < entities.size()) order.push_back(size_t(startFirst));
+    if (startFirst >= 0 && size_t(startFirst) < entities.size()) {
+        order.push_back(size_t(startFirst));
+        const char* kind = startClass(entities);
+        for (auto& [key, value] : entities[size_t(startFirst)].fields)
+            if (key == "classname" && kind) value = kind;
+    }
     for (size_t i = 0; i < entities.size(); ++i)
         if (int(i) != startFirst) order.push_back(i);
     if (order.size() > 1 && int(order[0]) == startFirst && order[1] == 0) std::swap(order[0], order[1]);
@@ -311,30 +341,87 @@ glm::vec3 spawnEye(const std::string& origin) {
     return filePointOf(playerStartPosition(start));
 }
 
-// The spawn the installed level starts at: the one the loader takes when
-// its start is in open space with room for the player, else the first spawn
-// of the same kind whose start is. Its index among the entities, or -1 to
-// keep the loader's own choice.
-int playableSpawn(const Search& search, const std::vector<LevelEntity>& entities, glm::vec3& eye) {
-    for (const char* kind : {"info_player_deathmatch", "info_player_start"}) {
-        bool any = false;
+// A start the installed level may begin at: a spawn entity, -1 for the one
+// the loader takes itself.
+struct StartChoice {
+    int entity = -1;
+    glm::vec3 eye;  // the file's frame
+};
+
+// The starts worth a search: the loader's own when it is in open space with
+// room for the player, then every other spawn of its class that is, then
+// every team spawn that is. When none is, the loader's own alone, as it is.
+std::vector<StartChoice> playableStarts(const Search& search, const std::vector<LevelEntity>& entities) {
+    const char* kind = startClass(entities);
+    if (!kind) return {StartChoice{-1, search.eye}};
+    std::vector<StartChoice> starts;
+    bool loaders = true;
+    glm::vec3 loaderEye = search.eye;
+    for (bool team : {false, true})
         for (size_t i = 0; i < entities.size(); ++i) {
             const std::string* name = entityField(entities[i], "classname");
             const std::string* origin = entityField(entities[i], "origin");
-            if (!name || *name != kind || !origin) continue;
-            const glm::vec3 candidate = spawnEye(*origin);
-            const glm::vec3 at = gamePointOf(candidate);
-            if (!any) eye = candidate;
-            if (inOpenSpace(search.space, candidate) && playerFits(search, at.x, at.z, candidate.z)) {
-                eye = candidate;
-                return any ? int(i) : -1;
-            }
-            any = true;
+            if (!name || !origin || (team ? !teamSpawnClass(*name) : *name != kind)) continue;
+            const glm::vec3 eye = spawnEye(*origin);
+            const glm::vec3 at = gamePointOf(eye);
+            if (loaders) loaderEye = eye;
+            if (inOpenSpace(search.space, eye) && playerFits(search, at.x, at.z, eye.z))
+                starts.push_back(StartChoice{loaders ? -1 : int(i), eye});
+            loaders = false;
         }
-        if (any) return -1;
-    }
-    return -1;
+    if (starts.empty()) starts.push_back(StartChoice{-1, loaderEye});
+    return starts;
 }
+
+// The places a search from one start finds.
+MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entities, const StartChoice& start) {
+    MapPlaces places;
+    places.startEntity = start.entity;
+    search.eye = start.eye;
+    if (!floorBelow(search.rays, search.eye, floorReach, search.startFloor))
+        search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
+    search.grid = ReachGrid{};
+    fillReachGrid(search);
+
+    std::vector<Option> enemyOptions, itemOptions;
+    for (const LevelEntity& entity : entities) {
+        const std::string* name = entityField(entity, "classname");
+        const std::string* origin = entityField(entity, "origin");
+        if (!name || !origin || !candidateClass(*name)) continue;
+        ++places.candidates;
+        double point[3];
+        readEntityVector(*origin, point);
+        const glm::vec3 file = glm::vec3(point[0], point[1], point[2]);
+        Option option;
+        if (enemyOption(search, file, option)) enemyOptions.push_back(option);
+        if (itemOption(search, file, option)) itemOptions.push_back(option);
+    }
+    std::vector<Option> enemyPicks = spread(enemyOptions, search.eye, enemyTotal);
+    std::vector<Option> itemPicks = spread(itemOptions, search.eye, itemPlaceTotal);
+    places.enemiesFromEntities = int(enemyPicks.size());
+    places.itemPlacesFromEntities = int(itemPicks.size());
+    if (int(enemyPicks.size()) < enemyTotal || int(itemPicks.size()) < itemPlaceTotal) {
+        std::vector<Option> floorEnemies, floorItems;
+        for (const glm::vec3& point : reachedFloorPoints(search)) {
+            Option option;
+            if (int(enemyPicks.size()) < enemyTotal && enemyOption(search, point, option)) floorEnemies.push_back(option);
+            if (int(itemPicks.size()) < itemPlaceTotal && itemOption(search, point, option)) floorItems.push_back(option);
+        }
+        enemyPicks = spread(floorEnemies, search.eye, enemyTotal, enemyPicks);
+        itemPicks = spread(floorItems, search.eye, itemPlaceTotal, itemPicks);
+    }
+
+    places.enemiesFound = int(enemyPicks.size());
+    for (size_t i = 0; i < enemyPicks.size(); ++i) {
+        places.enemyOrigins[i] = enemyPicks[i].file;
+        places.enemyAngles[i] = enemyPicks[i].angle;
+    }
+    places.itemPlacesFound = int(itemPicks.size());
+    for (size_t i = 0; i < itemPicks.size(); ++i) places.itemOrigins[i] = itemPicks[i].file;
+    return places;
+}
+
+int placesScore(const MapPlaces& places) { return places.enemiesFound + places.itemPlacesFound; }
 
 std::string number(float value) {
     std::ostringstream text;
@@ -367,58 +454,29 @@ bool placesComplete(const MapPlaces& places) {
     return places.enemiesFound == enemyTotal && places.itemPlacesFound == itemPlaceTotal;
 }
 
+
 MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
                           const Model& playerModel) {
-    MapPlaces places;
     const BorrowedRecords saved;
     buildCollisionWorld(level);
-    Search search{level, space, makeLevelRays(level), enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}};
-    const std::vector<LevelEntity> entities = parseEntities(level.entities);
-    places.startEntity = playableSpawn(search, entities, search.eye);
-    if (!floorBelow(search.rays, search.eye, floorReach, search.startFloor))
-        search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
-    fillReachGrid(search);
+    const LevelRays rays = makeLevelRays(level);
+    Search search{level, space, rays, enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}};
     game.enemyCount = 1;
     game.freezeActive = false;
     options.enemyMovement = true;
-
-    std::vector<Option> enemyOptions, itemOptions;
-    for (const LevelEntity& entity : entities) {
-        const std::string* name = entityField(entity, "classname");
-        const std::string* origin = entityField(entity, "origin");
-        if (!name || !origin || !candidateClass(*name)) continue;
-        ++places.candidates;
-        double point[3];
-        readEntityVector(*origin, point);
-        const glm::vec3 file = glm::vec3(point[0], point[1], point[2]);
-        Option option;
-        if (enemyOption(search, file, option)) enemyOptions.push_back(option);
-        if (itemOption(search, file, option)) itemOptions.push_back(option);
-    }
-    std::vector<Option> enemyPicks = spread(enemyOptions, search.eye, enemyTotal);
-    std::vector<Option> itemPicks = spread(itemOptions, search.eye, itemPlaceTotal);
-    places.enemiesFromEntities = int(enemyPicks.size());
-    places.itemPlacesFromEntities = int(itemPicks.size());
-    if (int(enemyPicks.size()) < enemyTotal || int(itemPicks.size()) < itemPlaceTotal) {
-        std::vector<Option> floorEnemies, floorItems;
-        for (const glm::vec3& point : reachedFloorPoints(search)) {
-            Option option;
-            if (int(enemyPicks.size()) < enemyTotal && enemyOption(search, point, option)) floorEnemies.push_back(option);
-            if (int(itemPicks.size()) < itemPlaceTotal && itemOption(search, point, option)) floorItems.push_back(option);
-        }
-        enemyPicks = spread(floorEnemies, search.eye, enemyTotal, enemyPicks);
-        itemPicks = spread(floorItems, search.eye, itemPlaceTotal, itemPicks);
+    const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    // The loader's own start first; where the places around it fall short
+    // (a start on a ledge above an arena walks at a height few floors
+    // share), the other spawns, keeping the start that places most.
+    const std::vector<StartChoice> starts = playableStarts(search, entities);
+    MapPlaces best;
+    for (size_t i = 0; i < starts.size() && i < mostStartsTried; ++i) {
+        const MapPlaces places = placesFromStart(search, entities, starts[i]);
+        if (i == 0 || placesScore(places) > placesScore(best)) best = places;
+        if (placesComplete(best)) break;
     }
     putBack(saved);
-
-    places.enemiesFound = int(enemyPicks.size());
-    for (size_t i = 0; i < enemyPicks.size(); ++i) {
-        places.enemyOrigins[i] = enemyPicks[i].file;
-        places.enemyAngles[i] = enemyPicks[i].angle;
-    }
-    places.itemPlacesFound = int(itemPicks.size());
-    for (size_t i = 0; i < itemPicks.size(); ++i) places.itemOrigins[i] = itemPicks[i].file;
-    return places;
+    return best;
 }
 
 std::string placesEntityText(const MapPlaces& places) {
