@@ -47,9 +47,22 @@ struct BspModel {
 
 struct BspTexture {
     std::string name;
-    int32_t flags = 0;
-    int32_t contents = 0;
+    int32_t flags = 0;     // the compiled surface flags
+    int32_t contents = 0;  // the compiled content flags
 };
+
+// The flags a map compiler writes into a texture record that the game reads.
+constexpr int32_t surfaceNonSolid = 0x4000;
+constexpr int32_t contentsSolid = 0x1;
+constexpr int32_t contentsPlayerClip = 0x10000;
+
+// False for a surface a player walks through: a map's light beams, flames,
+// water and fog carry no solid content or say non-solid. A texture without
+// any content flag counts as solid, as the earliest compilers wrote none.
+inline bool textureIsSolid(const BspTexture& texture) {
+    if (texture.flags & surfaceNonSolid) return false;
+    return texture.contents == 0 || (texture.contents & (contentsSolid | contentsPlayerClip)) != 0;
+}
 
 struct Level {
     int32_t lumpOffsets[bspLumpCount] = {};

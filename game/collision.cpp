@@ -122,6 +122,9 @@ bool forEachLevelTriangle(const Level& level, Visit visit) {
     for (int64_t f = first; f <= last; ++f) {
         const BspFace& face = level.faces[f];
         if (face.type != 1 && face.type != 3) continue;
+        if (face.texture >= 0 && size_t(face.texture) < level.textures.size() &&
+            !textureIsSolid(level.textures[size_t(face.texture)]))
+            continue;
         const int64_t end = static_cast<int64_t>(face.firstMeshVert) + face.numMeshVerts - 1;
         for (int64_t k = face.firstMeshVert; k < end; k += 3) {
             float triangle[3][3];

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include <vector>
 
 #include "assets/level.h"
@@ -151,6 +154,37 @@ TEST(LevelTriangles, FaceRangeAndFrame) {
     level.lastFace = 0;
     EXPECT_FALSE(hits(level, glm::vec3(0.0f), glm::vec3(1.0f)));
 }
+
+// A texture's compiled flags decide whether its faces stop the player.
+struct SurfaceCase {
+    const char* what;
+    int32_t flags, contents;
+    bool hit;
+};
+
+class SurfaceSolidity : public testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(SurfaceSolidity, DecidesWhetherTheFaceBlocks) {
+    const SurfaceCase& c = GetParam();
+    const std::vector<BspVertex> vertices = {fileVertex(-10, 0, -10), fileVertex(10, 0, -10), fileVertex(0, 0, 10)};
+    Level level = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 0, 3)});
+    level.textures.push_back(BspTexture{"textures/any", c.flags, c.contents});
+    EXPECT_EQ(hits(level, glm::vec3(0.0f), glm::vec3(1.0f)), c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, SurfaceSolidity,
+    testing::Values(SurfaceCase{"no flags at all", 0, 0, true}, SurfaceCase{"solid", 0, 0x1, true},
+                    SurfaceCase{"player clip", 0, 0x10000, true},
+                    SurfaceCase{"solid and translucent", 0x0, 0x1 | 0x20000000, true},
+                    SurfaceCase{"water", 0, 0x20, false}, SurfaceCase{"lava", 0, 0x8, false},
+                    SurfaceCase{"fog", 0, 0x40, false}, SurfaceCase{"solid but non-solid surface", 0x4000, 0x1, false},
+                    SurfaceCase{"sky stays a wall", 0x4, 0x1, true}),
+    [](const testing::TestParamInfo<SurfaceCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(LevelTriangles, BrokenIndicesGiveNoTriangle) {
     const std::vector<BspVertex> vertices = {fileVertex(-10, 0, -10), fileVertex(10, 0, -10), fileVertex(0, 0, 10)};
