@@ -52,9 +52,32 @@ struct BspTexture {
 };
 
 // The flags a map compiler writes into a texture record that the game reads.
+constexpr int32_t surfaceSky = 0x4;
+constexpr int32_t surfaceNoDraw = 0x80;
 constexpr int32_t surfaceNonSolid = 0x4000;
 constexpr int32_t contentsSolid = 0x1;
 constexpr int32_t contentsPlayerClip = 0x10000;
+// Marks the map installer adds from a surface's script, in bits no map
+// compiler uses, so the game needs no script reader: how the surface's
+// picture goes onto what lies behind it.
+constexpr int32_t surfaceCutOut = 0x01000000;    // only where the picture's alpha is at least half
+constexpr int32_t surfaceBlend = 0x02000000;     // mixed by the picture's alpha
+constexpr int32_t surfaceAdd = 0x04000000;       // added (glows, beams, flames)
+constexpr int32_t surfaceMultiply = 0x08000000;  // multiplied (stained glass, grime)
+constexpr int32_t surfaceDrawMarks = surfaceCutOut | surfaceBlend | surfaceAdd | surfaceMultiply;
+
+// How a level face is drawn, from its texture's flags.
+enum class SurfaceDraw { opaque, cutOut, blend, add, multiply, sky, hidden };
+
+inline SurfaceDraw surfaceDrawOf(const BspTexture& texture) {
+    if (texture.flags & surfaceNoDraw) return SurfaceDraw::hidden;
+    if (texture.flags & surfaceSky) return SurfaceDraw::sky;
+    if (texture.flags & surfaceAdd) return SurfaceDraw::add;
+    if (texture.flags & surfaceMultiply) return SurfaceDraw::multiply;
+    if (texture.flags & surfaceBlend) return SurfaceDraw::blend;
+    if (texture.flags & surfaceCutOut) return SurfaceDraw::cutOut;
+    return SurfaceDraw::opaque;
+}
 
 // False for a surface a player walks through: a map's light beams, flames,
 // water and fog carry no solid content or say non-solid. A texture without

@@ -29,6 +29,7 @@
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/surface_marks.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +177,7 @@ void expectTheMapsLumps(const std::string& installed, const std::string& origina
     });
     ASSERT_FALSE(a.failed);
     ASSERT_FALSE(b.failed);
-    const std::set<int> rewritten = {lumpEntities, lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps};
+    const std::set<int> rewritten = {lumpEntities, lumpTextures, lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps};
     for (int lump = 0; lump < bspLumpCount; ++lump) {
         if (rewritten.count(lump)) continue;
         EXPECT_TRUE(installed.substr(size_t(a.lumpOffsets[lump]), size_t(a.lumpLengths[lump])) ==
@@ -188,6 +189,14 @@ void expectTheMapsLumps(const std::string& installed, const std::string& origina
         for (int k = 0; k < 3; ++k) ASSERT_EQ(a.vertices[i].position[k], b.vertices[i].position[k]) << i;
     ASSERT_EQ(a.faces.size(), b.faces.size());
     EXPECT_EQ(a.numLightmaps, b.numLightmaps);
+    // The texture records keep their names and contents; their flags gain
+    // only the marks of how they are drawn.
+    ASSERT_EQ(a.textures.size(), b.textures.size());
+    for (size_t t = 0; t < a.textures.size(); ++t) {
+        EXPECT_EQ(a.textures[t].name, b.textures[t].name);
+        EXPECT_EQ(a.textures[t].contents, b.textures[t].contents);
+        EXPECT_EQ(a.textures[t].flags & ~(surfaceDrawMarks | surfaceSky), b.textures[t].flags & ~surfaceDrawMarks) << t;
+    }
     std::string own = b.entities;
     while (!own.empty() && own.back() == '\0') own.pop_back();
     EXPECT_EQ(a.entities.compare(0, own.size(), own), 0) << "the map's own entity text is not kept";
@@ -238,6 +247,62 @@ TEST(InstallMapTest, ShaderScriptsNameTheFirstPictureOfTheirStages) {
         ASSERT_EQ(pictures.count(row.shader), 1u);
         EXPECT_EQ(pictures[row.shader], row.picture);
     }
+}
+
+// The first stage's blend function or alpha test says how a surface covers
+// what lies behind it; later stages (a lightmap's filter) do not.
+struct DrawRow {
+    const char* script;
+    SurfaceDraw draw;
+    bool sky;
+};
+
+class ShaderDrawTest : public testing::TestWithParam<DrawRow> {};
+
+TEST_P(ShaderDrawTest, TheFirstStageDecides) {
+    const DrawRow& row = GetParam();
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    readShaderScript(row.script, pictures, nullptr, &looks);
+    ASSERT_EQ(looks.count("textures/a/s"), 1u);
+    EXPECT_EQ(looks["textures/a/s"].draw, row.draw);
+    EXPECT_EQ(looks["textures/a/s"].sky, row.sky);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ShaderDrawTest,
+    testing::Values(
+        DrawRow{"textures/a/s { { map $lightmap } { map textures/a/w.tga blendFunc filter } }", SurfaceDraw::opaque, false},
+        DrawRow{"textures/a/s { { map textures/a/beam.tga blendFunc add } }", SurfaceDraw::add, false},
+        DrawRow{"textures/a/s { { map textures/a/b.tga blendfunc GL_ONE GL_ONE } }", SurfaceDraw::add, false},
+        DrawRow{"textures/a/s { { map textures/a/w.tga blendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA } }",
+                SurfaceDraw::blend, false},
+        DrawRow{"textures/a/s { { map textures/a/g.tga blendFunc blend } }", SurfaceDraw::blend, false},
+        DrawRow{"textures/a/s { { map textures/a/g.tga blendFunc GL_DST_COLOR GL_ZERO } }", SurfaceDraw::multiply,
+                false},
+        DrawRow{"textures/a/s { { map textures/a/g.tga blendFunc GL_ONE GL_ZERO } }", SurfaceDraw::opaque, false},
+        DrawRow{"textures/a/s { cull none { map textures/a/grate.tga alphaFunc GE128 depthWrite } "
+                "{ map $lightmap blendFunc filter depthFunc equal } }",
+                SurfaceDraw::cutOut, false},
+        DrawRow{"textures/a/s { qer_editorimage textures/a/e.tga skyparms env/x 512 - surfaceparm noimpact }",
+                SurfaceDraw::opaque, true}));
+
+// Marks go into the texture flags by the scripts; an earlier tool's marks go.
+TEST(InstallMapTest, SurfaceMarksFollowTheScripts) {
+    Level level;
+    level.textures = {BspTexture{"textures/a/beam", surfaceCutOut, 0}, BspTexture{"textures/a/sky", 0, 1},
+                      BspTexture{"textures/a/plain", 0, 1}, BspTexture{"textures/a/compiled_sky", surfaceSky, 1}};
+    std::map<std::string, ShaderLook> looks;
+    looks["textures/a/beam"].draw = SurfaceDraw::add;
+    looks["textures/a/sky"].sky = true;
+    const SurfaceMarking marking = markSurfaces(level, looks);
+    EXPECT_EQ(level.textures[0].flags, surfaceAdd);
+    EXPECT_EQ(level.textures[1].flags, surfaceSky);
+    EXPECT_EQ(level.textures[2].flags, 0);
+    EXPECT_EQ(level.textures[3].flags, surfaceSky);
+    EXPECT_EQ(marking.sky, 2);
+    EXPECT_EQ(marking.cutOut, 0);
+    EXPECT_EQ(marking.blended, 1);
 }
 
 // A real map with two texture packs built here: pictures of their own name

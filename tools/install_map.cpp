@@ -40,6 +40,7 @@
 #include "tools/lib/map_archive.h"
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/map_light.h"
+#include "tools/lib/surface_marks.h"
 #include "tools/lib/map_places.h"
 #include "tools/lib/patch_mesh.h"
 
@@ -251,7 +252,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
         return fail(error + "; nothing was installed");
     for (const std::string& note : notes) std::cerr << "install_map: warning: " << note << std::endl;
 
-    std::string places, curves, light;
+    std::string places, curves, light, surfaces;
     // The game draws and collides with meshes only, so curved surfaces become meshes here.
     const PatchTessellation patches = tessellatePatches(level);
     curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
@@ -266,7 +267,10 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     const Relighting relit = relightLevel(level, fullBright);
     light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
             " vertex-lit and " + std::to_string(relit.fullBright) + " full-bright faces brought to their engine's brightness";
-    bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
+    const SurfaceMarking marked = markSurfaces(level, looks);
+    surfaces = "Surfaces: " + std::to_string(marked.sky) + " sky, " + std::to_string(marked.cutOut) +
+               " cut-out and " + std::to_string(marked.blended) + " see-through textures";
+    bsp = withLevelLumps(bsp, level, {lumpTextures, lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
     placeThingsInLevel(root, bsp, level, places);
     if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
 
@@ -347,7 +351,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << curves << "\n" << light << "\n" << places << "\n";
+    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << places << "\n";
     return 0;
 }
 

@@ -154,6 +154,7 @@ std::string withReplacedLumps(const std::string& file, const std::vector<std::pa
 
 std::string withLevelLumps(const std::string& file, const Level& level, const std::vector<int>& which) {
     BspFileRecords records;
+    records.textures = level.textures;
     records.vertices = level.vertices;
     records.meshVerts = level.meshVerts;
     records.faces = level.faces;

@@ -279,6 +279,20 @@ const ArchiveEntry* findMap(const ArchiveSet& set, const std::string& name) {
     return it == set.entries.end() ? nullptr : &it->second;
 }
 
+SurfaceDraw blendFunctionDraw(const std::string& source, const std::string& destination) {
+    if (destination.empty()) {
+        if (source == "add") return SurfaceDraw::add;
+        if (source == "filter") return SurfaceDraw::multiply;
+        return SurfaceDraw::blend;
+    }
+    if (source == "gl_one" && destination == "gl_zero") return SurfaceDraw::opaque;
+    if (destination == "gl_one") return SurfaceDraw::add;
+    if ((source == "gl_dst_color" && destination == "gl_zero") ||
+        (source == "gl_zero" && destination == "gl_src_color"))
+        return SurfaceDraw::multiply;
+    return SurfaceDraw::blend;
+}
+
 void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
                       const std::set<std::string>* wanted, std::map<std::string, ShaderLook>* looks) {
     ScriptCursor cursor{text};
@@ -295,17 +309,27 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
             continue;
         }
         nextToken(cursor, token);
-        int64_t depth = 1;
+        int64_t depth = 1, stagesOpened = 0;
         std::string picture;
         ShaderLook look;
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
                 look.stages = look.stages || depth == 1;
+                stagesOpened += depth == 1;
                 ++depth;
             } else if (token == "}") {
                 --depth;
             } else {
                 const std::string keyword = lookupKey(token);
+                // The first stage decides how the surface covers what is behind it.
+                if (depth == 2 && stagesOpened == 1 && keyword == "blendfunc" && peekToken(cursor, 0, argument)) {
+                    std::string second;
+                    const std::string first = lookupKey(argument);
+                    const bool twoFactors = first.rfind("gl_", 0) == 0 && peekToken(cursor, 1, second);
+                    look.draw = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "");
+                }
+                if (depth == 2 && stagesOpened == 1 && keyword == "alphafunc" && look.draw == SurfaceDraw::opaque)
+                    look.draw = SurfaceDraw::cutOut;
                 if (depth == 1 && (keyword == "skyparms" ||
                                    (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
                                     lookupKey(argument) == "sky")))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/level.h"
 #include "tools/lib/install_names.h"
 
 struct zip;
@@ -83,7 +84,15 @@ struct ShaderLook {
     bool stages = false;
     bool lightmapStage = false;
     bool sky = false;
+    // How the first stage goes onto what lies behind: its blend function,
+    // or an alpha test (only opaque, cutOut, blend, add and multiply).
+    SurfaceDraw draw = SurfaceDraw::opaque;
 };
+
+// The draw a stage's blend function gives: one word ("add", "blend",
+// "filter") or its source and destination factors (lookup keys, e.g.
+// "gl_one"); `destination` is empty for the one-word form.
+SurfaceDraw blendFunctionDraw(const std::string& source, const std::string& destination);
 
 // Reads the shaders of one script text into `pictures` (lookupKey(shader name)
 // to the picture its first image stage names, empty when no stage names one),
