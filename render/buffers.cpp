@@ -63,11 +63,18 @@ void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table) {
 
 // Consecutive faces with the same two textures become one run; the order of
 // the triangles stays that of the faces.
+SurfaceDraw faceDraw(const Level& level, const BspFace& face) {
+    if (face.texture < 0 || size_t(face.texture) >= level.textures.size()) return SurfaceDraw::opaque;
+    return surfaceDrawOf(level.textures[size_t(face.texture)]);
+}
+
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
     batch = LevelBatch{};
     for (size_t e = 0; e < table.size(); ++e) {
         const BspFace& face = level.faces[size_t(level.firstFace) + e];
         if (!isDrawnFace(face)) continue;
+        const SurfaceDraw draw = faceDraw(level, face);
+        if (draw == SurfaceDraw::hidden) continue;
         const FaceArrays& entry = table[e];
         const uint32_t base = uint32_t(batch.positions.size() / 4);
         append(batch.positions, entry.positions);
@@ -81,10 +88,10 @@ void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, Le
             size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
         const uint32_t lightmapTexture = lightmapTextureFor(level, face);
         if (!batch.runs.empty() && batch.runs.back().colorTexture == colorTexture &&
-            batch.runs.back().lightmapTexture == lightmapTexture) {
+            batch.runs.back().lightmapTexture == lightmapTexture && batch.runs.back().draw == draw) {
             batch.runs.back().indexCount += entry.indexCount;
         } else {
-            batch.runs.push_back({colorTexture, lightmapTexture, firstIndex, entry.indexCount});
+            batch.runs.push_back({colorTexture, lightmapTexture, firstIndex, entry.indexCount, draw});
         }
     }
 }

@@ -41,7 +41,29 @@ struct LevelRun {
     uint32_t lightmapTexture = 0;
     int32_t firstIndex = 0;
     int32_t indexCount = 0;
+    SurfaceDraw draw = SurfaceDraw::opaque;
 };
+
+// How a face is drawn, from its texture's flags (opaque for a texture index
+// outside the table). Hidden faces are left out of the batch.
+SurfaceDraw faceDraw(const Level& level, const BspFace& face);
+
+// The level is drawn in three passes: the solid faces (opaque and cut out)
+// first, so that the sky fills only what they leave, and what is seen
+// through last, over both, without hiding anything behind it.
+enum class LevelPass { solid, sky, seeThrough };
+inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
+    switch (draw) {
+    case SurfaceDraw::opaque:
+    case SurfaceDraw::cutOut: return pass == LevelPass::solid;
+    case SurfaceDraw::sky: return pass == LevelPass::sky;
+    case SurfaceDraw::blend:
+    case SurfaceDraw::add:
+    case SurfaceDraw::multiply: return pass == LevelPass::seeThrough;
+    case SurfaceDraw::hidden: return false;
+    }
+    return false;
+}
 struct LevelBatch {
     std::vector<float> positions, normals, colors, texCoords, lightmapCoords;
     std::vector<uint32_t> indices;

@@ -105,6 +105,7 @@ struct SceneLocations {
     GLint vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
     GLint perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
     GLint lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
+    GLint surfaceMode = -1;
 };
 
 // Locations asked of the particle program once per program object.
@@ -139,6 +140,7 @@ void cacheLocations() {
         scene.colorTexture = glGetUniformLocation(p, "colorTexture");
         scene.lightmapTexture = glGetUniformLocation(p, "lightmapTexture");
         scene.itemColor = glGetUniformLocation(p, "item_color");
+        scene.surfaceMode = glGetUniformLocation(p, "surface_mode");
     }
     if (particles.program != particleProgram.program) {
         const GLuint p = particleProgram.program;
@@ -218,25 +220,101 @@ void beginLevelTextures() {
     glUniform1i(scene.lightmapTexture, 1);
 }
 
-// Face by face from the client arrays, in face order.
+const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+
+// What the scene program draws (simple_shader's render_level).
+enum class SceneMode : GLint { model = 0, level = 1, itemCube = 3, sky = 4 };
+// How the scene program finishes a level face (simple_shader.frag's surface_mode).
+enum class SurfaceMode : GLint { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4 };
+
+void useSceneMode(SceneMode mode) { glUniform1i(scene.renderLevel, static_cast<GLint>(mode)); }
+
+SurfaceMode surfaceModeOf(SurfaceDraw draw) {
+    switch (draw) {
+    case SurfaceDraw::cutOut: return SurfaceMode::cutOut;
+    case SurfaceDraw::blend: return SurfaceMode::blend;
+    case SurfaceDraw::add: return SurfaceMode::add;
+    case SurfaceDraw::multiply: return SurfaceMode::multiply;
+    default: return SurfaceMode::opaque;
+    }
+}
+
+SurfaceMode currentSurface = SurfaceMode::opaque;
+
+// The surface mode and, for what is seen through, how it goes onto the picture.
+void useSurface(SurfaceDraw draw) {
+    const SurfaceMode mode = surfaceModeOf(draw);
+    if (mode == currentSurface) return;
+    currentSurface = mode;
+    glUniform1i(scene.surfaceMode, static_cast<GLint>(mode));
+    if (mode == SurfaceMode::blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mode == SurfaceMode::add) glBlendFunc(GL_ONE, GL_ONE);
+    if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+}
+
+// The sky lies beyond everything: with depth clamping its faces are not cut
+// off by the far plane but drawn at its depth, where only the clear is.
+void beginLevelPass(LevelPass pass) {
+    if (pass == LevelPass::sky) {
+        useSceneMode(SceneMode::sky);
+        if (GLEW_ARB_depth_clamp || GLEW_VERSION_3_2) glEnable(GL_DEPTH_CLAMP);
+        glDepthFunc(GL_LEQUAL);
+    } else if (pass == LevelPass::seeThrough) {
+        // Seen-through faces hide nothing and leave the depth the
+        // composition reads as it is.
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    }
+}
+
+void endLevelPass(LevelPass pass) {
+    useSurface(SurfaceDraw::opaque);
+    if (pass == LevelPass::sky) {
+        useSceneMode(SceneMode::level);
+        if (GLEW_ARB_depth_clamp || GLEW_VERSION_3_2) glDisable(GL_DEPTH_CLAMP);
+        glDepthFunc(GL_LESS);
+    } else if (pass == LevelPass::seeThrough) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+    }
+}
+
+constexpr LevelPass levelPasses[] = {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough};
+
+// One face from its client arrays.
+void drawFaceFromMemory(const Level& level, const BspFace& face, const FaceArrays& arrays) {
+    bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
+    bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
+    pointAt(scene.vertex, 4, arrays.positions.data());
+    pointAt(scene.normal, 4, arrays.normals.data());
+    pointAt(scene.color, 3, arrays.colors.data());
+    pointAt(scene.texture, 2, arrays.texCoords.data());
+    pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+    glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+}
+
+// Face by face from the client arrays, in face order, pass by pass.
 void drawLevelFromMemory(const Level& level) {
-    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
-        const BspFace& face = level.faces[size_t(i)];
-        if (!isDrawnFace(face)) continue;
-        const FaceArrays& arrays = faceArrays[size_t(i - level.firstFace)];
-        bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
-        bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
-        pointAt(scene.vertex, 4, arrays.positions.data());
-        pointAt(scene.normal, 4, arrays.normals.data());
-        pointAt(scene.color, 3, arrays.colors.data());
-        pointAt(scene.texture, 2, arrays.texCoords.data());
-        pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
-        glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+    for (const LevelPass pass : levelPasses) {
+        bool begun = false;
+        for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
+            const BspFace& face = level.faces[size_t(i)];
+            if (!isDrawnFace(face)) continue;
+            const SurfaceDraw draw = faceDraw(level, face);
+            if (!drawnInPass(draw, pass)) continue;
+            if (!begun) beginLevelPass(pass);
+            begun = true;
+            useSurface(draw);
+            drawFaceFromMemory(level, face, faceArrays[size_t(i - level.firstFace)]);
+        }
+        if (begun) endLevelPass(pass);
     }
 }
 
 // The same triangles in the same order from the static buffers, one call per
-// run of faces that share both textures.
+// run of faces that share both textures and their way of drawing.
 void drawLevelRuns() {
     const LevelBufferLayout& layout = levelBufferLayout;
     glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
@@ -246,10 +324,18 @@ void drawLevelRuns() {
     pointAt(scene.color, 3, byteOffset(layout.colors));
     pointAt(scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    for (const LevelRun& run : levelRuns) {
-        bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
-        bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
-        glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
+    for (const LevelPass pass : levelPasses) {
+        bool begun = false;
+        for (const LevelRun& run : levelRuns) {
+            if (!drawnInPass(run.draw, pass)) continue;
+            if (!begun) beginLevelPass(pass);
+            begun = true;
+            useSurface(run.draw);
+            bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
+            bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
+            glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
+        }
+        if (begun) endLevelPass(pass);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -260,7 +346,9 @@ void drawLevel() {
     if (!currentLevel || faceArrays.empty()) return;
     enableArray(scene.texture);
     enableArray(scene.lightmap);
-    glUniform1i(scene.renderLevel, 1);
+    useSceneMode(SceneMode::level);
+    currentSurface = SurfaceMode::opaque;
+    glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
     if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns();
@@ -276,7 +364,7 @@ void drawItemCube() {
     pointAt(scene.normal, 3, cubeNormals);
     setMatrix(scene.model, game.itemMatrix);
     setVec4(scene.itemColor, game.itemColour);
-    glUniform1i(scene.renderLevel, 3);
+    useSceneMode(SceneMode::itemCube);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, cubeIndices);
 }
 
@@ -322,8 +410,6 @@ void drawBombs() {
     releaseAttribute(particles.vertex);
     releaseAttribute(particles.velocity);
 }
-
-const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 
 // The off-screen target, cleared, with both colour outputs; the window itself
 // when the composition has no framebuffer.
@@ -373,7 +459,7 @@ void renderScene() {
     glUseProgram(scene.program);
     glEnable(GL_MULTISAMPLE);
     glUniform1i(scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
-    glUniform1i(scene.renderLevel, 0);
+    useSceneMode(SceneMode::model);
     glUniform3fv(scene.lightPosition, 1, glm::value_ptr(lightPosition));
     setVec4(scene.lightColor, lightColor);
     setVec4(scene.ambientColor, ambientColor);

@@ -9,6 +9,7 @@ in vec2 surfaceCoord;
 in vec2 lightmapCoord;
 in float eyeDepth;
 in vec3 lightDirection;
+in vec3 skyRay;
 
 uniform vec4 light_color;
 uniform vec4 ambient_color;
@@ -17,6 +18,9 @@ uniform int render_level;
 uniform sampler2D colorTexture;
 uniform sampler2D lightmapTexture;
 uniform vec4 item_color;
+// How a level face covers what lies behind it: 0 opaque, 1 cut out where its
+// picture's alpha is below half, 2 mixed by that alpha, 3 added, 4 multiplied.
+uniform int surface_mode;
 
 out vec4 outData1;
 out vec4 outData2;
@@ -47,8 +51,7 @@ vec3 modelLighting() {
 
 // The level is lit by its lightmap; the light colours only tint it, so the
 // freeze's blue light turns it icy blue while the normal light changes nothing.
-vec3 levelColour() {
-    vec3 surface = texture2D(colorTexture, surfaceCoord).rgb;
+vec3 levelColour(vec3 surface) {
     vec3 baked = vec3(1.0);
     if (lightmaps_enabled == 1) baked = lightmapOverbright * texture2D(lightmapTexture, lightmapCoord).rgb;
     vec3 colour = surface * vertexColor * baked;
@@ -57,10 +60,52 @@ vec3 levelColour() {
     return colour * tint + luminance(colour) * ice * vec3(0.25, 0.45, 0.0);
 }
 
+// A dark sky that lightens into the haze at the horizon, with stars: each
+// cell of a grid laid over the cube around the eye holds at most one, at a
+// spot and brightness of its own.
+float cellHash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+
+vec3 skyColour(vec3 ray) {
+    vec3 d = normalize(ray);
+    vec3 colour = mix(hazeColor, vec3(0.012, 0.016, 0.045), smoothstep(0.0, 0.5, d.y));
+    vec3 a = abs(d);
+    vec2 uv;
+    float side;
+    if (a.x >= a.y && a.x >= a.z) {
+        uv = d.yz / a.x;
+        side = sign(d.x);
+    } else if (a.y >= a.z) {
+        uv = d.xz / a.y;
+        side = 2.0 + sign(d.y);
+    } else {
+        uv = d.xy / a.z;
+        side = 4.0 + sign(d.z);
+    }
+    vec2 grid = uv * 40.0;
+    vec2 cell = floor(grid);
+    float h = cellHash(vec3(cell, side));
+    if (h > 0.9) {
+        vec2 spot = 0.25 + 0.5 * vec2(cellHash(vec3(cell, side + 10.0)), cellHash(vec3(cell, side + 20.0)));
+        float glow = smoothstep(0.2, 0.0, length(grid - cell - spot));
+        colour += vec3(0.85, 0.9, 1.0) * glow * (0.35 + 6.5 * (h - 0.9));
+    }
+    return colour;
+}
+
 void main() {
+    if (render_level == 4) {
+        // Beyond everything: no haze, and the far plane's depth.
+        outData1 = vec4(skyColour(skyRay), 1.0);
+        outData2 = vec4(1.0, 0.0, 1.0, 1.0);
+        return;
+    }
     vec3 colour;
+    float alpha = 1.0;
     if (render_level == 1) {
-        colour = levelColour();
+        vec4 surface = texture2D(colorTexture, surfaceCoord);
+        if (surface_mode == 1 && surface.a < 0.5) discard;
+        alpha = surface.a;
+        colour = levelColour(surface.rgb);
     } else if (render_level == 3) {
         // The cube glows a little in its own colour besides being lit.
         colour = vertexColor * item_color.rgb * (0.35 + 0.65 * modelLighting());
@@ -69,8 +114,16 @@ void main() {
     }
 
     float far = clamp((eyeDepth - hazeStart) / (hazeEnd - hazeStart), 0.0, 1.0);
-    colour = mix(colour, hazeColor, far * far * far);
-    outData1 = vec4(colour, 1.0);
+    float hazed = far * far * far;
+    // What is added or multiplied fades to what changes nothing, so that it
+    // vanishes into the haze behind it as a solid face would.
+    if (surface_mode == 3) {
+        outData1 = vec4(colour * (1.0 - hazed), 1.0);
+    } else if (surface_mode == 4) {
+        outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);
+    } else {
+        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 2 ? alpha : 1.0);
+    }
 
     float d = clamp(eyeDepth / farPlane, 0.0, 1.0);
     outData2 = vec4(floor(d * 255.0) / 255.0, fract(d * 255.0), 1.0, 1.0);

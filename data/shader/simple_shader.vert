@@ -1,5 +1,6 @@
 #version 130
-// Scene program: character models (render_level 0), level faces (1), item cube (3).
+// Scene program: character models (render_level 0), level faces (1), item
+// cube (3), the sky's faces (4).
 
 in vec4 vertex;
 in vec4 normal;
@@ -17,6 +18,9 @@ out vec3 vertexColor;
 out vec2 surfaceCoord;
 out vec2 lightmapCoord;
 out float eyeDepth;
+// From the eye to the vertex in the world's axes: the sky is looked up by
+// this direction alone, so it stays put however far the player walks.
+out vec3 skyRay;
 // The direction to the light, per corner: the light stands far from every
 // triangle it lights (models, the cube) compared with the triangle's size,
 // so the corners' directions are nearly parallel and their blend stays a
@@ -34,5 +38,6 @@ void main() {
     lightmapCoord = lightmap;
     // Linear depth along the view axis, the same measure the far plane clips by.
     eyeDepth = -eye.z;
+    skyRay = transpose(mat3(view)) * eye.xyz;
     gl_Position = perspective * eye;
 }
