@@ -247,6 +247,12 @@ void useSurface(SurfaceDraw draw) {
     if (mode == currentSurface) return;
     currentSurface = mode;
     glUniform1i(scene.surfaceMode, static_cast<GLint>(mode));
+    if (mode == SurfaceMode::cutOut) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GEQUAL, 0.5f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
     if (mode == SurfaceMode::blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mode == SurfaceMode::add) glBlendFunc(GL_ONE, GL_ONE);
     if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);

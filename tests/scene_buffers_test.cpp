@@ -141,6 +141,48 @@ TEST(SceneBuffers, TheBatchKeepsFaceOrderAndJoinsOnlyNeighboursWithTheSameTextur
     EXPECT_EQ(layout.total, 4u * (96 + 36 + 24 + 24));
 }
 
+// Faces whose textures draw differently never share a run; hidden faces
+// are left out; every way of drawing belongs to exactly its pass.
+TEST(SceneBuffers, RunsBreakWhereTheWayOfDrawingChangesAndHiddenFacesAreLeftOut) {
+    Level level = triangles(4, 1);
+    level.textureIds = {11, 11, 11};
+    level.whiteLightmapId = 99;
+    level.textures = {BspTexture{"a", 0, 1}, BspTexture{"b", surfaceAdd, 1}, BspTexture{"c", surfaceNoDraw, 1}};
+    const int textures[4] = {0, 1, 2, 1};
+    for (int i = 0; i < 4; ++i) level.faces[size_t(i)].texture = textures[i];
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    LevelBatch batch;
+    fillLevelBatch(level, table, batch);
+    // Face 0 opaque | face 1 and 3 added (face 2 hidden, not a break): two runs.
+    ASSERT_EQ(batch.runs.size(), 2u);
+    EXPECT_EQ(batch.runs[0].draw, SurfaceDraw::opaque);
+    EXPECT_EQ(batch.runs[1].draw, SurfaceDraw::add);
+    EXPECT_EQ(batch.runs[1].indexCount, 6);
+    EXPECT_EQ(batch.positions.size(), 3u * 3 * 4);
+
+    struct Row {
+        int32_t flags;
+        SurfaceDraw draw;
+        LevelPass pass;
+    };
+    const Row rows[] = {{0, SurfaceDraw::opaque, LevelPass::solid},
+                        {surfaceCutOut, SurfaceDraw::cutOut, LevelPass::solid},
+                        {surfaceSky | surfaceCutOut, SurfaceDraw::sky, LevelPass::sky},
+                        {surfaceBlend, SurfaceDraw::blend, LevelPass::seeThrough},
+                        {surfaceAdd | surfaceBlend, SurfaceDraw::add, LevelPass::seeThrough},
+                        {surfaceMultiply, SurfaceDraw::multiply, LevelPass::seeThrough}};
+    for (const Row& row : rows) {
+        const SurfaceDraw draw = surfaceDrawOf(BspTexture{"t", row.flags, 1});
+        EXPECT_EQ(draw, row.draw) << row.flags;
+        for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough})
+            EXPECT_EQ(drawnInPass(draw, pass), pass == row.pass) << row.flags;
+    }
+    EXPECT_EQ(surfaceDrawOf(BspTexture{"t", surfaceNoDraw | surfaceSky, 1}), SurfaceDraw::hidden);
+    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough})
+        EXPECT_FALSE(drawnInPass(SurfaceDraw::hidden, pass));
+}
+
 TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
     const FrameBufferLayout layout = frameBufferLayout(36, 36, 27);
     EXPECT_EQ(layout.totalBytes, 396u);

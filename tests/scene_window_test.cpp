@@ -290,3 +290,61 @@ TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
     const Picture back = shot("sampling_back");
     EXPECT_EQ(differingShare(trilinear, back, 0), 0.0);
 }
+
+namespace {
+
+// Gives every texture of the level `flags` and builds the level's buffers anew.
+void markEveryTexture(int32_t flags) {
+    for (BspTexture& texture : currentLevel->textures) texture.flags = flags;
+    buildLevelArrays();
+}
+
+double meanBrightness(const Picture& p, int x0, int y0, int x1, int y1) {
+    const glm::vec3 mean = meanColour(p, x0, y0, x1, y1);
+    return (mean.r + mean.g + mean.b) / 3.0;
+}
+
+}  // namespace
+
+// The same level drawn as sky, added, multiplied: the texture flags decide
+// the pass and the mode, the static buffer and the client arrays agree, and
+// without flags the level is exactly as before. The upper left of the start
+// view shows walls and ceiling only (no figure, no text).
+TEST_F(SceneWindowTest, TextureFlagsDrawTheLevelAsSkyOrSeeThrough) {
+    const int x1 = 400, y1 = 250;
+    const Picture normal = shot("surfaces_none");
+    struct Mode {
+        const char* name;
+        int32_t flags;
+    };
+    for (const Mode& mode : {Mode{"sky", surfaceSky}, Mode{"add", surfaceAdd}, Mode{"multiply", surfaceMultiply}}) {
+        SCOPED_TRACE(mode.name);
+        markEveryTexture(mode.flags);
+        drawLevelFromBuffer = true;
+        const Picture picture = shot(std::string("surfaces_") + mode.name);
+        drawLevelFromBuffer = false;
+        EXPECT_EQ(differingShare(picture, shot(std::string("surfaces_") + mode.name + "_client"), 0), 0.0);
+        drawLevelFromBuffer = true;
+        EXPECT_GT(differingShare(picture, normal, 24, 0, 0, x1, y1), 0.5);
+        const double brightness = meanBrightness(picture, 0, 0, x1, y1);
+        if (mode.flags == surfaceSky) {
+            // A dark night sky, bluer than it is red, with a few stars.
+            const glm::vec3 mean = meanColour(picture, 0, 0, x1, y1);
+            EXPECT_LT(brightness, 25.0);
+            EXPECT_GT(mean.b, mean.r + 3.0f);
+            double stars = 0;
+            for (int y = 0; y < y1; ++y)
+                for (int x = 0; x < x1; ++x) stars += redOf(pixelAt(picture, x, y)) > 90;
+            EXPECT_GT(stars, 10.0);
+            EXPECT_LT(stars / (x1 * y1), 0.05);
+        } else if (mode.flags == surfaceAdd) {
+            // Every wall behind the first one shows through and adds to it.
+            EXPECT_GT(brightness, meanBrightness(normal, 0, 0, x1, y1) + 10.0);
+        } else {
+            // Multiplied onto the dark clear colour, the walls vanish into it.
+            EXPECT_LT(brightness, 12.0);
+        }
+    }
+    markEveryTexture(0);
+    EXPECT_EQ(differingShare(shot("surfaces_none_again"), normal, 0), 0.0);
+}

@@ -19,7 +19,8 @@ uniform sampler2D colorTexture;
 uniform sampler2D lightmapTexture;
 uniform vec4 item_color;
 // How a level face covers what lies behind it: 0 opaque, 1 cut out where its
-// picture's alpha is below half, 2 mixed by that alpha, 3 added, 4 multiplied.
+// picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
+// 3 added, 4 multiplied.
 uniform int surface_mode;
 
 out vec4 outData1;
@@ -103,7 +104,6 @@ void main() {
     float alpha = 1.0;
     if (render_level == 1) {
         vec4 surface = texture2D(colorTexture, surfaceCoord);
-        if (surface_mode == 1 && surface.a < 0.5) discard;
         alpha = surface.a;
         colour = levelColour(surface.rgb);
     } else if (render_level == 3) {
@@ -122,7 +122,10 @@ void main() {
     } else if (surface_mode == 4) {
         outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);
     } else {
-        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 2 ? alpha : 1.0);
+        // Cut-out faces are cut by the alpha test on this alpha, which only
+        // they switch on: a discard here would cost every face its early
+        // depth test.
+        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 1 || surface_mode == 2 ? alpha : 1.0);
     }
 
     float d = clamp(eyeDepth / farPlane, 0.0, 1.0);
