@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "game/collision.h"
+#include "support/files.h"
+#include "tests/support/real_maps.h"
 #include "support/log_text.h"
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/patch_mesh.h"
@@ -195,6 +198,59 @@ TEST(PatchMesh, TheLevelFileHoldsTheMeshAndItsOtherLumpsAsTheyWere) {
                                     size_t(level.lumpOffsets[lump]), size_t(level.lumpLengths[lump])) == 0)
             << lump;
     }
+}
+
+
+// A real map's curves, made into meshes as the installer does: no curved
+// surface is left, and a point on each former curve is solid to a box there,
+// where before most of them let it through.
+TEST(PatchMesh, ARealMapsCurvesBecomeSolidMeshes) {
+    std::string path;
+    for (const std::string& candidate : realMapPaths())
+        if (candidate.size() >= 11 && candidate.compare(candidate.size() - 11, 11, "/oa_dm3.bsp") == 0) path = candidate;
+    if (path.empty()) GTEST_SKIP() << "openarena-081-maps is not installed";
+    const std::string file = readFileText(path);
+    Level level;
+    captureOutput([&] { parseLevel(reinterpret_cast<const uint8_t*>(file.data()), file.size(), path, level); });
+    ASSERT_FALSE(level.failed);
+    std::vector<size_t> curves;
+    // The world's curves whose surfaces are solid; those of moving parts and
+    // of non-solid surfaces never stop anyone.
+    for (size_t f = size_t(level.firstFace); f <= size_t(level.lastFace) && f < level.faces.size(); ++f) {
+        const BspFace& face = level.faces[f];
+        if (face.type == 2 && size_t(face.texture) < level.textures.size() &&
+            textureIsSolid(level.textures[size_t(face.texture)]))
+            curves.push_back(f);
+    }
+    ASSERT_GT(curves.size(), 100u);
+    const CollisionWorld before = makeCollisionWorld(level);
+    ASSERT_GE(tessellatePatches(level).patches, int(curves.size()));
+    const std::string written = withLevelLumps(file, level, {lumpVertices, lumpMeshVerts, lumpFaces});
+    Level installed;
+    const std::string log = captureOutput(
+        [&] { parseLevel(reinterpret_cast<const uint8_t*>(written.data()), written.size(), path, installed); });
+    ASSERT_FALSE(installed.failed);
+    EXPECT_NE(log.find(", Type 2: 0\n"), std::string::npos) << log;
+    const CollisionWorld after = makeCollisionWorld(installed);
+    int solidBefore = 0, solidAfter = 0;
+    for (const size_t f : curves) {
+        const BspFace& face = installed.faces[f];
+        ASSERT_EQ(face.type, 3);
+        ASSERT_GE(face.numMeshVerts, 3);
+        // The middle of the mesh's middle triangle, away from the walls a
+        // curve often leans on, in the game's frame (y up).
+        const int32_t first = face.firstMeshVert + (face.numMeshVerts / 3 / 2) * 3;
+        glm::vec3 middle(0.0f);
+        for (int k = 0; k < 3; ++k) {
+            const float* p = installed.vertices[size_t(face.firstVertex + installed.meshVerts[size_t(first + k)])].position;
+            middle += glm::vec3(p[0], p[2], -p[1]) / 3.0f;
+        }
+        const glm::vec3 half(1.0f);
+        solidBefore += boxHitsWorld(before, middle, half);
+        solidAfter += boxHitsWorld(after, middle, half);
+    }
+    EXPECT_EQ(solidAfter, int(curves.size()));
+    EXPECT_LT(solidBefore, int(curves.size()) * 3 / 4) << "before, many curves let the box through";
 }
 
 }  // namespace
