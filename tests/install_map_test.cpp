@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/entities.h"
 #include "assets/level.h"
 #include "support/log_text.h"
 #include "support/window_harness.h"
@@ -169,6 +170,24 @@ std::vector<std::string> textureNames(const std::string& bytes) {
 // of full-bright faces) and curved surfaces become meshes. Every other lump
 // keeps its bytes, the map's own entities are all still there, and every
 // vertex keeps its place.
+// The map's own entities, each as its fields in one line, sorted; spawns of
+// any class count as one class, and entities of ours are left out.
+std::vector<std::string> keptEntities(const std::string& text) {
+    std::vector<std::string> kept;
+    for (const LevelEntity& entity : parseEntities(text)) {
+        std::string line;
+        bool ours = false;
+        for (const auto& [key, value] : entity.fields) {
+            const bool spawn = key == "classname" && (value.rfind("info_player_", 0) == 0 || value.rfind("team_CTF_", 0) == 0);
+            ours = ours || (key == "classname" && value.rfind("quendorax_", 0) == 0);
+            line += key + "=" + (spawn ? std::string("spawn") : value) + ";";
+        }
+        if (!ours) kept.push_back(line);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
 void expectTheMapsLumps(const std::string& installed, const std::string& original) {
     Level a, b;
     captureOutput([&] {
@@ -197,9 +216,9 @@ void expectTheMapsLumps(const std::string& installed, const std::string& origina
         EXPECT_EQ(a.textures[t].contents, b.textures[t].contents);
         EXPECT_EQ(a.textures[t].flags & ~(surfaceDrawMarks | surfaceSky), b.textures[t].flags & ~surfaceDrawMarks) << t;
     }
-    std::string own = b.entities;
-    while (!own.empty() && own.back() == '\0') own.pop_back();
-    EXPECT_EQ(a.entities.compare(0, own.size(), own), 0) << "the map's own entity text is not kept";
+    // Every entity of the map is kept with its fields; only the start may
+    // have moved to the front, under the class the loader starts at.
+    EXPECT_EQ(keptEntities(a.entities), keptEntities(b.entities)) << "the map's own entities are not kept";
     EXPECT_NE(a.entities.find("\"quendorax_enemy\""), std::string::npos);
 }
 

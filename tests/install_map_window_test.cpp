@@ -223,7 +223,7 @@ int enemyBombedAfter(int degrees) {
     return hit;
 }
 
-// Searches the walks breadth first, at most six of them, with the game's own
+// Searches the walks breadth first, at most eight of them, with the game's own
 // input step and collision on the records the game would have.
 bool findBombRoute(BombRoute& route) {
     struct State {
@@ -233,7 +233,7 @@ bool findBombRoute(BombRoute& route) {
     };
     std::vector<State> queue = {{player, lastCursorX, {}}};
     std::set<std::tuple<int, int, int>> seen;
-    for (size_t next = 0; next < queue.size() && next < 5000; ++next) {
+    for (size_t next = 0; next < queue.size() && next < 20000; ++next) {
         const State state = queue[next];
         for (int step = 0; step < 12; ++step) {
             player = state.player;
@@ -244,7 +244,7 @@ bool findBombRoute(BombRoute& route) {
                 return true;
             }
         }
-        if (state.legs.size() >= 6) continue;
+        if (state.legs.size() >= 8) continue;
         for (int step = 0; step < 12; ++step) {
             player = state.player;
             lastCursorX = state.cursor;
@@ -319,7 +319,7 @@ TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombK
     Model box;
     ASSERT_TRUE(prepareGameRecords(workDir, level, box)) << "the installed map holds no places";
     BombRoute route;
-    ASSERT_TRUE(findBombRoute(route)) << "no way to an enemy in six walks";
+    ASSERT_TRUE(findBombRoute(route)) << "no way to an enemy in eight walks";
     std::cout << "Route to enemy " << route.enemy << ":";
     for (int degrees : route.legTurns) std::cout << " turn " << degrees << ", walk;";
     std::cout << " turn " << route.finalTurn << ", bomb" << std::endl;

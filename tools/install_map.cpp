@@ -173,7 +173,7 @@ void placeThingsInLevel(const fs::path& root, std::string& bsp, Level& level, st
     const MapPlaces places = chooseMapPlaces(level, space, character, character);
     if (placesChangeLevel(places)) bsp = levelWithPlaces(bsp, level, places);
     const std::string among = " among the map's " + std::to_string(places.candidates) + " spawn and item entities";
-    const std::string start = places.startEntity >= 0 ? "; the start moved to another spawn, with room for the player and the places around it" : "";
+    const std::string start = places.startEntity >= 0 ? "; the start moved to another spawn, with room for the player, a view ahead and the places around it" : "";
     if (!placesComplete(places)) {
         summary = "Places: only " + std::to_string(places.enemiesFound) + " of " + std::to_string(enemyTotal) +
                   " enemy places and " + std::to_string(places.itemPlacesFound) + " of " +

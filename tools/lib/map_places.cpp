@@ -44,7 +44,9 @@ constexpr float samePlace = 32.0f;
 // Where the map's entities offer too few places, points of the floor the
 // player reaches are tried too, one every this many units.
 constexpr float floorSampleSpacing = 64.0f;
-// Starts searched from at most, the loader's own first.
+// A first view this deep shows the map, not a wall.
+constexpr float goodFirstView = 600.0f;
+// Starts searched from at most.
 constexpr size_t mostStartsTried = 64;
 
 float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -341,11 +343,19 @@ glm::vec3 spawnEye(const std::string& origin) {
     return filePointOf(playerStartPosition(start));
 }
 
+// How far the first view from an eye reaches before a wall, counted up to
+// goodFirstView, so that every start that looks far enough ranks the same.
+float firstViewDepth(const Search& search, const glm::vec3& eye) {
+    const RayHit hit = castRay(search.rays, eye, glm::vec3(1.0f, 0.0f, 0.0f), goodFirstView);
+    return hit.face < 0 ? goodFirstView : std::min(hit.distance, goodFirstView);
+}
+
 // A start the installed level may begin at: a spawn entity, -1 for the one
 // the loader takes itself.
 struct StartChoice {
     int entity = -1;
     glm::vec3 eye;  // the file's frame
+    float viewDepth = 0.0f;
 };
 
 // The starts worth a search: the loader's own when it is in open space with
@@ -370,6 +380,12 @@ std::vector<StartChoice> playableStarts(const Search& search, const std::vector<
             loaders = false;
         }
     if (starts.empty()) starts.push_back(StartChoice{-1, loaderEye});
+    // The game starts every level looking the same way (along the file's
+    // +x): a start whose first view is a wall a step ahead comes after those
+    // that look into the map.
+    for (StartChoice& start : starts) start.viewDepth = firstViewDepth(search, start.eye);
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const StartChoice& a, const StartChoice& b) { return a.viewDepth > b.viewDepth; });
     return starts;
 }
 
