@@ -199,10 +199,12 @@ LevelDescription describeLevel() {
     d.title = "Quendorax: Halls of the Patrol";
     d.ambient = glm::vec3(0.15f, 0.15f, 0.18f);
     // The first view runs east down hall C, 1260 units to its far wall: the
-    // patrol across it straight ahead, the item place on the left, lamps
-    // over both. The eye stands at (60, 1500), on the middle enemy's start line.
+    // patrol across it ahead, the item place on the left, lamps over both.
+    // The eye stands at (60, 1420), 80 units beside the middle enemy's start,
+    // so the player's own figure does not hide that enemy, and a bomb laid
+    // walking straight at it still reaches it.
     d.playerStart[0] = 50;
-    d.playerStart[1] = 1470;
+    d.playerStart[1] = 1390;
     d.playerStart[2] = 64;
 
     // Rooms: A, M, B in the south, C across the middle, D in the north.
