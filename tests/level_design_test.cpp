@@ -697,6 +697,47 @@ TEST_F(LevelDesign, LightmapsAreBrightWithContrast) {
     EXPECT_GE(texels[texels.size() * 9 / 10] - texels[texels.size() / 10], 60);
 }
 
+// The first view after the intro looks into the level, not at a wall: down
+// the view a far wall stands more than 600 units away, the player can walk a
+// long way forward, and a lamp, the first item place and an enemy's start
+// stand in the view with nothing in front of them.
+TEST_F(LevelDesign, TheFirstViewLooksDownAHallAtALampTheItemAndAnEnemy) {
+    const glm::vec3 eye(player.x, -player.z, player.y);
+    const glm::vec3 ahead(sinDegrees(player.heading), cosDegrees(player.heading), 0.0f);
+    const glm::vec3 right(ahead.y, -ahead.x, 0.0f);
+    RayHit far = castRay(levelRays(*level), eye, ahead, 1e5f);
+    ASSERT_GE(far.face, 0);
+    EXPECT_GT(far.distance, 600.0f);
+    EXPECT_LT(far.distance, 1450.0f);
+
+    // The projection's 60 degrees up and down on a 4:3 screen, a margin off each edge.
+    const float tanUp = std::tan(glm::radians(30.0f)) * 0.9f, tanSide = tanUp * 4.0f / 3.0f;
+    auto inSight = [&](glm::vec3 point, float nearEnough) {
+        const glm::vec3 to = point - eye;
+        const float depth = glm::dot(to, ahead), distance = glm::length(to);
+        if (depth < 50.0f || std::fabs(glm::dot(to, right)) > depth * tanSide || std::fabs(to.z) > depth * tanUp)
+            return false;
+        RayHit hit = castRay(levelRays(*level), eye, to / distance, distance);
+        return hit.face < 0 || hit.distance >= distance - nearEnough;
+    };
+    int lamps = 0;
+    for (const EntityLight& light : entityLights(level->entities)) lamps += inSight(light.origin, 20.0f);
+    EXPECT_GE(lamps, 1);
+    EXPECT_TRUE(inSight(glm::vec3(startItems[0].x, -startItems[0].z, startItems[0].y), 0.0f));
+    int enemiesSeen = 0;
+    for (const EnemyStart& s : enemyStarts) enemiesSeen += inSight(glm::vec3(s.x, -s.z, s.y), 0.0f);
+    EXPECT_GE(enemiesSeen, 1);
+
+    int steps = 0;
+    const float c = cosDegrees(player.heading), si = sinDegrees(player.heading);
+    while (steps < 100 && !playerBlocked(6.0f * c, 6.0f * si)) {
+        player.z -= 5.0f * c;
+        player.x += 5.0f * si;
+        ++steps;
+    }
+    EXPECT_EQ(100, steps) << "the walk ahead ends after " << steps * 5 << " units";
+}
+
 // Each lamp shows itself: a face next to the light glows at full strength.
 TEST_F(LevelDesign, EveryLampHasAFullBrightGlowNextToItsLight) {
     for (const EntityLight& light : entityLights(level->entities)) {

@@ -30,7 +30,7 @@ const View views[] = {
     {"room_a_north", 212.0f, -400.0f, 0.0f},
     {"room_m_north", 660.0f, -420.0f, 0.0f},
     {"room_b_north", 1108.0f, -400.0f, 0.0f},
-    {"hall_c_east", 60.0f, -1500.0f, 90.0f},
+    {"hall_c_west", 1260.0f, -1500.0f, 270.0f},
     {"hall_d_north", 660.0f, -1850.0f, 0.0f},
     {"hall_d_south", 400.0f, -2400.0f, 180.0f},
 };

@@ -2,8 +2,8 @@
 // directory: maps/q3dm1.bsp and textures/quendorax/*.jpg|tga.
 //
 // The level is described here in the file's frame (z up; a game point is
-// (x, z, -y)). Five rooms: three side by side in the south (A west, M middle
-// with the player start, B east), the tall hall C with the two item places
+// (x, z, -y)). Five rooms: three side by side in the south (A west, M middle,
+// B east), the tall hall C with the player start and the two item places
 // across the middle, and the long hall D in the north. The enemies patrol
 // straight lines that are kept clear: A along x = 216, C along x = 667,
 // B along x = 1097, D along x = 960 and on the diagonal through (369, 2200).
@@ -26,7 +26,7 @@
 
 namespace {
 
-enum TextureSlot { Bricks, FloorTiles, Ceiling, Stone, Metal, Trim, Pipe, Flare, Haze };
+enum TextureSlot { Bricks, FloorTiles, Ceiling, Stone, Metal, Trim, Pipe, Flare, Haze, Lantern };
 
 constexpr float wallThickness = 32.0f;
 constexpr float doorTop = 176.0f;
@@ -128,24 +128,67 @@ void addPillar(LevelDescription& d, float x, float y, float radius, int sides, f
     d.prisms.push_back(p);
 }
 
-// A lamp hanging from the ceiling: a metal canopy, a rod and a glowing
-// lantern around the light itself, so the lamp shows where its light comes from.
+// A lamp hanging from the ceiling: a canopy and a rod hold a lantern whose
+// ribbed glass glows around the light, framed by four corner posts under a
+// stepped roof, so from across a hall it reads as a lamp and not a box.
 void addLamp(LevelDescription& d, glm::vec3 at, float ceiling, float intensity, glm::vec3 colour) {
     d.lights.push_back({at, intensity, colour});
-    addBox(d, {at.x - 12, at.y - 12, ceiling - 8}, {at.x + 12, at.y + 12, ceiling}, Metal, Metal, Metal);
-    addBox(d, {at.x - 2, at.y - 2, at.z + 10}, {at.x + 2, at.y + 2, ceiling - 8}, Pipe, Pipe, Pipe);
-    addBox(d, {at.x - 10, at.y - 10, at.z - 10}, {at.x + 10, at.y + 10, at.z + 10}, Flare, Flare, Flare);
-    d.boxes.back().glow = true;
-    d.boxes.back().glowColor = glm::min(colour * 1.25f, glm::vec3(1.0f));
+    const float glass = 8, post = 2, glassLow = -10, glassHigh = 16;
+    // The glass glows in the lamp's colour; the frame is lit evenly and
+    // dimly, as its own light leaves it dark against the glass, and like the
+    // glass it throws no shadow, so the lamp lights the room as a bare light would.
+    const glm::vec3 frameLight = glm::vec3(0.22f) + colour * 0.08f;
+    auto box = [&](glm::vec3 low, glm::vec3 high, int texture, glm::vec3 glow = glm::vec3(0.0f)) {
+        addBox(d, at + low, at + high, texture, texture, texture);
+        d.boxes.back().glow = glow != glm::vec3(0.0f);
+        d.boxes.back().glowColor = glow;
+    };
+    box({-glass, -glass, glassLow}, {glass, glass, glassHigh}, Lantern, glm::min(colour * 1.25f, glm::vec3(1.0f)));
+    // The posts stand round the glass's corners, a little below it as feet;
+    // their tops vanish under the roof, so no two faces share a plane.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            glm::vec3 corner(sx * glass, sy * glass, 0);
+            box(corner - glm::vec3(post, post, 0) + glm::vec3(0, 0, glassLow - 3),
+                corner + glm::vec3(post, post, glassHigh), Metal, frameLight);
+        }
+    box({-11, -11, glassHigh}, {11, 11, glassHigh + 3}, Metal, frameLight);
+    box({-7, -7, glassHigh + 3}, {7, 7, glassHigh + 6}, Metal, frameLight);
+    box({-3.5f, -3.5f, glassHigh + 6}, {3.5f, 3.5f, glassHigh + 9}, Metal, frameLight);
+    box({-1.5f, -1.5f, glassHigh + 9}, {1.5f, 1.5f, ceiling - 6 - at.z}, Pipe);
+    box({-10, -10, ceiling - 6 - at.z}, {10, 10, ceiling - at.z}, Metal);
     // The sprite stays for the loaders; nothing a player sees depends on it.
     d.billboards.push_back({at + glm::vec3(0, 0, 20), colour, Flare});
 }
 
+// The lantern's glass: upright ribs, each brightest along its middle, and a
+// faint frost. Its values stay low, as the full-bright light doubles them.
+Picture paintLanternGlass() {
+    const int size = 64, ribs = 4;
+    Picture p;
+    p.width = p.height = size;
+    p.channels = 4;
+    p.pixels.resize(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float across = std::fmod((x + 0.5f) * ribs / size, 1.0f);
+            const float rib = std::sin(3.14159265f * across);
+            const float frost = tileNoise(x / 4.0f, y / 4.0f, size / 4, 211);
+            const float v = 0.1f + 0.24f * rib * rib + 0.03f * frost;
+            uint8_t* px = &p.pixels[(static_cast<size_t>(y) * size + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(255 * v));
+            px[1] = static_cast<uint8_t>(std::lround(255 * v * 0.96f));
+            px[2] = static_cast<uint8_t>(std::lround(255 * v * 0.88f));
+            px[3] = 255;
+        }
+    return p;
+}
+
 LevelDescription describeLevel() {
     LevelDescription d;
-    const char* names[] = {"bricks", "floor_tiles", "ceiling", "stone", "metal", "trim", "pipe", "flare", "haze"};
-    const float spans[] = {128, 256, 128, 256, 128, 16, 128, 32, 64};
-    for (int i = 0; i < 9; ++i) {
+    const char* names[] = {"bricks", "floor_tiles", "ceiling", "stone", "metal", "trim", "pipe", "flare", "haze", "lantern"};
+    const float spans[] = {128, 256, 128, 256, 128, 16, 128, 32, 64, 16};
+    for (int i = 0; i < 10; ++i) {
         BspTexture t;
         t.name = std::string("textures/quendorax/") + names[i];
         t.flags = 0;
@@ -155,8 +198,13 @@ LevelDescription describeLevel() {
     }
     d.title = "Quendorax: Halls of the Patrol";
     d.ambient = glm::vec3(0.15f, 0.15f, 0.18f);
-    d.playerStart[0] = 550;  // eye at (560, 420) in the file's plane, in room M
-    d.playerStart[1] = 390;
+    // The first view runs east down hall C, 1260 units to its far wall: the
+    // patrol across it ahead, the item place on the left, lamps over both.
+    // The eye stands at (60, 1420), 80 units beside the middle enemy's start,
+    // so the player's own figure does not hide that enemy, and a bomb laid
+    // walking straight at it still reaches it.
+    d.playerStart[0] = 50;
+    d.playerStart[1] = 1390;
     d.playerStart[2] = 64;
 
     // Rooms: A, M, B in the south, C across the middle, D in the north.
@@ -208,8 +256,8 @@ LevelDescription describeLevel() {
     addBox(d, {0, 1664, -16}, {448, 1688, 224}, Bricks, Stone, Bricks);
     addBox(d, {880, 1664, -16}, {1320, 1688, 224}, Bricks, Stone, Bricks);
 
-    // Room M, where the player starts: a pillar in the middle, lit from
-    // both lamps, which stand off its axis so every side sees one.
+    // Room M: a pillar in the middle, lit from both lamps, which stand off
+    // its axis so every side sees one.
     addPillar(d, 660, 720, 24, 8, 256, Stone);
 
     // Room A: stacked crates in the south-west corner, off the patrol along x = 216.
@@ -247,7 +295,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dataDir = argv[1];
-    if (!saveSurfaceTextures(paintSurfaceTextures(), dataDir)) {
+    std::vector<SurfaceTexture> textures = paintSurfaceTextures();
+    textures.push_back({std::string(defaultTextureFolder) + "lantern", true, paintLanternGlass()});
+    if (!saveSurfaceTextures(textures, dataDir)) {
         std::fprintf(stderr, "make_level: could not write the textures\n");
         return 1;
     }
