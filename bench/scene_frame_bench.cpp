@@ -1,9 +1,11 @@
 // Frame times of the scene pass in a real window (Mesa llvmpipe on Xvfb,
-// 1024 x 768, vsync off): the median milliseconds of an empty frame (clear
-// and swap), of the level faces alone and of the full frame, at the start of
+// 1024 x 768, vsync off): the median milliseconds of the window floor (clear
+// of colour and depth and the swap of the same 4-sample window, measured in
+// the same run), of the swap alone, of the level faces alone and of the full
+// frame, with the full frame's ratio to the floor, at the start of
 // the default level and of the largest real map (by world faces, installed
 // with tools/install_map into a scratch copy of data/), each also as a ratio
-// to the empty frame; and the start-up time from process start to the first
+// to the floor; and the start-up time from process start to the first
 // frame, without the title picture's 2 s wait (the sound's start-up, opening
 // the device and reading the sound files, is one of its steps); and the
 // per-frame sound update (events, voices placed around the eye) with three
@@ -103,9 +105,17 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     shutdownGraphics();
 }
 
-// Clear and swap only: what any frame costs at least.
+// The window floor: clear of colour and depth and the swap of the same
+// 4-sample window the game draws into, what any frame costs at least.
 void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwSwapInterval(0);
+    glfwPollEvents();
+    glfwSwapBuffers(gameWindow);
+}
+
+// The swap alone, no clear: the part of the floor the window's samples cost.
+void swapOnlyFrame() {
     glfwSwapInterval(0);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
@@ -133,6 +143,23 @@ struct FrameTime {
     double cpu = 0.0;
 };
 
+// Wall-clock and CPU milliseconds of one frame drawn by `frame`, added to the lists.
+template <typename Frame>
+void timeFrame(Frame frame, std::vector<double>& times, std::vector<double>& cpuTimes) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMilliseconds();
+    frame();
+    glFinish();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpuTimes.push_back(cpuMilliseconds() - cpuStart);
+}
+
+FrameTime medians(std::vector<double>& times, std::vector<double>& cpuTimes) {
+    std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+}
+
 // Median times of `frames` frames drawn by `frame`, after a warm-up. The CPU
 // time leaves out the X server's share but hardly moves when other processes
 // load the machine, so it shows changes the wall clock buries in noise.
@@ -141,20 +168,26 @@ FrameTime medianMilliseconds(int frames, Frame frame) {
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
     std::vector<double> times, cpuTimes;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuMilliseconds();
-        frame();
-        glFinish();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        cpuTimes.push_back(cpuMilliseconds() - cpuStart);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpuTimes.begin(), cpuTimes.end());
-    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+    for (int i = 0; i < frames; ++i) timeFrame(frame, times, cpuTimes);
+    return medians(times, cpuTimes);
 }
 
-// One line: wall median, its ratio to the empty frame, and the CPU median.
+// The medians of two kinds of frame measured in turns of five frames each, so
+// that a change of the machine's load between them moves both alike: the
+// ratio of the two is what the floor comparison needs.
+template <typename FrameA, typename FrameB>
+std::pair<FrameTime, FrameTime> medianPair(int frames, FrameA a, FrameB b) {
+    for (int i = 0; i < 10; ++i) a(), b();
+    glFinish();
+    std::vector<double> timesA, cpuA, timesB, cpuB;
+    for (int i = 0; i < frames; i += 5) {
+        for (int k = 0; k < 5; ++k) timeFrame(a, timesA, cpuA);
+        for (int k = 0; k < 5; ++k) timeFrame(b, timesB, cpuB);
+    }
+    return {medians(timesA, cpuA), medians(timesB, cpuB)};
+}
+
+// One line: wall median, its ratio to the window floor, and the CPU median.
 void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
     std::printf("  %-25s%8.2f ms  x %5.2f  (cpu %6.2f ms  x %5.2f)\n", what, t.wall, t.wall / empty.wall, t.cpu,
                 t.cpu / empty.cpu);
@@ -164,20 +197,24 @@ void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
 void measureLevel(const std::string& name, int frames) {
     options = Options{};
     options.vsync = false;
-    const FrameTime empty = medianMilliseconds(frames, emptyFrame);
+    sceneContent = SceneContent::full;
+    // The floor and the full frame in turns: their ratio is the goal's measure.
+    const auto [empty, full] = medianPair(frames, emptyFrame, renderScene);
+    const FrameTime swapOnly = medianMilliseconds(frames, swapOnlyFrame);
     sceneContent = SceneContent::levelOnly;
     const FrameTime level = medianMilliseconds(frames, renderScene);
     sceneContent = SceneContent::full;
-    const FrameTime full = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = false;
     const FrameTime fullClient = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = true;
     const FrameTime composition = medianMilliseconds(frames, compositionFrame);
     std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelRuns.size());
-    printLine("empty frame", empty, empty);
+    printLine("window floor (clear+swap)", empty, empty);
+    printLine("swap only", swapOnly, empty);
     printLine("level faces alone", level, empty);
     printLine("full frame", full, empty);
     std::printf("  full frame rate          %8.1f fps\n", 1000.0 / full.wall);
+    std::printf("  full frame / floor       %8.2f      (goal at most 2.60)\n", full.wall / empty.wall);
     printLine("full, level client arrays", fullClient, empty);
     printLine("composition alone", composition, empty);
     std::fflush(stdout);
