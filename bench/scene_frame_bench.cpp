@@ -17,15 +17,25 @@
 //   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
+//   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
 // level's pictures the frame-time work must not change (the start view, the
 // start turned three times, looking down the long rooms, and wireframe) as
 // PNG files in DIR, to compare before and after a change; "startup" ends after
-// the start-up figures (run it under perf to profile the start-up alone).
+// the start-up figures (run it under perf to profile the start-up alone);
+// "shots" also saves for each view focus-NAME.png, white where the
+// depth-of-field pass leaves the picture exactly sharp. "compare" reads the
+// shots of two such folders and prints for each picture the largest
+// per-pixel difference (of 255, any channel) over the pixels in focus, in the centre (the
+// middle fifth of the width and height, where the autofocus looks) and
+// everywhere, then over the whole picture, and the share of pixels that
+// differ by more than 1; with DIFFS it writes each difference, eight times
+// amplified, as a PNG file there to look at.
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <IL/il.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +67,8 @@
 #include "render/picture.h"
 #include "render/scene.h"
 #include "app/level_world.h"
+#include "assets/picture_pixels.h"
+#include "tools/lib/image_file.h"
 #include "tests/support/log_text.h"
 #include "tests/support/real_maps.h"
 
@@ -157,7 +169,8 @@ void timeFrame(Frame frame, std::vector<double>& times, std::vector<double>& cpu
 FrameTime medians(std::vector<double>& times, std::vector<double>& cpuTimes) {
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
-    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+    static const int pct = getenv("QX_PCT") ? atoi(getenv("QX_PCT")) : 50;
+    return FrameTime{times[times.size() * pct / 100], cpuTimes[cpuTimes.size() * pct / 100]};
 }
 
 // Median times of `frames` frames drawn by `frame`, after a warm-up. The CPU
@@ -227,6 +240,38 @@ void saveWindow(const std::string& file) {
     if (std::system(command.c_str()) != 0) std::cerr << "no screenshot " << file << std::endl;
 }
 
+// Where the depth-of-field pass leaves the picture exactly sharp: the same
+// focus and blur-amount maths as shader/depthOfField.vert and .frag, on the
+// stored distances of the last scene; white where the amount is 0.
+RgbImage focusMask() {
+    std::vector<uint8_t> stored(size_t(windowWidth) * windowHeight * 4);
+    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const auto depthAt = [&](int x, int y) {
+        const uint8_t* t = &stored[(size_t(y) * windowWidth + size_t(x)) * 4];
+        return t[2] > 127 ? float(t[0]) / 255.0f + float(t[1]) / 255.0f / 255.0f : 1.0f;
+    };
+    const float figureDepth = 0.03f;
+    const float spots[5][2] = {{0.5f, 0.5f}, {0.46f, 0.45f}, {0.54f, 0.45f}, {0.46f, 0.55f}, {0.54f, 0.55f}};
+    float inverseSum = 0.0f, count = 0.0f;
+    for (const auto& spot : spots) {
+        const float d = depthAt(int(spot[0] * windowWidth), int(spot[1] * windowHeight));
+        if (d >= figureDepth) inverseSum += 1.0f / d, count += 1.0f;
+    }
+    const float focus = count == 0.0f ? figureDepth : std::clamp(count / inverseSum, figureDepth, 0.6f);
+    RgbImage mask = makeImage(windowWidth, windowHeight);
+    for (int y = 0; y < windowHeight; ++y)
+        for (int x = 0; x < windowWidth; ++x) {
+            const float d = depthAt(x, y);
+            const float off = 1.0f - std::min(d, focus) / std::max(d, focus);
+            const bool sharp = d < figureDepth || off <= 0.12f;
+            // The texture's row 0 is the window's bottom row.
+            std::fill_n(imagePixel(mask, x, windowHeight - 1 - y), 3, sharp ? 255 : 0);
+        }
+    return mask;
+}
+
 // A few frames at each of a fixed set of views (game updates stopped, so the
 // enemies and the item stand still), each saved.
 void saveViews(const std::string& dir) {
@@ -253,6 +298,7 @@ void saveViews(const std::string& dir) {
         options.wireframe = view.wireframe;
         for (int i = 0; i < 3; ++i) renderScene();
         saveWindow(dir + "/" + view.name + ".png");
+        writeFileBytes(dir + "/focus-" + view.name + ".png", encodePng(focusMask()));
     }
     player = start;
     options.wireframe = false;
@@ -292,9 +338,72 @@ void measureSound(int frames) {
     std::fflush(stdout);
 }
 
+// A saved shot as 3-byte pixels, through the image library; false when unreadable.
+bool readShot(const std::string& file, RgbPixels& picture) {
+    const ILuint image = ilGenImage();
+    ilBindImage(image);
+    bool ok = ilLoadImage(file.c_str()) == IL_TRUE;
+    uint8_t* data = ok ? convertBoundImage(IL_RGB, picture.width, picture.height) : nullptr;
+    if (data) picture.bytes.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
+    ilDeleteImage(image);
+    return data != nullptr;
+}
+
+// The shots of two folders compared picture by picture; 1 when one is
+// missing. A pixel counts as in focus where "focus-NAME.png" (from AFTER, or
+// else BEFORE) is white: the pass leaves it exactly sharp.
+int compareShots(const std::string& before, const std::string& after, const std::string& diffs) {
+    ilInit();
+    int result = 0;
+    for (const char* name : {"start", "turned90", "turned180", "turned270", "down", "wireframe"}) {
+        RgbPixels a, b, focus;
+        if (!readShot(before + "/" + name + ".png", a) || !readShot(after + "/" + name + ".png", b) ||
+            a.width != b.width || a.height != b.height) {
+            std::printf("%-10s missing or of another size\n", name);
+            result = 1;
+            continue;
+        }
+        const bool haveFocus = (readShot(after + "/focus-" + name + ".png", focus) ||
+                                readShot(before + "/focus-" + name + ".png", focus)) &&
+                               focus.width == a.width && focus.height == a.height;
+        int centreMax = 0, focusMax = 0, wholeMax = 0;
+        size_t differing = 0, inFocus = 0, centre = 0, centreFocus = 0;
+        RgbImage diff = makeImage(a.width, a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+                int largest = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(int(a.bytes[at + c]) - int(b.bytes[at + c]));
+                    largest = std::max(largest, d);
+                    imagePixel(diff, x, y)[c] = uint8_t(std::min(255, d * 8));
+                }
+                wholeMax = std::max(wholeMax, largest);
+                differing += largest > 1;
+                const bool inCentre = x >= a.width * 2 / 5 && x < a.width * 3 / 5 && y >= a.height * 2 / 5 &&
+                                      y < a.height * 3 / 5;
+                centre += inCentre;
+                if (haveFocus && focus.bytes[at] > 127) {
+                    ++inFocus;
+                    focusMax = std::max(focusMax, largest);
+                    if (inCentre) ++centreFocus, centreMax = std::max(centreMax, largest);
+                }
+            }
+        const double pixels = double(size_t(a.width) * size_t(a.height));
+        std::printf("%-10s in focus %5.1f %% of the picture, %5.1f %% of the centre: largest difference there %3d "
+                    "(centre), %3d (all); whole picture %3d, off by more than 1: %5.2f %%\n",
+                    name, 100.0 * double(inFocus) / pixels, 100.0 * double(centreFocus) / double(centre), centreMax,
+                    focusMax, wholeMax, 100.0 * double(differing) / pixels);
+        if (!haveFocus) std::printf("           (no focus-%s.png: nothing counted as in focus)\n", name);
+        if (!diffs.empty()) writeFileBytes(diffs + "/" + name + "-diff.png", encodePng(diff));
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::string(argv[1]) == "compare") return compareShots(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
                argc > 2 ? argv[2] : nullptr, nullptr);
