@@ -169,8 +169,7 @@ void timeFrame(Frame frame, std::vector<double>& times, std::vector<double>& cpu
 FrameTime medians(std::vector<double>& times, std::vector<double>& cpuTimes) {
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
-    static const int pct = getenv("QX_PCT") ? atoi(getenv("QX_PCT")) : 50;
-    return FrameTime{times[times.size() * pct / 100], cpuTimes[cpuTimes.size() * pct / 100]};
+    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
 }
 
 // Median times of `frames` frames drawn by `frame`, after a warm-up. The CPU
