@@ -2,6 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -61,31 +65,75 @@ void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table) {
     }
 }
 
-// Consecutive faces with the same two textures become one run; the order of
-// the triangles stays that of the faces.
+// Faces are keyed by their two textures and the cube their middle lies in;
+// each key's faces keep their order, and the keys come in the order of their
+// first faces.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
     batch = LevelBatch{};
+    struct Key {
+        uint32_t colorTexture, lightmapTexture;
+        int32_t cell[3];
+        bool operator<(const Key& o) const {
+            return std::tie(colorTexture, lightmapTexture, cell[0], cell[1], cell[2]) <
+                   std::tie(o.colorTexture, o.lightmapTexture, o.cell[0], o.cell[1], o.cell[2]);
+        }
+    };
+    std::map<Key, size_t> groupOf;
+    std::vector<std::vector<size_t>> groups;
+    std::vector<Key> keys;
     for (size_t e = 0; e < table.size(); ++e) {
         const BspFace& face = level.faces[size_t(level.firstFace) + e];
-        if (!isDrawnFace(face)) continue;
         const FaceArrays& entry = table[e];
-        const uint32_t base = uint32_t(batch.positions.size() / 4);
-        append(batch.positions, entry.positions);
-        append(batch.normals, entry.normals);
-        append(batch.colors, entry.colors);
-        append(batch.texCoords, entry.texCoords);
-        append(batch.lightmapCoords, entry.lightmapCoords);
-        const int32_t firstIndex = int32_t(batch.indices.size());
-        for (int32_t k = 0; k < entry.indexCount; ++k) batch.indices.push_back(base + uint32_t(entry.indices[size_t(k)]));
-        const uint32_t colorTexture =
-            size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
-        const uint32_t lightmapTexture = lightmapTextureFor(level, face);
-        if (!batch.runs.empty() && batch.runs.back().colorTexture == colorTexture &&
-            batch.runs.back().lightmapTexture == lightmapTexture) {
-            batch.runs.back().indexCount += entry.indexCount;
-        } else {
-            batch.runs.push_back({colorTexture, lightmapTexture, firstIndex, entry.indexCount});
+        if (!isDrawnFace(face) || entry.positions.empty()) continue;
+        Key key{};
+        key.colorTexture = size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
+        key.lightmapTexture = lightmapTextureFor(level, face);
+        const size_t vertices = entry.positions.size() / 4;
+        for (int k = 0; k < 3; ++k) {
+            float sum = 0.0f;
+            for (size_t v = 0; v < vertices; ++v) sum += entry.positions[v * 4 + size_t(k)];
+            const float cell = std::floor(sum / float(vertices) / batchCellSize);
+            // A middle that is not a number or far out shares one cell.
+            key.cell[k] = cell == cell ? int32_t(std::clamp(cell, -1.0e6f, 1.0e6f)) : 0;
         }
+        const auto found = groupOf.find(key);
+        if (found != groupOf.end()) {
+            groups[found->second].push_back(e);
+        } else {
+            groupOf.emplace(key, groups.size());
+            groups.push_back({e});
+            keys.push_back(key);
+        }
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        LevelRun run;
+        run.colorTexture = keys[g].colorTexture;
+        run.lightmapTexture = keys[g].lightmapTexture;
+        run.firstIndex = int32_t(batch.indices.size());
+        run.firstFace = int32_t(batch.faces.size());
+        run.faceCount = int32_t(groups[g].size());
+        bool first = true;
+        for (size_t e : groups[g]) {
+            batch.faces.push_back(int32_t(e));
+            const FaceArrays& entry = table[e];
+            const uint32_t base = uint32_t(batch.positions.size() / 4);
+            append(batch.positions, entry.positions);
+            append(batch.normals, entry.normals);
+            append(batch.colors, entry.colors);
+            append(batch.texCoords, entry.texCoords);
+            append(batch.lightmapCoords, entry.lightmapCoords);
+            for (int32_t k = 0; k < entry.indexCount; ++k)
+                batch.indices.push_back(base + uint32_t(entry.indices[size_t(k)]));
+            run.indexCount += entry.indexCount;
+            for (size_t v = 0; v + 3 < entry.positions.size(); v += 4)
+                for (int k = 0; k < 3; ++k) {
+                    const float p = entry.positions[v + size_t(k)];
+                    run.bounds.min[k] = first ? p : std::min(run.bounds.min[k], p);
+                    run.bounds.max[k] = first ? p : std::max(run.bounds.max[k], p);
+                    if (k == 2) first = false;
+                }
+        }
+        batch.runs.push_back(run);
     }
 }
 
@@ -133,6 +181,10 @@ void buildLevelArrays() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     levelRuns = std::move(levelBatch.runs);
+    levelRunFaces = std::move(levelBatch.faces);
+    levelRunBounds.clear();
+    for (const LevelRun& run : levelRuns) levelRunBounds.push_back(run.bounds);
+    levelRunOrder.assign(levelRuns.size(), 0);
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,6 +22,7 @@
 #include "render/client_arrays.h"
 #include "render/depth_of_field.h"
 #include "render/message_drawing.h"
+#include "render/overlay_area.h"
 #include "render/particles.h"
 #include "render/radar.h"
 
@@ -218,26 +221,52 @@ void beginLevelTextures() {
     glUniform1i(scene.lightmapTexture, 1);
 }
 
-// Face by face from the client arrays, in face order.
-void drawLevelFromMemory(const Level& level) {
-    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
-        const BspFace& face = level.faces[size_t(i)];
-        if (!isDrawnFace(face)) continue;
-        const FaceArrays& arrays = faceArrays[size_t(i - level.firstFace)];
-        bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
-        bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
-        pointAt(scene.vertex, 4, arrays.positions.data());
-        pointAt(scene.normal, 4, arrays.normals.data());
-        pointAt(scene.color, 3, arrays.colors.data());
-        pointAt(scene.texture, 2, arrays.texCoords.data());
-        pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
-        glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+// The eye's place in the world: the translation of the inverse view matrix.
+glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(view)[3]); }
+
+// This frame's batches into levelRunOrder; returns their count. With culling
+// on, only those whose bounds reach into the view (its planes taken from the
+// matrices as they stand, so a camera that moved without a frustum update is
+// still right), nearest first, so that what lies behind is mostly rejected
+// by the depth test before it is shaded; with culling off, every batch in
+// order. Both paths draw by it, so they draw the same triangles in the same
+// order.
+int32_t planLevelBatches() {
+    const int32_t total = int32_t(std::min(levelRuns.size(), levelRunOrder.size()));
+    int32_t count = 0;
+    if (options.frustumCulling) {
+        const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+        for (int32_t i = 0; i < total; ++i)
+            if (boxMayBeVisible(view, levelRunBounds[size_t(i)])) levelRunOrder[size_t(count++)] = i;
+        orderFrontToBack(levelRunBounds.data(), eyePosition(viewMatrix), levelRunOrder.data(), count);
+    } else {
+        for (int32_t i = 0; i < total; ++i) levelRunOrder[size_t(count++)] = i;
+    }
+    return count;
+}
+
+// The planned batches face by face from the client arrays.
+void drawLevelFromMemory(const Level& level, int32_t batchCount) {
+    for (int32_t k = 0; k < batchCount; ++k) {
+        const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
+        for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
+            const int32_t entry = levelRunFaces[size_t(f)];
+            const BspFace& face = level.faces[size_t(level.firstFace + entry)];
+            const FaceArrays& arrays = faceArrays[size_t(entry)];
+            bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
+            bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
+            pointAt(scene.vertex, 4, arrays.positions.data());
+            pointAt(scene.normal, 4, arrays.normals.data());
+            pointAt(scene.color, 3, arrays.colors.data());
+            pointAt(scene.texture, 2, arrays.texCoords.data());
+            pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+            glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+        }
     }
 }
 
-// The same triangles in the same order from the static buffers, one call per
-// run of faces that share both textures.
-void drawLevelRuns() {
+// The planned batches from the static buffers, one call each.
+void drawLevelRuns(int32_t batchCount) {
     const LevelBufferLayout& layout = levelBufferLayout;
     glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
@@ -246,7 +275,8 @@ void drawLevelRuns() {
     pointAt(scene.color, 3, byteOffset(layout.colors));
     pointAt(scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    for (const LevelRun& run : levelRuns) {
+    for (int32_t k = 0; k < batchCount; ++k) {
+        const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
         bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
         bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
         glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
@@ -255,7 +285,8 @@ void drawLevelRuns() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// Every drawn face, every frame; nothing is culled here.
+// The level's faces: from the buffers by batches (culled and ordered as
+// above), or face by face from client memory.
 void drawLevel() {
     if (!currentLevel || faceArrays.empty()) return;
     enableArray(scene.texture);
@@ -263,8 +294,9 @@ void drawLevel() {
     glUniform1i(scene.renderLevel, 1);
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
-    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns();
-    else drawLevelFromMemory(*currentLevel);
+    const int32_t batches = planLevelBatches();
+    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns(batches);
+    else drawLevelFromMemory(*currentLevel, batches);
     if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
     activeUnit = GL_TEXTURE0;
 }
@@ -354,6 +386,23 @@ void drawCharacters() {
     drawItemCube();
 }
 
+// The radar's dots of this frame, for the overlays' area.
+float overlayRadarPoints[24];
+
+// The window's depth where this frame's overlays lie: all of them share one
+// depth, so there the test lets the first one drawn at a pixel keep it, as
+// with the whole depth cleared; nowhere else is the window's depth read.
+void clearOverlayDepth() {
+    buildRadarPoints(player, enemies, overlayRadarPoints);
+    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, overlayRadarPoints,
+                                        projectionMatrix, windowWidth, windowHeight);
+    if (area.empty()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.left, area.bottom, area.right - area.left, area.top - area.bottom);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 }  // namespace
 
 // The 3D scene into the composition's framebuffer, then the composition, the
@@ -365,10 +414,11 @@ void renderScene() {
     const bool full = sceneContent == SceneContent::full;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
-    // The composition covers every pixel of the window, so only the depth the
-    // texts are tested against needs clearing; the window's colour (four
-    // samples a pixel) would be overwritten at once.
-    glClear(full && dofFramebuffer != 0 ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The composition covers every pixel of the window, so its colour (four
+    // samples a pixel) would be overwritten at once, and only the overlays
+    // read its depth: that is cleared where they lie, right before them.
+    const bool composed = full && dofFramebuffer != 0;
+    if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glUseProgram(scene.program);
     glEnable(GL_MULTISAMPLE);
@@ -404,6 +454,7 @@ void renderScene() {
 
     if (full) {
         drawDepthOfField();
+        if (composed) clearOverlayDepth();
         drawRadar();
         fadeMessages();
         drawMessages();
