@@ -15,6 +15,7 @@
 // measures the same work.
 //
 //   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
+//   (after each level's medians, the walk: see measureWalk)
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
@@ -39,6 +40,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,9 @@
 #include "audio/game_sound.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
+#include "game/collision.h"
+#include "game/start_places.h"
+#include "gfx/clock.h"
 #include "game/game_state.h"
 #include "game/update.h"
 #include "gfx/options.h"
@@ -205,8 +211,8 @@ void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
                 t.cpu / empty.cpu);
 }
 
-// The three medians for the level loaded now, printed as one block.
-void measureLevel(const std::string& name, int frames) {
+// The medians for the level loaded now, printed as one block; returns the floor's.
+double measureLevel(const std::string& name, int frames) {
     options = Options{};
     options.vsync = false;
     sceneContent = SceneContent::full;
@@ -229,6 +235,203 @@ void measureLevel(const std::string& name, int frames) {
     std::printf("  full frame / floor       %8.2f      (goal at most 2.60)\n", full.wall / empty.wall);
     printLine("full, level client arrays", fullClient, empty);
     printLine("composition alone", composition, empty);
+    std::fflush(stdout);
+    return empty.wall;
+}
+
+// The walk: a timedemo through every room. Its stops are the level's own
+// places (the enemies' starts and the item places, nearest first from the
+// player's start, then back to the start); the way between two stops is the
+// shortest one on a grid of 16-unit steps where the player's own collision
+// box fits at the start's eye height, so the walk goes through the doorways
+// as a player would, on any level. Each frame moves 8 units along the way
+// and turns at most 6 degrees towards a point 96 units further on. The game
+// clock runs 1/30 s a frame; the enemies stand at their starts; a bomb is
+// laid a quarter of the way on a spot of the way 210 frames ahead, so its
+// fuse burns and it blasts (6.5 s, 195 frames) while the walk comes up to it.
+double walkClockSeconds = 0.0;
+double walkClock() { return walkClockSeconds; }
+
+struct WalkGrid {
+    float originX = 0.0f, originZ = 0.0f, eyeY = 0.0f;
+    int width = 0, depth = 0;
+    std::vector<int8_t> state;  // -1 unknown, 0 open, 1 blocked
+    static constexpr float step = 16.0f;
+
+    int cellOf(float x, float z) const {
+        const int i = int(std::floor((x - originX) / step)), k = int(std::floor((z - originZ) / step));
+        return i < 0 || k < 0 || i >= width || k >= depth ? -1 : k * width + i;
+    }
+    glm::vec2 centreOf(int cell) const {
+        return {originX + (float(cell % width) + 0.5f) * step, originZ + (float(cell / width) + 0.5f) * step};
+    }
+    bool open(int cell) {
+        if (state[size_t(cell)] < 0) {
+            const glm::vec2 c = centreOf(cell);
+            state[size_t(cell)] = playerBoxHitsLevel(playerCollisionModel, c.x, eyeY, c.y, 0.0f, 0.0f) ? 1 : 0;
+        }
+        return state[size_t(cell)] == 0;
+    }
+    // The cells from `from` to the open cell nearest `to` that is reachable
+    // (within 64 units of it), breadth first; empty when there is none.
+    std::vector<int> way(int from, glm::vec2 to) {
+        std::vector<int> cameFrom(state.size(), -2);
+        std::deque<int> queue{from};
+        cameFrom[size_t(from)] = -1;
+        int reached = -1;
+        while (!queue.empty()) {
+            const int cell = queue.front();
+            queue.pop_front();
+            if (glm::length(centreOf(cell) - to) < 64.0f) {
+                reached = cell;
+                break;
+            }
+            const int i = cell % width, k = cell / width;
+            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= depth) continue;
+                const int c = n[1] * width + n[0];
+                if (cameFrom[size_t(c)] != -2 || !open(c)) continue;
+                cameFrom[size_t(c)] = cell;
+                queue.push_back(c);
+            }
+        }
+        std::vector<int> cells;
+        for (int c = reached; c >= 0; c = cameFrom[size_t(c)]) cells.push_back(c);
+        std::reverse(cells.begin(), cells.end());
+        return cells;
+    }
+};
+
+// One pose of the walk.
+struct WalkPose {
+    float x, z, heading;
+};
+
+// The walk's poses on the level loaded now, from the player's start.
+std::vector<WalkPose> planWalk(int& stopsReached) {
+    WalkGrid grid;
+    Bounds all;
+    for (size_t i = 0; i < levelRunBounds.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            all.min[k] = i == 0 ? levelRunBounds[i].min[k] : std::min(all.min[k], levelRunBounds[i].min[k]);
+            all.max[k] = i == 0 ? levelRunBounds[i].max[k] : std::max(all.max[k], levelRunBounds[i].max[k]);
+        }
+    grid.originX = all.min[0];
+    grid.originZ = all.min[2];
+    grid.eyeY = player.y;
+    grid.width = std::min(2048, int((all.max[0] - all.min[0]) / WalkGrid::step) + 1);
+    grid.depth = std::min(2048, int((all.max[2] - all.min[2]) / WalkGrid::step) + 1);
+    grid.state.assign(size_t(grid.width) * size_t(grid.depth), -1);
+    std::vector<glm::vec2> stops;
+    for (const EnemyStart& e : activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
+    for (const glm::vec3& p : activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
+    std::vector<glm::vec2> points;
+    int at = grid.cellOf(player.x, player.z);
+    stopsReached = 0;
+    if (at < 0) return {};
+    points.push_back(grid.centreOf(at));
+    const glm::vec2 home = points.back();
+    while (!stops.empty()) {
+        // The nearest stop (straight) that the grid reaches; unreachable ones are dropped.
+        std::sort(stops.begin(), stops.end(), [&](glm::vec2 a, glm::vec2 b) {
+            return glm::length(a - grid.centreOf(at)) < glm::length(b - grid.centreOf(at));
+        });
+        const std::vector<int> cells = grid.way(at, stops.front());
+        stops.erase(stops.begin());
+        if (cells.empty()) continue;
+        ++stopsReached;
+        for (size_t c = 1; c < cells.size(); ++c) points.push_back(grid.centreOf(cells[c]));
+        at = cells.back();
+    }
+    const std::vector<int> back = grid.way(at, home);
+    for (size_t c = 1; c < back.size(); ++c) points.push_back(grid.centreOf(back[c]));
+    // 8 units a frame along the polyline; the heading turns towards a point 6 cells on.
+    std::vector<WalkPose> poses;
+    float heading = player.heading;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 a = points[i], b = points[i + 1];
+        const glm::vec2 ahead = points[std::min(points.size() - 1, i + 6)];
+        const glm::vec2 d = ahead - a;
+        if (glm::length(d) > 1.0f) {
+            // Heading h looks along (sin h, -cos h) in x, z.
+            const float want = std::atan2(d.x, -d.y) * 57.29578f;
+            float turn = std::remainder(want - heading, 360.0f);
+            heading += std::clamp(turn, -6.0f, 6.0f);
+        }
+        for (float t = 0.0f; t < 1.0f; t += 0.5f) {
+            const glm::vec2 p = a + (b - a) * t;
+            poses.push_back({p.x, p.y, heading});
+        }
+    }
+    return poses;
+}
+
+// Walks the planned way, one frame a pose, and prints the average frame and
+// the slowest 1 % (their mean, and the 99th percentile), against the floor.
+void measureWalk(const std::string& name, double floorMs) {
+    options = Options{};
+    options.vsync = false;
+    int stopsReached = 0;
+    const auto planStart = std::chrono::steady_clock::now();
+    const std::vector<WalkPose> poses = planWalk(stopsReached);
+    const double planSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
+    if (poses.size() < 100) {
+        std::printf("%s walk: no way found (%zu poses)\n", name.c_str(), poses.size());
+        return;
+    }
+    const Player start = player;
+    setClockSource(walkClock);
+    walkClockSeconds = 1000.0;
+    const size_t bombFrame = poses.size() / 4;
+    const size_t bombSpot = std::min(poses.size() - 1, bombFrame + 210);
+    std::vector<double> times;
+    times.reserve(poses.size());
+    for (size_t f = 0; f < poses.size(); ++f) {
+        player.x = poses[f].x;
+        player.z = poses[f].z;
+        player.heading = poses[f].heading;
+        player.pitch = 0.0f;
+        player.animFrame = int32_t(f / 3 % 5) + 1;
+        if (f == bombFrame) {
+            bombs[0] = Bomb{};
+            bombs[0].active = true;
+            bombs[0].x = int32_t(poses[bombSpot].x);
+            bombs[0].y = int32_t(player.y - 64.0f);
+            bombs[0].z = int32_t(poses[bombSpot].z);
+            bombs[0].laidAt = float(walkClockSeconds);
+        }
+        if (bombs[0].active && walkClockSeconds - double(bombs[0].laidAt) > 6.5) bombs[0] = Bomb{};
+        buildViewMatrix();
+        buildFigureViewMatrix();
+        updateFrustum();
+        const auto begin = std::chrono::steady_clock::now();
+        renderScene();
+        glFinish();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        walkClockSeconds += 1.0 / 30.0;
+    }
+    setClockSource(nullptr);
+    bombs[0] = Bomb{};
+    player = start;
+    buildViewMatrix();
+    buildFigureViewMatrix();
+    updateFrustum();
+    double sum = 0.0;
+    for (double t : times) sum += t;
+    const double average = sum / double(times.size());
+    std::sort(times.begin(), times.end());
+    const size_t slowCount = std::max<size_t>(1, times.size() / 100);
+    double slowSum = 0.0;
+    for (size_t i = times.size() - slowCount; i < times.size(); ++i) slowSum += times[i];
+    std::printf("%s walk: %zu frames, %d of 7 stops (way planned in %.1f s)\n", name.c_str(), times.size(),
+                stopsReached, planSeconds);
+    std::printf("  average frame            %8.2f ms  x %5.2f of the floor  (%.1f fps)\n", average, average / floorMs,
+                1000.0 / average);
+    std::printf("  slowest 1 %% (mean)       %8.2f ms  x %5.2f   99th percentile %.2f ms, slowest %.2f ms\n",
+                slowSum / double(slowCount), slowSum / double(slowCount) / floorMs, times[times.size() * 99 / 100],
+                times.back());
     std::fflush(stdout);
 }
 
@@ -483,20 +686,37 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 samples);
-    measureLevel("default level", frames);
+    const double floorMs = measureLevel("default level", frames);
+    measureWalk("default level", floorMs);
     measureSound(frames * 5);
 
+    // Real maps with real textures: the largest map of the maps package and
+    // oa_dm1, each installed into the scratch copy with Debian's texture
+    // packs after the maps archive, as the README's installing says.
     const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
-    const std::string realMap = defaultOnly ? std::string() : largestRealMapName();
-    if (!realMap.empty()) {
+    std::vector<std::string> realMaps;
+    if (!defaultOnly) {
+        const std::string largest = largestRealMapName();
+        if (!largest.empty()) realMaps = {largest, "oa_dm1"};
+    }
+    std::string packs = " '" + std::string(realMapsArchive) + "'";
+    for (const char* pack : {"/usr/share/games/openarena/baseoa/pak4-textures.pk3",
+                             "/usr/share/games/openarena/baseoa/pak0.pk3"})
+        if (fs::exists(pack)) packs += std::string(" '") + pack + "'";
+    for (const std::string& realMap : realMaps) {
+        fs::current_path("/");
         const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
-                                    "' --map " + realMap + " '" + realMapsArchive + "' >/dev/null";
+                                    "' --map " + realMap + packs + " >/dev/null";
         if (std::system(install.c_str()) == 0) {
             fs::current_path(realData);
             bool loaded = false;
             captureOutput([&] { loaded = loadLevelWorld(); });
-            if (loaded) measureLevel(realMap, frames);
-            else std::cerr << "the real map did not load" << std::endl;
+            if (loaded) {
+                const double realFloor = measureLevel(realMap, frames);
+                measureWalk(realMap, realFloor);
+            } else {
+                std::cerr << "the real map did not load" << std::endl;
+            }
         } else {
             std::cerr << "installing " << realMap << " failed (build the install_map target)" << std::endl;
         }
