@@ -311,17 +311,17 @@ struct WalkPose {
 // The walk's poses on the level loaded now, from the player's start.
 std::vector<WalkPose> planWalk(int& stopsReached) {
     WalkGrid grid;
-    Bounds all;
-    for (size_t i = 0; i < levelRunBounds.size(); ++i)
-        for (int k = 0; k < 3; ++k) {
-            all.min[k] = i == 0 ? levelRunBounds[i].min[k] : std::min(all.min[k], levelRunBounds[i].min[k]);
-            all.max[k] = i == 0 ? levelRunBounds[i].max[k] : std::max(all.max[k], levelRunBounds[i].max[k]);
-        }
-    grid.originX = all.min[0];
-    grid.originZ = all.min[2];
+    // The level's extent from its vertices, in the game's frame.
+    float all[2][3] = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (const BspVertex& v : currentLevel->vertices) {
+        const glm::vec3 p = gamePointOf(glm::vec3(v.position[0], v.position[1], v.position[2]));
+        for (int k = 0; k < 3; ++k) all[0][k] = std::min(all[0][k], p[k]), all[1][k] = std::max(all[1][k], p[k]);
+    }
+    grid.originX = all[0][0];
+    grid.originZ = all[0][2];
     grid.eyeY = player.y;
-    grid.width = std::min(2048, int((all.max[0] - all.min[0]) / WalkGrid::step) + 1);
-    grid.depth = std::min(2048, int((all.max[2] - all.min[2]) / WalkGrid::step) + 1);
+    grid.width = std::clamp(int((all[1][0] - all[0][0]) / WalkGrid::step) + 1, 1, 2048);
+    grid.depth = std::clamp(int((all[1][2] - all[0][2]) / WalkGrid::step) + 1, 1, 2048);
     grid.state.assign(size_t(grid.width) * size_t(grid.depth), -1);
     std::vector<glm::vec2> stops;
     for (const EnemyStart& e : activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);

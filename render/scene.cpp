@@ -227,21 +227,16 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // This frame's batches into levelRunOrder; returns their count. With culling
 // on, only those whose bounds reach into the view (its planes taken from the
 // matrices as they stand, so a camera that moved without a frustum update is
-// still right), nearest first, so that what lies behind is mostly rejected
-// by the depth test before it is shaded; with culling off, every batch in
-// order. Both paths draw by it, so they draw the same triangles in the same
-// order.
+// still right); with it off, all of them. Either way nearest first, so that
+// what lies behind is mostly rejected by the depth test before it is shaded,
+// and in the same order, so culling changes no pixel. Both paths draw by it.
 int32_t planLevelBatches() {
     const int32_t total = int32_t(std::min(levelRuns.size(), levelRunOrder.size()));
     int32_t count = 0;
-    if (options.frustumCulling) {
-        const Frustum view = frustumOf(projectionMatrix * viewMatrix);
-        for (int32_t i = 0; i < total; ++i)
-            if (boxMayBeVisible(view, levelRunBounds[size_t(i)])) levelRunOrder[size_t(count++)] = i;
-        orderFrontToBack(levelRunBounds.data(), eyePosition(viewMatrix), levelRunOrder.data(), count);
-    } else {
-        for (int32_t i = 0; i < total; ++i) levelRunOrder[size_t(count++)] = i;
-    }
+    const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+    for (int32_t i = 0; i < total; ++i)
+        if (!options.frustumCulling || boxMayBeVisible(view, levelRunBounds[size_t(i)])) levelRunOrder[size_t(count++)] = i;
+    orderFrontToBack(levelRunBounds.data(), eyePosition(viewMatrix), levelRunOrder.data(), count);
     return count;
 }
 
