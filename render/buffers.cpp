@@ -155,6 +155,50 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
     return layout;
 }
 
+namespace {
+
+// The visibility data of the level file the game plays (its name is fixed),
+// and the tables the frames mark batches in.
+void prepareVisibility(const Level& level) {
+    loadLevelVisibility("q3dm1", level, levelVisibility);
+    levelFaceBatch.assign(faceArrays.size(), -1);
+    for (size_t b = 0; b < levelRuns.size(); ++b)
+        for (int32_t f = levelRuns[b].firstFace; f < levelRuns[b].firstFace + levelRuns[b].faceCount; ++f)
+            levelFaceBatch[size_t(levelRunFaces[size_t(f)])] = int32_t(b);
+    std::vector<uint8_t> inLeaf(faceArrays.size(), 0);
+    for (int32_t face : levelVisibility.leafFaces) {
+        const int64_t entry = int64_t(face) - level.firstFace;
+        if (entry >= 0 && entry < int64_t(inLeaf.size())) inLeaf[size_t(entry)] = 1;
+    }
+    levelRunAlwaysSeen.assign(levelRuns.size(), 0);
+    for (size_t e = 0; e < levelFaceBatch.size(); ++e)
+        if (levelFaceBatch[e] >= 0 && !inLeaf[e]) levelRunAlwaysSeen[size_t(levelFaceBatch[e])] = 1;
+    levelRunSeen.assign(levelRuns.size(), 1);
+    levelSeenCluster = -2;
+}
+
+}  // namespace
+
+void markBatchesSeenFrom(int32_t cluster) {
+    levelSeenCluster = cluster;
+    const LevelVisibility& v = levelVisibility;
+    if (cluster < 0 || !v.usable || !currentLevel) {
+        std::fill(levelRunSeen.begin(), levelRunSeen.end(), uint8_t(1));
+        return;
+    }
+    std::copy(levelRunAlwaysSeen.begin(), levelRunAlwaysSeen.end(), levelRunSeen.begin());
+    const int64_t firstFace = currentLevel->firstFace;
+    for (const LevelVisibility::Leaf& leaf : v.leafs) {
+        if (leaf.cluster >= 0 && !clusterSees(v, cluster, leaf.cluster)) continue;
+        for (int32_t i = leaf.firstLeafFace; i < leaf.firstLeafFace + leaf.leafFaceCount; ++i) {
+            const int64_t entry = int64_t(v.leafFaces[size_t(i)]) - firstFace;
+            if (entry < 0 || entry >= int64_t(levelFaceBatch.size())) continue;
+            const int32_t batch = levelFaceBatch[size_t(entry)];
+            if (batch >= 0) levelRunSeen[size_t(batch)] = 1;
+        }
+    }
+}
+
 // Runs once at start-up; the level's buffers need the current context.
 void buildLevelArrays() {
     if (!currentLevel) return;
@@ -185,6 +229,7 @@ void buildLevelArrays() {
     levelRunBounds.clear();
     for (const LevelRun& run : levelRuns) levelRunBounds.push_back(run.bounds);
     levelRunOrder.assign(levelRuns.size(), 0);
+    prepareVisibility(*currentLevel);
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "assets/level_visibility.h"
 #include "assets/model.h"
 #include "culling/frustum.h"
 #include "game/game_state.h"
@@ -71,6 +72,22 @@ inline std::vector<int32_t> levelRunOrder;
 // The faces of the batches, batch after batch (index - firstFace): the
 // client-memory path draws the same batches face by face.
 inline std::vector<int32_t> levelRunFaces;
+
+// The level's own visibility data (read after the level, in a step of its
+// own) and what the scene pass keeps of it: the batch of each drawn face
+// (index - firstFace, -1 for none), the batches holding a face no leaf holds
+// (always drawn), and which batches the clusters seen from the eye's cluster
+// hold, made again when the eye enters another cluster. All sized once.
+inline LevelVisibility levelVisibility;
+inline std::vector<int32_t> levelFaceBatch;
+inline std::vector<uint8_t> levelRunAlwaysSeen;
+inline std::vector<uint8_t> levelRunSeen;
+inline int32_t levelSeenCluster = -2;  // the cluster levelRunSeen was made for; -2 none yet
+
+// Marks in levelRunSeen the batches of every face in a leaf that `cluster`
+// may see (or in a leaf of no cluster), and those always seen; every batch
+// for a cluster below 0 or without visibility data. No GL, no allocation.
+void markBatchesSeenFrom(int32_t cluster);
 // The level's static buffers: the five arrays back to back, and the indices.
 inline uint32_t levelVertexBuffer = 0;
 inline uint32_t levelIndexBuffer = 0;

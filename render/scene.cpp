@@ -11,6 +11,7 @@
 #include "assets/level.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
+#include "game/start_places.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
@@ -227,16 +228,25 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // This frame's batches into levelRunOrder; returns their count. With culling
 // on, only those whose bounds reach into the view (its planes taken from the
 // matrices as they stand, so a camera that moved without a frustum update is
-// still right); with it off, all of them. Either way nearest first, so that
+// still right) and that the level's own visibility data does not rule out
+// from the eye's cluster; with it off, all of them. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
 int32_t planLevelBatches() {
-    const int32_t total = int32_t(std::min(levelRuns.size(), levelRunOrder.size()));
+    const int32_t total = int32_t(std::min({levelRuns.size(), levelRunOrder.size(), levelRunSeen.size()}));
     int32_t count = 0;
+    const glm::vec3 eye = eyePosition(viewMatrix);
+    if (options.frustumCulling) {
+        // The level's own visibility: the clusters the eye's cluster may see.
+        const int32_t leaf = leafAt(levelVisibility, filePointOf(eye));
+        const int32_t cluster = leaf >= 0 ? levelVisibility.leafs[size_t(leaf)].cluster : -1;
+        if (cluster != levelSeenCluster) markBatchesSeenFrom(cluster);
+    }
     const Frustum view = frustumOf(projectionMatrix * viewMatrix);
     for (int32_t i = 0; i < total; ++i)
-        if (!options.frustumCulling || boxMayBeVisible(view, levelRunBounds[size_t(i)])) levelRunOrder[size_t(count++)] = i;
-    orderFrontToBack(levelRunBounds.data(), eyePosition(viewMatrix), levelRunOrder.data(), count);
+        if (!options.frustumCulling || (levelRunSeen[size_t(i)] && boxMayBeVisible(view, levelRunBounds[size_t(i)])))
+            levelRunOrder[size_t(count++)] = i;
+    orderFrontToBack(levelRunBounds.data(), eye, levelRunOrder.data(), count);
     return count;
 }
 
