@@ -1,9 +1,11 @@
 // Frame times of the scene pass in a real window (Mesa llvmpipe on Xvfb,
-// 1024 x 768, vsync off): the median milliseconds of an empty frame (clear
-// and swap), of the level faces alone and of the full frame, at the start of
+// 1024 x 768, vsync off): the median milliseconds of the window floor (clear
+// of colour and depth and the swap of the same 4-sample window, measured in
+// the same run), of the swap alone, of the level faces alone and of the full
+// frame, with the full frame's ratio to the floor, at the start of
 // the default level and of the largest real map (by world faces, installed
 // with tools/install_map into a scratch copy of data/), each also as a ratio
-// to the empty frame; and the start-up time from process start to the first
+// to the floor; and the start-up time from process start to the first
 // frame, without the title picture's 2 s wait (the sound's start-up, opening
 // the device and reading the sound files, is one of its steps); and the
 // per-frame sound update (events, voices placed around the eye) with three
@@ -13,20 +15,33 @@
 // measures the same work.
 //
 //   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
+//   (after each level's medians, the walk: see measureWalk)
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
+//   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
 // level's pictures the frame-time work must not change (the start view, the
 // start turned three times, looking down the long rooms, and wireframe) as
 // PNG files in DIR, to compare before and after a change; "startup" ends after
-// the start-up figures (run it under perf to profile the start-up alone).
+// the start-up figures (run it under perf to profile the start-up alone);
+// "shots" also saves for each view focus-NAME.png, white where the
+// depth-of-field pass leaves the picture exactly sharp. "compare" reads the
+// shots of two such folders and prints for each picture the largest
+// per-pixel difference (of 255, any channel) over the pixels in focus, in the centre (the
+// middle fifth of the width and height, where the autofocus looks) and
+// everywhere, then over the whole picture, and the share of pixels that
+// differ by more than 1; with DIFFS it writes each difference, eight times
+// amplified, as a PNG file there to look at.
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <IL/il.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +59,9 @@
 #include "audio/game_sound.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
+#include "game/collision.h"
+#include "game/start_places.h"
+#include "gfx/clock.h"
 #include "game/game_state.h"
 #include "game/update.h"
 #include "gfx/options.h"
@@ -55,6 +73,8 @@
 #include "render/picture.h"
 #include "render/scene.h"
 #include "app/level_world.h"
+#include "assets/picture_pixels.h"
+#include "tools/lib/image_file.h"
 #include "tests/support/log_text.h"
 #include "tests/support/real_maps.h"
 
@@ -103,9 +123,17 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     shutdownGraphics();
 }
 
-// Clear and swap only: what any frame costs at least.
+// The window floor: clear of colour and depth and the swap of the same
+// 4-sample window the game draws into, what any frame costs at least.
 void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwSwapInterval(0);
+    glfwPollEvents();
+    glfwSwapBuffers(gameWindow);
+}
+
+// The swap alone, no clear: the part of the floor the window's samples cost.
+void swapOnlyFrame() {
     glfwSwapInterval(0);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
@@ -133,6 +161,23 @@ struct FrameTime {
     double cpu = 0.0;
 };
 
+// Wall-clock and CPU milliseconds of one frame drawn by `frame`, added to the lists.
+template <typename Frame>
+void timeFrame(Frame frame, std::vector<double>& times, std::vector<double>& cpuTimes) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMilliseconds();
+    frame();
+    glFinish();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpuTimes.push_back(cpuMilliseconds() - cpuStart);
+}
+
+FrameTime medians(std::vector<double>& times, std::vector<double>& cpuTimes) {
+    std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+}
+
 // Median times of `frames` frames drawn by `frame`, after a warm-up. The CPU
 // time leaves out the X server's share but hardly moves when other processes
 // load the machine, so it shows changes the wall clock buries in noise.
@@ -141,45 +186,252 @@ FrameTime medianMilliseconds(int frames, Frame frame) {
     for (int i = 0; i < 10; ++i) frame();
     glFinish();
     std::vector<double> times, cpuTimes;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuMilliseconds();
-        frame();
-        glFinish();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        cpuTimes.push_back(cpuMilliseconds() - cpuStart);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpuTimes.begin(), cpuTimes.end());
-    return FrameTime{times[times.size() / 2], cpuTimes[cpuTimes.size() / 2]};
+    for (int i = 0; i < frames; ++i) timeFrame(frame, times, cpuTimes);
+    return medians(times, cpuTimes);
 }
 
-// One line: wall median, its ratio to the empty frame, and the CPU median.
+// The medians of two kinds of frame measured in turns of five frames each, so
+// that a change of the machine's load between them moves both alike: the
+// ratio of the two is what the floor comparison needs.
+template <typename FrameA, typename FrameB>
+std::pair<FrameTime, FrameTime> medianPair(int frames, FrameA a, FrameB b) {
+    for (int i = 0; i < 10; ++i) a(), b();
+    glFinish();
+    std::vector<double> timesA, cpuA, timesB, cpuB;
+    for (int i = 0; i < frames; i += 5) {
+        for (int k = 0; k < 5; ++k) timeFrame(a, timesA, cpuA);
+        for (int k = 0; k < 5; ++k) timeFrame(b, timesB, cpuB);
+    }
+    return {medians(timesA, cpuA), medians(timesB, cpuB)};
+}
+
+// One line: wall median, its ratio to the window floor, and the CPU median.
 void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
     std::printf("  %-25s%8.2f ms  x %5.2f  (cpu %6.2f ms  x %5.2f)\n", what, t.wall, t.wall / empty.wall, t.cpu,
                 t.cpu / empty.cpu);
 }
 
-// The three medians for the level loaded now, printed as one block.
-void measureLevel(const std::string& name, int frames) {
+// The medians for the level loaded now, printed as one block; returns the floor's.
+double measureLevel(const std::string& name, int frames) {
     options = Options{};
     options.vsync = false;
-    const FrameTime empty = medianMilliseconds(frames, emptyFrame);
+    sceneContent = SceneContent::full;
+    // The floor and the full frame in turns: their ratio is the goal's measure.
+    const auto [empty, full] = medianPair(frames, emptyFrame, renderScene);
+    const FrameTime swapOnly = medianMilliseconds(frames, swapOnlyFrame);
     sceneContent = SceneContent::levelOnly;
     const FrameTime level = medianMilliseconds(frames, renderScene);
     sceneContent = SceneContent::full;
-    const FrameTime full = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = false;
     const FrameTime fullClient = medianMilliseconds(frames, renderScene);
     drawLevelFromBuffer = true;
     const FrameTime composition = medianMilliseconds(frames, compositionFrame);
     std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelRuns.size());
-    printLine("empty frame", empty, empty);
+    printLine("window floor (clear+swap)", empty, empty);
+    printLine("swap only", swapOnly, empty);
     printLine("level faces alone", level, empty);
     printLine("full frame", full, empty);
     std::printf("  full frame rate          %8.1f fps\n", 1000.0 / full.wall);
+    std::printf("  full frame / floor       %8.2f      (goal at most 2.60)\n", full.wall / empty.wall);
     printLine("full, level client arrays", fullClient, empty);
     printLine("composition alone", composition, empty);
+    std::fflush(stdout);
+    return empty.wall;
+}
+
+// The walk: a timedemo through every room. Its stops are the level's own
+// places (the enemies' starts and the item places, nearest first from the
+// player's start, then back to the start); the way between two stops is the
+// shortest one on a grid of 16-unit steps where the player's own collision
+// box fits at the start's eye height, so the walk goes through the doorways
+// as a player would, on any level. Each frame moves 8 units along the way
+// and turns at most 6 degrees towards a point 96 units further on. The game
+// clock runs 1/30 s a frame; the enemies stand at their starts; a bomb is
+// laid a quarter of the way on a spot of the way 210 frames ahead, so its
+// fuse burns and it blasts (6.5 s, 195 frames) while the walk comes up to it.
+double walkClockSeconds = 0.0;
+double walkClock() { return walkClockSeconds; }
+
+struct WalkGrid {
+    float originX = 0.0f, originZ = 0.0f, eyeY = 0.0f;
+    int width = 0, depth = 0;
+    std::vector<int8_t> state;  // -1 unknown, 0 open, 1 blocked
+    static constexpr float step = 16.0f;
+
+    int cellOf(float x, float z) const {
+        const int i = int(std::floor((x - originX) / step)), k = int(std::floor((z - originZ) / step));
+        return i < 0 || k < 0 || i >= width || k >= depth ? -1 : k * width + i;
+    }
+    glm::vec2 centreOf(int cell) const {
+        return {originX + (float(cell % width) + 0.5f) * step, originZ + (float(cell / width) + 0.5f) * step};
+    }
+    bool open(int cell) {
+        if (state[size_t(cell)] < 0) {
+            const glm::vec2 c = centreOf(cell);
+            state[size_t(cell)] = playerBoxHitsLevel(playerCollisionModel, c.x, eyeY, c.y, 0.0f, 0.0f) ? 1 : 0;
+        }
+        return state[size_t(cell)] == 0;
+    }
+    // The cells from `from` to the open cell nearest `to` that is reachable
+    // (within 64 units of it), breadth first; empty when there is none.
+    std::vector<int> way(int from, glm::vec2 to) {
+        std::vector<int> cameFrom(state.size(), -2);
+        std::deque<int> queue{from};
+        cameFrom[size_t(from)] = -1;
+        int reached = -1;
+        while (!queue.empty()) {
+            const int cell = queue.front();
+            queue.pop_front();
+            if (glm::length(centreOf(cell) - to) < 64.0f) {
+                reached = cell;
+                break;
+            }
+            const int i = cell % width, k = cell / width;
+            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= depth) continue;
+                const int c = n[1] * width + n[0];
+                if (cameFrom[size_t(c)] != -2 || !open(c)) continue;
+                cameFrom[size_t(c)] = cell;
+                queue.push_back(c);
+            }
+        }
+        std::vector<int> cells;
+        for (int c = reached; c >= 0; c = cameFrom[size_t(c)]) cells.push_back(c);
+        std::reverse(cells.begin(), cells.end());
+        return cells;
+    }
+};
+
+// One pose of the walk.
+struct WalkPose {
+    float x, z, heading;
+};
+
+// The walk's poses on the level loaded now, from the player's start.
+std::vector<WalkPose> planWalk(int& stopsReached) {
+    WalkGrid grid;
+    // The level's extent from its vertices, in the game's frame.
+    float all[2][3] = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (const BspVertex& v : currentLevel->vertices) {
+        const glm::vec3 p = gamePointOf(glm::vec3(v.position[0], v.position[1], v.position[2]));
+        for (int k = 0; k < 3; ++k) all[0][k] = std::min(all[0][k], p[k]), all[1][k] = std::max(all[1][k], p[k]);
+    }
+    grid.originX = all[0][0];
+    grid.originZ = all[0][2];
+    grid.eyeY = player.y;
+    grid.width = std::clamp(int((all[1][0] - all[0][0]) / WalkGrid::step) + 1, 1, 2048);
+    grid.depth = std::clamp(int((all[1][2] - all[0][2]) / WalkGrid::step) + 1, 1, 2048);
+    grid.state.assign(size_t(grid.width) * size_t(grid.depth), -1);
+    std::vector<glm::vec2> stops;
+    for (const EnemyStart& e : activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
+    for (const glm::vec3& p : activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
+    std::vector<glm::vec2> points;
+    int at = grid.cellOf(player.x, player.z);
+    stopsReached = 0;
+    if (at < 0) return {};
+    points.push_back(grid.centreOf(at));
+    const glm::vec2 home = points.back();
+    while (!stops.empty()) {
+        // The nearest stop (straight) that the grid reaches; unreachable ones are dropped.
+        std::sort(stops.begin(), stops.end(), [&](glm::vec2 a, glm::vec2 b) {
+            return glm::length(a - grid.centreOf(at)) < glm::length(b - grid.centreOf(at));
+        });
+        const std::vector<int> cells = grid.way(at, stops.front());
+        stops.erase(stops.begin());
+        if (cells.empty()) continue;
+        ++stopsReached;
+        for (size_t c = 1; c < cells.size(); ++c) points.push_back(grid.centreOf(cells[c]));
+        at = cells.back();
+    }
+    const std::vector<int> back = grid.way(at, home);
+    for (size_t c = 1; c < back.size(); ++c) points.push_back(grid.centreOf(back[c]));
+    // 8 units a frame along the polyline; the heading turns towards a point 6 cells on.
+    std::vector<WalkPose> poses;
+    float heading = player.heading;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 a = points[i], b = points[i + 1];
+        const glm::vec2 ahead = points[std::min(points.size() - 1, i + 6)];
+        const glm::vec2 d = ahead - a;
+        if (glm::length(d) > 1.0f) {
+            // Heading h looks along (sin h, -cos h) in x, z.
+            const float want = std::atan2(d.x, -d.y) * 57.29578f;
+            float turn = std::remainder(want - heading, 360.0f);
+            heading += std::clamp(turn, -6.0f, 6.0f);
+        }
+        for (float t = 0.0f; t < 1.0f; t += 0.5f) {
+            const glm::vec2 p = a + (b - a) * t;
+            poses.push_back({p.x, p.y, heading});
+        }
+    }
+    return poses;
+}
+
+// Walks the planned way, one frame a pose, and prints the average frame and
+// the slowest 1 % (their mean, and the 99th percentile), against the floor.
+void measureWalk(const std::string& name, double floorMs) {
+    options = Options{};
+    options.vsync = false;
+    int stopsReached = 0;
+    const auto planStart = std::chrono::steady_clock::now();
+    const std::vector<WalkPose> poses = planWalk(stopsReached);
+    const double planSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
+    if (poses.size() < 100) {
+        std::printf("%s walk: no way found (%zu poses)\n", name.c_str(), poses.size());
+        return;
+    }
+    const Player start = player;
+    setClockSource(walkClock);
+    walkClockSeconds = 1000.0;
+    const size_t bombFrame = poses.size() / 4;
+    const size_t bombSpot = std::min(poses.size() - 1, bombFrame + 210);
+    std::vector<double> times;
+    times.reserve(poses.size());
+    for (size_t f = 0; f < poses.size(); ++f) {
+        player.x = poses[f].x;
+        player.z = poses[f].z;
+        player.heading = poses[f].heading;
+        player.pitch = 0.0f;
+        player.animFrame = int32_t(f / 3 % 5) + 1;
+        if (f == bombFrame) {
+            bombs[0] = Bomb{};
+            bombs[0].active = true;
+            bombs[0].x = int32_t(poses[bombSpot].x);
+            bombs[0].y = int32_t(player.y - 64.0f);
+            bombs[0].z = int32_t(poses[bombSpot].z);
+            bombs[0].laidAt = float(walkClockSeconds);
+        }
+        if (bombs[0].active && walkClockSeconds - double(bombs[0].laidAt) > 6.5) bombs[0] = Bomb{};
+        buildViewMatrix();
+        buildFigureViewMatrix();
+        updateFrustum();
+        const auto begin = std::chrono::steady_clock::now();
+        renderScene();
+        glFinish();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        walkClockSeconds += 1.0 / 30.0;
+    }
+    setClockSource(nullptr);
+    bombs[0] = Bomb{};
+    player = start;
+    buildViewMatrix();
+    buildFigureViewMatrix();
+    updateFrustum();
+    double sum = 0.0;
+    for (double t : times) sum += t;
+    const double average = sum / double(times.size());
+    std::sort(times.begin(), times.end());
+    const size_t slowCount = std::max<size_t>(1, times.size() / 100);
+    double slowSum = 0.0;
+    for (size_t i = times.size() - slowCount; i < times.size(); ++i) slowSum += times[i];
+    std::printf("%s walk: %zu frames, %d of 7 stops (way planned in %.1f s)\n", name.c_str(), times.size(),
+                stopsReached, planSeconds);
+    std::printf("  average frame            %8.2f ms  x %5.2f of the floor  (%.1f fps)\n", average, average / floorMs,
+                1000.0 / average);
+    std::printf("  slowest 1 %% (mean)       %8.2f ms  x %5.2f   99th percentile %.2f ms, slowest %.2f ms\n",
+                slowSum / double(slowCount), slowSum / double(slowCount) / floorMs, times[times.size() * 99 / 100],
+                times.back());
     std::fflush(stdout);
 }
 
@@ -188,6 +440,38 @@ void saveWindow(const std::string& file) {
     glFinish();
     const std::string command = "import -window root -depth 8 '" + file + "'";
     if (std::system(command.c_str()) != 0) std::cerr << "no screenshot " << file << std::endl;
+}
+
+// Where the depth-of-field pass leaves the picture exactly sharp: the same
+// focus and blur-amount maths as shader/depthOfField.vert and .frag, on the
+// stored distances of the last scene; white where the amount is 0.
+RgbImage focusMask() {
+    std::vector<uint8_t> stored(size_t(windowWidth) * windowHeight * 4);
+    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const auto depthAt = [&](int x, int y) {
+        const uint8_t* t = &stored[(size_t(y) * windowWidth + size_t(x)) * 4];
+        return t[2] > 127 ? float(t[0]) / 255.0f + float(t[1]) / 255.0f / 255.0f : 1.0f;
+    };
+    const float figureDepth = 0.03f;
+    const float spots[5][2] = {{0.5f, 0.5f}, {0.46f, 0.45f}, {0.54f, 0.45f}, {0.46f, 0.55f}, {0.54f, 0.55f}};
+    float inverseSum = 0.0f, count = 0.0f;
+    for (const auto& spot : spots) {
+        const float d = depthAt(int(spot[0] * windowWidth), int(spot[1] * windowHeight));
+        if (d >= figureDepth) inverseSum += 1.0f / d, count += 1.0f;
+    }
+    const float focus = count == 0.0f ? figureDepth : std::clamp(count / inverseSum, figureDepth, 0.6f);
+    RgbImage mask = makeImage(windowWidth, windowHeight);
+    for (int y = 0; y < windowHeight; ++y)
+        for (int x = 0; x < windowWidth; ++x) {
+            const float d = depthAt(x, y);
+            const float off = 1.0f - std::min(d, focus) / std::max(d, focus);
+            const bool sharp = d < figureDepth || off <= 0.12f;
+            // The texture's row 0 is the window's bottom row.
+            std::fill_n(imagePixel(mask, x, windowHeight - 1 - y), 3, sharp ? 255 : 0);
+        }
+    return mask;
 }
 
 // A few frames at each of a fixed set of views (game updates stopped, so the
@@ -216,6 +500,7 @@ void saveViews(const std::string& dir) {
         options.wireframe = view.wireframe;
         for (int i = 0; i < 3; ++i) renderScene();
         saveWindow(dir + "/" + view.name + ".png");
+        writeFileBytes(dir + "/focus-" + view.name + ".png", encodePng(focusMask()));
     }
     player = start;
     options.wireframe = false;
@@ -255,9 +540,72 @@ void measureSound(int frames) {
     std::fflush(stdout);
 }
 
+// A saved shot as 3-byte pixels, through the image library; false when unreadable.
+bool readShot(const std::string& file, RgbPixels& picture) {
+    const ILuint image = ilGenImage();
+    ilBindImage(image);
+    bool ok = ilLoadImage(file.c_str()) == IL_TRUE;
+    uint8_t* data = ok ? convertBoundImage(IL_RGB, picture.width, picture.height) : nullptr;
+    if (data) picture.bytes.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
+    ilDeleteImage(image);
+    return data != nullptr;
+}
+
+// The shots of two folders compared picture by picture; 1 when one is
+// missing. A pixel counts as in focus where "focus-NAME.png" (from AFTER, or
+// else BEFORE) is white: the pass leaves it exactly sharp.
+int compareShots(const std::string& before, const std::string& after, const std::string& diffs) {
+    ilInit();
+    int result = 0;
+    for (const char* name : {"start", "turned90", "turned180", "turned270", "down", "wireframe"}) {
+        RgbPixels a, b, focus;
+        if (!readShot(before + "/" + name + ".png", a) || !readShot(after + "/" + name + ".png", b) ||
+            a.width != b.width || a.height != b.height) {
+            std::printf("%-10s missing or of another size\n", name);
+            result = 1;
+            continue;
+        }
+        const bool haveFocus = (readShot(after + "/focus-" + name + ".png", focus) ||
+                                readShot(before + "/focus-" + name + ".png", focus)) &&
+                               focus.width == a.width && focus.height == a.height;
+        int centreMax = 0, focusMax = 0, wholeMax = 0;
+        size_t differing = 0, inFocus = 0, centre = 0, centreFocus = 0;
+        RgbImage diff = makeImage(a.width, a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+                int largest = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(int(a.bytes[at + c]) - int(b.bytes[at + c]));
+                    largest = std::max(largest, d);
+                    imagePixel(diff, x, y)[c] = uint8_t(std::min(255, d * 8));
+                }
+                wholeMax = std::max(wholeMax, largest);
+                differing += largest > 1;
+                const bool inCentre = x >= a.width * 2 / 5 && x < a.width * 3 / 5 && y >= a.height * 2 / 5 &&
+                                      y < a.height * 3 / 5;
+                centre += inCentre;
+                if (haveFocus && focus.bytes[at] > 127) {
+                    ++inFocus;
+                    focusMax = std::max(focusMax, largest);
+                    if (inCentre) ++centreFocus, centreMax = std::max(centreMax, largest);
+                }
+            }
+        const double pixels = double(size_t(a.width) * size_t(a.height));
+        std::printf("%-10s in focus %5.1f %% of the picture, %5.1f %% of the centre: largest difference there %3d "
+                    "(centre), %3d (all); whole picture %3d, off by more than 1: %5.2f %%\n",
+                    name, 100.0 * double(inFocus) / pixels, 100.0 * double(centreFocus) / double(centre), centreMax,
+                    focusMax, wholeMax, 100.0 * double(differing) / pixels);
+        if (!haveFocus) std::printf("           (no focus-%s.png: nothing counted as in focus)\n", name);
+        if (!diffs.empty()) writeFileBytes(diffs + "/" + name + "-diff.png", encodePng(diff));
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::string(argv[1]) == "compare") return compareShots(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
                argc > 2 ? argv[2] : nullptr, nullptr);
@@ -338,20 +686,37 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 samples);
-    measureLevel("default level", frames);
+    const double floorMs = measureLevel("default level", frames);
+    measureWalk("default level", floorMs);
     measureSound(frames * 5);
 
+    // Real maps with real textures: the largest map of the maps package and
+    // oa_dm1, each installed into the scratch copy with Debian's texture
+    // packs after the maps archive, as the README's installing says.
     const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
-    const std::string realMap = defaultOnly ? std::string() : largestRealMapName();
-    if (!realMap.empty()) {
+    std::vector<std::string> realMaps;
+    if (!defaultOnly) {
+        const std::string largest = largestRealMapName();
+        if (!largest.empty()) realMaps = {largest, "oa_dm1"};
+    }
+    std::string packs = " '" + std::string(realMapsArchive) + "'";
+    for (const char* pack : {"/usr/share/games/openarena/baseoa/pak4-textures.pk3",
+                             "/usr/share/games/openarena/baseoa/pak0.pk3"})
+        if (fs::exists(pack)) packs += std::string(" '") + pack + "'";
+    for (const std::string& realMap : realMaps) {
+        fs::current_path("/");
         const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
-                                    "' --map " + realMap + " '" + realMapsArchive + "' >/dev/null";
+                                    "' --map " + realMap + packs + " >/dev/null";
         if (std::system(install.c_str()) == 0) {
             fs::current_path(realData);
             bool loaded = false;
             captureOutput([&] { loaded = loadLevelWorld(); });
-            if (loaded) measureLevel(realMap, frames);
-            else std::cerr << "the real map did not load" << std::endl;
+            if (loaded) {
+                const double realFloor = measureLevel(realMap, frames);
+                measureWalk(realMap, realFloor);
+            } else {
+                std::cerr << "the real map did not load" << std::endl;
+            }
         } else {
             std::cerr << "installing " << realMap << " failed (build the install_map target)" << std::endl;
         }

@@ -1,6 +1,8 @@
 #include "culling/frustum.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/camera.h"
 #include "gfx/matrices.h"
@@ -23,17 +25,54 @@ void storePlane(Frustum& target, int i, float a, float b, float c, float d) {
 }  // namespace
 
 // Gribb and Hartmann: each plane is row 3 plus or minus one of rows 0..2 of the clip matrix.
-void updateFrustum() {
-    const glm::mat4 clip = projectionMatrix * viewMatrix;
+Frustum frustumOf(const glm::mat4& clip) {
+    Frustum planes;
     // Left, right, bottom, top, near, far: row 3 + row 0, row 3 - row 0, ...
     for (int i = 0; i < 6; ++i) {
         const int row = i / 2;
         const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        storePlane(frustum, i, element(clip, 3, 0) + sign * element(clip, row, 0),
+        storePlane(planes, i, element(clip, 3, 0) + sign * element(clip, row, 0),
                    element(clip, 3, 1) + sign * element(clip, row, 1),
                    element(clip, 3, 2) + sign * element(clip, row, 2),
                    element(clip, 3, 3) + sign * element(clip, row, 3));
     }
+    return planes;
+}
+
+void updateFrustum() { frustum = frustumOf(projectionMatrix * viewMatrix); }
+
+// The corner farthest along each plane's normal decides: if even it lies
+// behind the plane, the whole box does.
+bool boxMayBeVisible(const Frustum& planes, const Bounds& box) {
+    for (int i = 0; i < 6; ++i) {
+        const float x = planes.planeX[i] >= 0.0f ? box.max[0] : box.min[0];
+        const float y = planes.planeY[i] >= 0.0f ? box.max[1] : box.min[1];
+        const float z = planes.planeZ[i] >= 0.0f ? box.max[2] : box.min[2];
+        const float s = planes.planeX[i] * x + planes.planeY[i] * y + planes.planeZ[i] * z + planes.planeD[i];
+        if (s < 0.0f) return false;
+    }
+    return true;
+}
+
+float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye) {
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float below = box.min[k] - eye[k];
+        const float above = eye[k] - box.max[k];
+        const float d = std::max(0.0f, std::max(below, above));
+        sum += d * d;
+    }
+    // A NaN corner sorts last rather than breaking the order.
+    return sum == sum ? sum : std::numeric_limits<float>::infinity();
+}
+
+// std::sort sorts in place without allocating.
+void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count) {
+    std::sort(order, order + count, [&](int32_t a, int32_t b) {
+        const float da = distanceSquaredToBox(boxes[a], eye);
+        const float db = distanceSquaredToBox(boxes[b], eye);
+        return da < db || (da == db && a < b);
+    });
 }
 
 // Touching a plane from outside (distance exactly -radius) already counts as

@@ -1,6 +1,11 @@
 #pragma once
 // The six planes of the view frustum and the test that skips enemies and
-// bombs wholly outside the view.
+// bombs wholly outside the view; the box test and the front-to-back order
+// of the level's batches.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
 
 // Plane i: planeX[i]*x + planeY[i]*y + planeZ[i]*z + planeD[i] > 0 on the
 // inner side. Order: left, right, bottom, top, near, far.
@@ -12,6 +17,29 @@ struct Frustum {
 };
 
 inline Frustum frustum;
+
+// An axis-aligned box in the world's frame (y up): the bounds of a batch of
+// level faces.
+struct Bounds {
+    float min[3] = {0.0f, 0.0f, 0.0f};
+    float max[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The six planes of a clip matrix (projection x view), in the order and
+// scaling updateFrustum stores them. No GL, no globals.
+Frustum frustumOf(const glm::mat4& clip);
+
+// False when the box lies wholly outside one of the planes (its corner
+// farthest along the plane's normal is behind it); a box touching a plane
+// counts as visible, and NaN never culls. Ignores the culling option.
+bool boxMayBeVisible(const Frustum& planes, const Bounds& box);
+
+// The squared distance from `eye` to the nearest point of the box (0 inside it).
+float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye);
+
+// Sorts `order` (indices into `boxes`) by distance from `eye`, nearest
+// first; equal distances keep the smaller index first. Allocates nothing.
+void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
 
 // Rebuilds the planes from projectionMatrix and viewMatrix.
 void updateFrustum();

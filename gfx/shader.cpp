@@ -153,6 +153,26 @@ int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
     return buildStrict(target, vertexPath, fragmentPath, outputs, linkFailureLine);
 }
 
+// After the first line end; a source without one gets the lines at its end.
+std::string withDefines(const std::string& source, const std::string& defines) {
+    const size_t lineEnd = source.find('\n');
+    if (lineEnd == std::string::npos) return source.empty() ? source : source + "\n" + defines;
+    return source.substr(0, lineEnd + 1) + defines + source.substr(lineEnd + 1);
+}
+
+// A missing file gives an empty source, which never counts as compiled.
+bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
+                       const std::string& defines, const std::vector<FragmentOutput>& outputs) {
+    const std::string vertexSource = loadShaderSource(vertexPath);
+    const std::string fragmentSource = loadShaderSource(fragmentPath);
+    target.vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    if (vertexSource.empty() || !compileStage(target.vertexShader, withDefines(vertexSource, defines))) return false;
+    target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    if (fragmentSource.empty() || !compileStage(target.fragmentShader, withDefines(fragmentSource, defines)))
+        return false;
+    return linkProgram(target, outputs);
+}
+
 // Only the five codes the game names get their own text.
 const char* glErrorText(uint32_t code) {
     switch (code) {

@@ -44,6 +44,16 @@ int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
                         const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
                         const std::string& linkFailureLine);
 
+// Inserts `defines` (whole lines) after the first line of `source`, the
+// "#version" line, so one source file can give several programs.
+std::string withDefines(const std::string& source, const std::string& defines);
+
+// Builds a program silently from the two files, with `defines` after each
+// source's first line. True when both stages compiled and the program
+// linked; a failure prints nothing, the caller reports it in its own words.
+bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
+                       const std::string& defines, const std::vector<FragmentOutput>& outputs);
+
 // The text for a GL error code; nullptr for "no error".
 const char* glErrorText(uint32_t code);
 

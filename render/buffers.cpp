@@ -2,6 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -61,38 +65,85 @@ void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table) {
     }
 }
 
-// Consecutive faces with the same two textures become one run; the order of
-// the triangles stays that of the faces.
 SurfaceDraw faceDraw(const Level& level, const BspFace& face) {
     if (face.texture < 0 || size_t(face.texture) >= level.textures.size()) return SurfaceDraw::opaque;
     return surfaceDrawOf(level.textures[size_t(face.texture)]);
 }
 
+// Faces are keyed by their two textures, their way of drawing and the cube
+// their middle lies in; each key's faces keep their order, and the keys come
+// in the order of their first faces. Hidden faces are left out.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
     batch = LevelBatch{};
+    struct Key {
+        uint32_t colorTexture, lightmapTexture;
+        SurfaceDraw draw;
+        int32_t cell[3];
+        bool operator<(const Key& o) const {
+            return std::tie(colorTexture, lightmapTexture, draw, cell[0], cell[1], cell[2]) <
+                   std::tie(o.colorTexture, o.lightmapTexture, o.draw, o.cell[0], o.cell[1], o.cell[2]);
+        }
+    };
+    std::map<Key, size_t> groupOf;
+    std::vector<std::vector<size_t>> groups;
+    std::vector<Key> keys;
     for (size_t e = 0; e < table.size(); ++e) {
         const BspFace& face = level.faces[size_t(level.firstFace) + e];
-        if (!isDrawnFace(face)) continue;
+        const FaceArrays& entry = table[e];
+        if (!isDrawnFace(face) || entry.positions.empty()) continue;
         const SurfaceDraw draw = faceDraw(level, face);
         if (draw == SurfaceDraw::hidden) continue;
-        const FaceArrays& entry = table[e];
-        const uint32_t base = uint32_t(batch.positions.size() / 4);
-        append(batch.positions, entry.positions);
-        append(batch.normals, entry.normals);
-        append(batch.colors, entry.colors);
-        append(batch.texCoords, entry.texCoords);
-        append(batch.lightmapCoords, entry.lightmapCoords);
-        const int32_t firstIndex = int32_t(batch.indices.size());
-        for (int32_t k = 0; k < entry.indexCount; ++k) batch.indices.push_back(base + uint32_t(entry.indices[size_t(k)]));
-        const uint32_t colorTexture =
-            size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
-        const uint32_t lightmapTexture = lightmapTextureFor(level, face);
-        if (!batch.runs.empty() && batch.runs.back().colorTexture == colorTexture &&
-            batch.runs.back().lightmapTexture == lightmapTexture && batch.runs.back().draw == draw) {
-            batch.runs.back().indexCount += entry.indexCount;
-        } else {
-            batch.runs.push_back({colorTexture, lightmapTexture, firstIndex, entry.indexCount, draw});
+        Key key{};
+        key.draw = draw;
+        key.colorTexture = size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
+        key.lightmapTexture = lightmapTextureFor(level, face);
+        const size_t vertices = entry.positions.size() / 4;
+        for (int k = 0; k < 3; ++k) {
+            float sum = 0.0f;
+            for (size_t v = 0; v < vertices; ++v) sum += entry.positions[v * 4 + size_t(k)];
+            const float cell = std::floor(sum / float(vertices) / batchCellSize);
+            // A middle that is not a number or far out shares one cell.
+            key.cell[k] = cell == cell ? int32_t(std::clamp(cell, -1.0e6f, 1.0e6f)) : 0;
         }
+        const auto found = groupOf.find(key);
+        if (found != groupOf.end()) {
+            groups[found->second].push_back(e);
+        } else {
+            groupOf.emplace(key, groups.size());
+            groups.push_back({e});
+            keys.push_back(key);
+        }
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        LevelRun run;
+        run.colorTexture = keys[g].colorTexture;
+        run.lightmapTexture = keys[g].lightmapTexture;
+        run.draw = keys[g].draw;
+        run.firstIndex = int32_t(batch.indices.size());
+        run.firstFace = int32_t(batch.faces.size());
+        run.faceCount = int32_t(groups[g].size());
+        bool first = true;
+        for (size_t e : groups[g]) {
+            batch.faces.push_back(int32_t(e));
+            const FaceArrays& entry = table[e];
+            const uint32_t base = uint32_t(batch.positions.size() / 4);
+            append(batch.positions, entry.positions);
+            append(batch.normals, entry.normals);
+            append(batch.colors, entry.colors);
+            append(batch.texCoords, entry.texCoords);
+            append(batch.lightmapCoords, entry.lightmapCoords);
+            for (int32_t k = 0; k < entry.indexCount; ++k)
+                batch.indices.push_back(base + uint32_t(entry.indices[size_t(k)]));
+            run.indexCount += entry.indexCount;
+            for (size_t v = 0; v + 3 < entry.positions.size(); v += 4)
+                for (int k = 0; k < 3; ++k) {
+                    const float p = entry.positions[v + size_t(k)];
+                    run.bounds.min[k] = first ? p : std::min(run.bounds.min[k], p);
+                    run.bounds.max[k] = first ? p : std::max(run.bounds.max[k], p);
+                    if (k == 2) first = false;
+                }
+        }
+        batch.runs.push_back(run);
     }
 }
 
@@ -112,6 +163,50 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
     at += batch.lightmapCoords.size() * 4;
     layout.total = at;
     return layout;
+}
+
+namespace {
+
+// The visibility data of the level file the game plays (its name is fixed),
+// and the tables the frames mark batches in.
+void prepareVisibility(const Level& level) {
+    loadLevelVisibility("q3dm1", level, levelVisibility);
+    levelFaceBatch.assign(faceArrays.size(), -1);
+    for (size_t b = 0; b < levelRuns.size(); ++b)
+        for (int32_t f = levelRuns[b].firstFace; f < levelRuns[b].firstFace + levelRuns[b].faceCount; ++f)
+            levelFaceBatch[size_t(levelRunFaces[size_t(f)])] = int32_t(b);
+    std::vector<uint8_t> inLeaf(faceArrays.size(), 0);
+    for (int32_t face : levelVisibility.leafFaces) {
+        const int64_t entry = int64_t(face) - level.firstFace;
+        if (entry >= 0 && entry < int64_t(inLeaf.size())) inLeaf[size_t(entry)] = 1;
+    }
+    levelRunAlwaysSeen.assign(levelRuns.size(), 0);
+    for (size_t e = 0; e < levelFaceBatch.size(); ++e)
+        if (levelFaceBatch[e] >= 0 && !inLeaf[e]) levelRunAlwaysSeen[size_t(levelFaceBatch[e])] = 1;
+    levelRunSeen.assign(levelRuns.size(), 1);
+    levelSeenCluster = -2;
+}
+
+}  // namespace
+
+void markBatchesSeenFrom(int32_t cluster) {
+    levelSeenCluster = cluster;
+    const LevelVisibility& v = levelVisibility;
+    if (cluster < 0 || !v.usable || !currentLevel) {
+        std::fill(levelRunSeen.begin(), levelRunSeen.end(), uint8_t(1));
+        return;
+    }
+    std::copy(levelRunAlwaysSeen.begin(), levelRunAlwaysSeen.end(), levelRunSeen.begin());
+    const int64_t firstFace = currentLevel->firstFace;
+    for (const LevelVisibility::Leaf& leaf : v.leafs) {
+        if (leaf.cluster >= 0 && !clusterSees(v, cluster, leaf.cluster)) continue;
+        for (int32_t i = leaf.firstLeafFace; i < leaf.firstLeafFace + leaf.leafFaceCount; ++i) {
+            const int64_t entry = int64_t(v.leafFaces[size_t(i)]) - firstFace;
+            if (entry < 0 || entry >= int64_t(levelFaceBatch.size())) continue;
+            const int32_t batch = levelFaceBatch[size_t(entry)];
+            if (batch >= 0) levelRunSeen[size_t(batch)] = 1;
+        }
+    }
 }
 
 // Runs once at start-up; the level's buffers need the current context.
@@ -140,6 +235,11 @@ void buildLevelArrays() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     levelRuns = std::move(levelBatch.runs);
+    levelRunFaces = std::move(levelBatch.faces);
+    levelRunBounds.clear();
+    for (const LevelRun& run : levelRuns) levelRunBounds.push_back(run.bounds);
+    levelRunOrder.assign(levelRuns.size(), 0);
+    prepareVisibility(*currentLevel);
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.

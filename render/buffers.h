@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "assets/level_visibility.h"
 #include "assets/model.h"
+#include "culling/frustum.h"
 #include "game/game_state.h"
 
 // One drawn world face in the renderer's frame (y up), ready for the attributes.
@@ -33,14 +35,21 @@ inline bool isDrawnFace(const BspFace& face) { return face.type == 1 || face.typ
 void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table);
 
 // The whole drawn level in one set of arrays, for one static buffer object:
-// the faces' vertices back to back, the indices offset to match, and runs of
-// consecutive faces that share both textures drawn by one call. Drawing the
-// runs in order draws the same triangles in the same order as face by face.
+// the faces' vertices back to back and the indices offset to match, grouped
+// into batches. A batch holds the faces that share both textures and whose
+// middle lies in the same cube of batchCellSize units, in face order, drawn
+// by one call; its bounds let the scene pass skip it when it lies outside
+// the view and draw the batches front to back. Batches come in the order of
+// their first faces.
+constexpr float batchCellSize = 512.0f;
 struct LevelRun {
     uint32_t colorTexture = 0;
     uint32_t lightmapTexture = 0;
     int32_t firstIndex = 0;
     int32_t indexCount = 0;
+    Bounds bounds;  // of the batch's vertices, in the renderer's frame (y up)
+    int32_t firstFace = 0;  // its faces: faceCount entries of the faces list from here
+    int32_t faceCount = 0;
     SurfaceDraw draw = SurfaceDraw::opaque;
 };
 
@@ -68,14 +77,39 @@ struct LevelBatch {
     std::vector<float> positions, normals, colors, texCoords, lightmapCoords;
     std::vector<uint32_t> indices;
     std::vector<LevelRun> runs;
+    std::vector<int32_t> faces;  // the faces (index - firstFace) batch after batch
 };
 
-// Concatenates the filled entries of `table` in face order; textures come from `level`.
+// Groups the filled entries of `table` into batches; textures come from `level`.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch);
 
-// The runs the level is drawn by, in order; the batch's arrays themselves
-// live only in the buffers below once they are uploaded.
+// The batches the level is drawn by; the arrays themselves live only in the
+// buffers below once they are uploaded.
 inline std::vector<LevelRun> levelRuns;
+// Their bounds, side by side for the culling and the ordering, and room for
+// the order of one frame's visible batches (sized once, so a frame allocates
+// nothing).
+inline std::vector<Bounds> levelRunBounds;
+inline std::vector<int32_t> levelRunOrder;
+// The faces of the batches, batch after batch (index - firstFace): the
+// client-memory path draws the same batches face by face.
+inline std::vector<int32_t> levelRunFaces;
+
+// The level's own visibility data (read after the level, in a step of its
+// own) and what the scene pass keeps of it: the batch of each drawn face
+// (index - firstFace, -1 for none), the batches holding a face no leaf holds
+// (always drawn), and which batches the clusters seen from the eye's cluster
+// hold, made again when the eye enters another cluster. All sized once.
+inline LevelVisibility levelVisibility;
+inline std::vector<int32_t> levelFaceBatch;
+inline std::vector<uint8_t> levelRunAlwaysSeen;
+inline std::vector<uint8_t> levelRunSeen;
+inline int32_t levelSeenCluster = -2;  // the cluster levelRunSeen was made for; -2 none yet
+
+// Marks in levelRunSeen the batches of every face in a leaf that `cluster`
+// may see (or in a leaf of no cluster), and those always seen; every batch
+// for a cluster below 0 or without visibility data. No GL, no allocation.
+void markBatchesSeenFrom(int32_t cluster);
 // The level's static buffers: the five arrays back to back, and the indices.
 inline uint32_t levelVertexBuffer = 0;
 inline uint32_t levelIndexBuffer = 0;

@@ -1,20 +1,22 @@
 #include "render/depth_of_field.h"
 
 #include <GL/glew.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <iostream>
+#include <string>
 
-#include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
-#include "hud/messages.h"
 #include "render/screen_quad.h"
 
 namespace {
 
+// The reduced targets' size: half the window's, rounded up.
+constexpr int reducedWidth = (windowWidth + 1) / 2;
+constexpr int reducedHeight = (windowHeight + 1) / 2;
+
 // One colour target of the window's size: a single level, linear when
-// reduced, nearest when enlarged (the pass reads it texel for texel).
+// reduced, nearest when enlarged (the passes read it texel for texel).
 GLuint createColourTarget(GLenum attachment) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -26,9 +28,71 @@ GLuint createColourTarget(GLenum attachment) {
     return texture;
 }
 
+// A half-size target with its own framebuffer, read bilinearly and clamped
+// at its edges (the blur and the enlargement read between its texels).
+bool createReducedTarget(GLuint& framebuffer, GLuint& texture) {
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, reducedWidth, reducedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// The three programs; each reads the sharp picture on unit 0, the distances
+// on unit 1 and the reduced or blurred picture on unit 2.
+bool buildPassPrograms() {
+    for (int pass = 1; pass <= 3; ++pass) {
+        ShaderProgram& program = dofPrograms[pass - 1];
+        const std::string defines = "#define PASS " + std::to_string(pass) + "\n";
+        if (!buildQuietProgram(program, "shader/depthOfField.vert", "shader/depthOfField.frag", defines,
+                               {{"fragColor", 0}}))
+            return false;
+        glUseProgram(program.program);
+        glUniform1i(glGetUniformLocation(program.program, "colorTexture"), 0);
+        glUniform1i(glGetUniformLocation(program.program, "depthTexture"), 1);
+        glUniform1i(glGetUniformLocation(program.program, "blurTexture"), 2);
+    }
+    glUseProgram(0);
+    return true;
+}
+
+// Whether the passes can run; without them the sharp picture is shown as it is.
+bool passesReady = false;
+
+// One pass: its program draws the screen quad into `framebuffer`, whose
+// size the viewport takes, reading `input` on unit 2.
+void runPass(int pass, GLuint framebuffer, int width, int height, GLuint input) {
+    const GLuint program = dofPrograms[pass - 1].program;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glActiveTexture(GL_TEXTURE0);
+    drawScreenQuad(program);
+}
+
+// Without the passes: the sharp picture with the text program's picture mode.
+void drawSharpPicture() {
+    const GLuint program = textProgram.program;
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "use_dof"), 2);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
+    glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
+    drawScreenQuad(program);
+}
+
 }  // namespace
 
-// An incomplete framebuffer is only reported: the game runs on with it.
+// An incomplete framebuffer or a program that does not build is only
+// reported: the game runs on with it.
 void initDepthOfField() {
     glGenFramebuffers(1, &dofFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, dofFramebuffer);
@@ -38,35 +102,37 @@ void initDepthOfField() {
     glBindRenderbuffer(GL_RENDERBUFFER, dofDepthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, windowWidth, windowHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, dofDepthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cout << "Fehler beim Initialiseren des Depth-Of-Field Effekts." << std::endl;
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool reduced = createReducedTarget(dofReducedFramebuffer, dofReducedTexture);
+    const bool blurred = createReducedTarget(dofBlurredFramebuffer, dofBlurredTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    passesReady = reduced && blurred && buildPassPrograms();
+    if (!complete || !passesReady) std::cout << "Fehler beim Initialiseren des Depth-Of-Field Effekts." << std::endl;
 }
 
-// Message slot 0 lends the pass its two colours, as it always has.
+// Reduce and blur at half size, then compose at full size onto the window.
 void drawDepthOfField() {
-    const GLuint program = textProgram.program;
-    glUseProgram(program);
     glDisable(GL_DEPTH_TEST);
-    glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
-                       glm::value_ptr(projectionMatrix));
-    glUniform4fv(glGetUniformLocation(program, "backcolor"), 1, glm::value_ptr(messageSlots[0].backColour));
-    glUniform4fv(glGetUniformLocation(program, "transp"), 1, glm::value_ptr(messageSlots[0].transp));
-    glUniform1i(glGetUniformLocation(program, "use_dof"), 1);
-
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
-    glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
-    glUniform1i(glGetUniformLocation(program, "depthTexture"), 1);
-    glActiveTexture(GL_TEXTURE0);
-
-    // The quad covers every pixel whole, so multisampling adds nothing but the
+    // The quads cover every pixel whole, so multisampling adds nothing but the
     // cost of shading and writing each pixel's samples.
     const GLboolean multisample = glIsEnabled(GL_MULTISAMPLE);
     glDisable(GL_MULTISAMPLE);
-    drawScreenQuad(program);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
+    if (passesReady) {
+        runPass(1, dofReducedFramebuffer, reducedWidth, reducedHeight, 0);
+        runPass(2, dofBlurredFramebuffer, reducedWidth, reducedHeight, dofReducedTexture);
+        runPass(3, 0, windowWidth, windowHeight, dofBlurredTexture);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawSharpPicture();
+    }
     if (multisample) glEnable(GL_MULTISAMPLE);
     glUseProgram(0);
     glEnable(GL_DEPTH_TEST);

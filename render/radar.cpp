@@ -50,7 +50,7 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 
 // The label is set every frame, so it never expires while the game runs.
 void drawRadar() {
-    setMessage(0.0512999967f, -0.055f, "RADAR", 0.003f, 0.75f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 2.0, 7);
+    setMessage(radarLabel[0], radarLabel[1], "RADAR", radarLabel[2], 0.75f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 2.0, 7);
     drawMessages();
 
     const GLuint program = textProgram.program;

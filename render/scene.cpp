@@ -3,12 +3,15 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/level.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
+#include "game/start_places.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
@@ -20,6 +23,7 @@
 #include "render/client_arrays.h"
 #include "render/depth_of_field.h"
 #include "render/message_drawing.h"
+#include "render/overlay_area.h"
 #include "render/particles.h"
 #include "render/radar.h"
 
@@ -289,39 +293,68 @@ void endLevelPass(LevelPass pass) {
 
 constexpr LevelPass levelPasses[] = {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough};
 
-// One face from its client arrays.
-void drawFaceFromMemory(const Level& level, const BspFace& face, const FaceArrays& arrays) {
-    bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
-    bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
-    pointAt(scene.vertex, 4, arrays.positions.data());
-    pointAt(scene.normal, 4, arrays.normals.data());
-    pointAt(scene.color, 3, arrays.colors.data());
-    pointAt(scene.texture, 2, arrays.texCoords.data());
-    pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
-    glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+// The eye's place in the world: the translation of the inverse view matrix.
+glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(view)[3]); }
+
+// This frame's batches into levelRunOrder; returns their count. With culling
+// on, only those whose bounds reach into the view (its planes taken from the
+// matrices as they stand, so a camera that moved without a frustum update is
+// still right) and that the level's own visibility data does not rule out
+// from the eye's cluster; with it off, all of them. Either way nearest first, so that
+// what lies behind is mostly rejected by the depth test before it is shaded,
+// and in the same order, so culling changes no pixel. Both paths draw by it.
+int32_t planLevelBatches() {
+    const int32_t total = int32_t(std::min({levelRuns.size(), levelRunOrder.size(), levelRunSeen.size()}));
+    int32_t count = 0;
+    const glm::vec3 eye = eyePosition(viewMatrix);
+    if (options.frustumCulling) {
+        // The level's own visibility: the clusters the eye's cluster may see.
+        const int32_t leaf = leafAt(levelVisibility, filePointOf(eye));
+        const int32_t cluster = leaf >= 0 ? levelVisibility.leafs[size_t(leaf)].cluster : -1;
+        if (cluster != levelSeenCluster) markBatchesSeenFrom(cluster);
+    }
+    const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+    // The sky is drawn at the far plane's depth however far its faces lie,
+    // so the view's box does not decide for it.
+    for (int32_t i = 0; i < total; ++i)
+        if (!options.frustumCulling ||
+            (levelRunSeen[size_t(i)] &&
+             (levelRuns[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, levelRunBounds[size_t(i)]))))
+            levelRunOrder[size_t(count++)] = i;
+    orderFrontToBack(levelRunBounds.data(), eye, levelRunOrder.data(), count);
+    return count;
 }
 
-// Face by face from the client arrays, in face order, pass by pass.
-void drawLevelFromMemory(const Level& level) {
+// The planned batches face by face from the client arrays, pass by pass.
+void drawLevelFromMemory(const Level& level, int32_t batchCount) {
     for (const LevelPass pass : levelPasses) {
         bool begun = false;
-        for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
-            const BspFace& face = level.faces[size_t(i)];
-            if (!isDrawnFace(face)) continue;
-            const SurfaceDraw draw = faceDraw(level, face);
-            if (!drawnInPass(draw, pass)) continue;
+        for (int32_t k = 0; k < batchCount; ++k) {
+            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
+            if (!drawnInPass(run.draw, pass)) continue;
             if (!begun) beginLevelPass(pass);
             begun = true;
-            useSurface(draw);
-            drawFaceFromMemory(level, face, faceArrays[size_t(i - level.firstFace)]);
+            useSurface(run.draw);
+            for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
+                const int32_t entry = levelRunFaces[size_t(f)];
+                const BspFace& face = level.faces[size_t(level.firstFace + entry)];
+                const FaceArrays& arrays = faceArrays[size_t(entry)];
+                bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
+                bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
+                pointAt(scene.vertex, 4, arrays.positions.data());
+                pointAt(scene.normal, 4, arrays.normals.data());
+                pointAt(scene.color, 3, arrays.colors.data());
+                pointAt(scene.texture, 2, arrays.texCoords.data());
+                pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+                glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
+            }
         }
         if (begun) endLevelPass(pass);
     }
 }
 
-// The same triangles in the same order from the static buffers, one call per
-// run of faces that share both textures and their way of drawing.
-void drawLevelRuns() {
+// The planned batches from the static buffers, one call each, pass by pass.
+void drawLevelRuns(int32_t batchCount) {
     const LevelBufferLayout& layout = levelBufferLayout;
     glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
@@ -332,7 +365,8 @@ void drawLevelRuns() {
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
     for (const LevelPass pass : levelPasses) {
         bool begun = false;
-        for (const LevelRun& run : levelRuns) {
+        for (int32_t k = 0; k < batchCount; ++k) {
+            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
             if (!drawnInPass(run.draw, pass)) continue;
             if (!begun) beginLevelPass(pass);
             begun = true;
@@ -347,7 +381,8 @@ void drawLevelRuns() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// Every drawn face, every frame; nothing is culled here.
+// The level's faces: from the buffers by batches (culled and ordered as
+// above), or face by face from client memory.
 void drawLevel() {
     if (!currentLevel || faceArrays.empty()) return;
     enableArray(scene.texture);
@@ -357,8 +392,9 @@ void drawLevel() {
     glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
-    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns();
-    else drawLevelFromMemory(*currentLevel);
+    const int32_t batches = planLevelBatches();
+    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns(batches);
+    else drawLevelFromMemory(*currentLevel, batches);
     if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
     activeUnit = GL_TEXTURE0;
 }
@@ -446,6 +482,23 @@ void drawCharacters() {
     drawItemCube();
 }
 
+// The radar's dots of this frame, for the overlays' area.
+float overlayRadarPoints[24];
+
+// The window's depth where this frame's overlays lie: all of them share one
+// depth, so there the test lets the first one drawn at a pixel keep it, as
+// with the whole depth cleared; nowhere else is the window's depth read.
+void clearOverlayDepth() {
+    buildRadarPoints(player, enemies, overlayRadarPoints);
+    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, overlayRadarPoints,
+                                        projectionMatrix, windowWidth, windowHeight);
+    if (area.empty()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.left, area.bottom, area.right - area.left, area.top - area.bottom);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 }  // namespace
 
 // The 3D scene into the composition's framebuffer, then the composition, the
@@ -457,10 +510,11 @@ void renderScene() {
     const bool full = sceneContent == SceneContent::full;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
-    // The composition covers every pixel of the window, so only the depth the
-    // texts are tested against needs clearing; the window's colour (four
-    // samples a pixel) would be overwritten at once.
-    glClear(full && dofFramebuffer != 0 ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The composition covers every pixel of the window, so its colour (four
+    // samples a pixel) would be overwritten at once, and only the overlays
+    // read its depth: that is cleared where they lie, right before them.
+    const bool composed = full && dofFramebuffer != 0;
+    if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glUseProgram(scene.program);
     glEnable(GL_MULTISAMPLE);
@@ -496,6 +550,7 @@ void renderScene() {
 
     if (full) {
         drawDepthOfField();
+        if (composed) clearOverlayDepth();
         drawRadar();
         fadeMessages();
         drawMessages();

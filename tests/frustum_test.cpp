@@ -107,3 +107,63 @@ TEST_F(FrustumTest, TheCameraTurnsThePlanesWithIt) {
     EXPECT_FALSE(isVisible(-500, 48, 0, 30));
     EXPECT_FALSE(isVisible(0, 48, -500, 30));
 }
+
+TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {
+    const Frustum planes = frustumOf(projectionMatrix * viewMatrix);
+    Bounds ahead;
+    ahead.min[0] = -10, ahead.min[1] = -10, ahead.min[2] = -110;
+    ahead.max[0] = 10, ahead.max[1] = 10, ahead.max[2] = -90;
+    EXPECT_TRUE(boxMayBeVisible(planes, ahead));
+    Bounds behind = ahead;
+    behind.min[2] = 90, behind.max[2] = 110;
+    EXPECT_FALSE(boxMayBeVisible(planes, behind));
+    // Straddling the near plane, and a huge box around the eye: visible.
+    Bounds around;
+    around.min[0] = around.min[1] = around.min[2] = -5000;
+    around.max[0] = around.max[1] = around.max[2] = 5000;
+    EXPECT_TRUE(boxMayBeVisible(planes, around));
+    // Beyond the far plane (1500) along the view axis: culled; reaching into it: kept.
+    Bounds far = ahead;
+    far.min[2] = -1700, far.max[2] = -1600;
+    EXPECT_FALSE(boxMayBeVisible(planes, far));
+    far.max[2] = -1400;
+    EXPECT_TRUE(boxMayBeVisible(planes, far));
+    // Off to the left of the 60 x 80 degree view at distance 100: culled.
+    Bounds left = ahead;
+    left.min[0] = -400, left.max[0] = -300;
+    EXPECT_FALSE(boxMayBeVisible(planes, left));
+    // A NaN corner never culls.
+    Bounds broken = behind;
+    broken.min[2] = std::numeric_limits<float>::quiet_NaN();
+    broken.max[2] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(boxMayBeVisible(planes, broken));
+}
+
+TEST_F(FrustumTest, TheUpdatedFrustumEqualsThePlanesOfTheSameMatrices) {
+    viewMatrix = glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0));
+    updateFrustum();
+    const Frustum planes = frustumOf(projectionMatrix * viewMatrix);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(planes.planeX[i], frustum.planeX[i]);
+        EXPECT_EQ(planes.planeD[i], frustum.planeD[i]);
+    }
+}
+
+TEST_F(FrustumTest, BatchesAreOrderedNearestFirstAndTiesByIndex) {
+    Bounds boxes[4];
+    const float centres[4] = {300, 100, 100, 50};  // along -z
+    for (int i = 0; i < 4; ++i) {
+        boxes[i].min[0] = boxes[i].min[1] = -1;
+        boxes[i].max[0] = boxes[i].max[1] = 1;
+        boxes[i].min[2] = -centres[i] - 1;
+        boxes[i].max[2] = -centres[i] + 1;
+    }
+    int32_t order[4] = {0, 1, 2, 3};
+    orderFrontToBack(boxes, glm::vec3(0.0f), order, 4);
+    EXPECT_EQ(order[0], 3);
+    EXPECT_EQ(order[1], 1);
+    EXPECT_EQ(order[2], 2);
+    EXPECT_EQ(order[3], 0);
+    EXPECT_FLOAT_EQ(distanceSquaredToBox(boxes[3], glm::vec3(0.0f)), 49.0f * 49.0f);
+    EXPECT_EQ(distanceSquaredToBox(boxes[3], glm::vec3(0.0f, 0.0f, -50.0f)), 0.0f);
+}

@@ -111,12 +111,12 @@ TEST(SceneBuffers, ALevelWithoutWorldFacesGetsAnEmptyTable) {
     EXPECT_TRUE(table.empty());
 }
 
-TEST(SceneBuffers, TheBatchKeepsFaceOrderAndJoinsOnlyNeighboursWithTheSameTextures) {
+TEST(SceneBuffers, TheBatchesGroupFacesByTexturesInFaceOrderWithTheirBounds) {
     Level level = triangles(5, 1);
     level.textureIds = {11, 12};
     level.lightmapIds = {21};
     level.whiteLightmapId = 99;
-    level.faces[2].type = 2;  // a patch between two faces of the same textures: not drawn, not a break
+    level.faces[2].type = 2;  // a patch: not drawn
     const int textures[5] = {0, 0, 0, 1, 0};
     for (int i = 0; i < 5; ++i) level.faces[size_t(i)].texture = textures[i];
     level.faces[1].lightmap = 0;
@@ -124,16 +124,27 @@ TEST(SceneBuffers, TheBatchKeepsFaceOrderAndJoinsOnlyNeighboursWithTheSameTextur
     fillFaceArrays(level, table);
     LevelBatch batch;
     fillLevelBatch(level, table, batch);
-    // Faces 0 | 1 (own lightmap) | 3 (texture 12) | 4: four runs; 4 faces of 3 vertices.
-    ASSERT_EQ(batch.runs.size(), 4u);
+    // Faces 0 and 4 share both textures and a cell | 1 (own lightmap) | 3
+    // (texture 12): three batches, in the order of their first faces.
+    ASSERT_EQ(batch.runs.size(), 3u);
     EXPECT_EQ(batch.runs[0].colorTexture, 11u);
     EXPECT_EQ(batch.runs[0].lightmapTexture, 99u);
+    EXPECT_EQ(batch.runs[0].indexCount, 6);
     EXPECT_EQ(batch.runs[1].lightmapTexture, 21u);
     EXPECT_EQ(batch.runs[2].colorTexture, 12u);
     EXPECT_EQ(batch.positions.size(), 4u * 3 * 4);
-    // Indices follow the faces in order, offset by each face's first vertex in the batch.
+    // Indices follow the batches' faces in order, offset by each face's first vertex in the batch.
     EXPECT_EQ(batch.indices, (std::vector<uint32_t>{0, 2, 1, 3, 5, 4, 6, 8, 7, 9, 11, 10}));
-    EXPECT_EQ(batch.runs[3].firstIndex, 9);
+    EXPECT_EQ(batch.runs[1].firstIndex, 6);
+    EXPECT_EQ(batch.runs[2].firstIndex, 9);
+    // Triangle i has the corners (i, k, 0) in the y-up frame, k = 0, 1, 2.
+    const Bounds& first = batch.runs[0].bounds;
+    EXPECT_EQ(first.min[0], 0.0f);
+    EXPECT_EQ(first.max[0], 4.0f);
+    EXPECT_EQ(first.min[1], 0.0f);
+    EXPECT_EQ(first.max[1], 2.0f);
+    EXPECT_EQ(first.min[2], 0.0f);
+    EXPECT_EQ(first.max[2], 0.0f);
     const LevelBufferLayout layout = levelBufferLayoutOf(batch);
     EXPECT_EQ(layout.normals, 4u * 48);
     EXPECT_EQ(layout.colors, 4u * 96);
@@ -181,6 +192,23 @@ TEST(SceneBuffers, RunsBreakWhereTheWayOfDrawingChangesAndHiddenFacesAreLeftOut)
     EXPECT_EQ(surfaceDrawOf(BspTexture{"t", surfaceNoDraw | surfaceSky, 1}), SurfaceDraw::hidden);
     for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough})
         EXPECT_FALSE(drawnInPass(SurfaceDraw::hidden, pass));
+}
+
+TEST(SceneBuffers, FacesOfTheSameTexturesFarApartGoIntoBatchesOfTheirOwn) {
+    Level level = triangles(3, 1);
+    level.textureIds = {11};
+    level.whiteLightmapId = 99;
+    // Face 1 moved a whole cell along the file's x.
+    for (int k = 0; k < 3; ++k) level.vertices[size_t(3 + k)].position[0] += batchCellSize;
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    LevelBatch batch;
+    fillLevelBatch(level, table, batch);
+    ASSERT_EQ(batch.runs.size(), 2u);
+    EXPECT_EQ(batch.runs[0].indexCount, 6);  // faces 0 and 2
+    EXPECT_EQ(batch.runs[1].indexCount, 3);  // face 1
+    EXPECT_EQ(batch.runs[1].bounds.min[0], 1.0f + batchCellSize);
+    EXPECT_EQ(batch.runs[0].bounds.max[0], 2.0f);
 }
 
 TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,8 @@
 #include "assets/level.h"
 #include "game/camera.h"
 #include "game/game_state.h"
+#include "gfx/options.h"
+#include "culling/frustum.h"
 #include "render/buffers.h"
 #include "render/scene.h"
 #include "support/real_maps.h"
@@ -57,6 +60,25 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
         // and dark areas are allowed, but not a window of one colour).
         EXPECT_LT(flatBlockShare(picture, [](uint32_t) { return true; }), 0.95) << "heading " << player.heading;
     }
+
+    // The map's own visibility data and the view frustum leave out most
+    // batches, and the picture is the same as with every batch drawn.
+    ASSERT_TRUE(levelVisibility.usable) << map;
+    options.enemyMovement = false;
+    for (int turn = 0; turn < 4; ++turn) {
+        player.heading = 90.0f + 90.0f * float(turn);
+        buildViewMatrix();
+        updateFrustum();
+        options.frustumCulling = true;
+        Picture culled, everything;
+        ASSERT_TRUE(renderAndGrab(culled));
+        const size_t seen = size_t(std::count(levelRunSeen.begin(), levelRunSeen.end(), uint8_t(1)));
+        EXPECT_LT(seen, levelRunSeen.size()) << "the eye's cluster sees every batch";
+        options.frustumCulling = false;
+        ASSERT_TRUE(renderAndGrab(everything));
+        EXPECT_EQ(differingShare(culled, everything, 0), 0.0) << "heading " << player.heading;
+    }
+    options.frustumCulling = true;
 }
 
 TEST(SceneRealMapWindowTest, EveryTextureTheArchiveHoldsIsUploadedAsItsPicture) {

@@ -19,6 +19,7 @@
 #include "game/camera.h"
 #include "game/game_state.h"
 #include "gfx/clock.h"
+#include "gfx/matrices.h"
 #include "gfx/options.h"
 #include "render/buffers.h"
 #include "render/scene.h"
@@ -347,4 +348,33 @@ TEST_F(SceneWindowTest, TextureFlagsDrawTheLevelAsSkyOrSeeThrough) {
     }
     markEveryTexture(0);
     EXPECT_EQ(differingShare(shot("surfaces_none_again"), normal, 0), 0.0);
+}
+
+TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBehindTheEye) {
+    options.enemyMovement = false;
+    const Player start = player;
+    for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        player = start;
+        player.heading = start.heading + turn;
+        buildViewMatrix();
+        updateFrustum();
+        options.frustumCulling = true;
+        const Picture culled = shot("culled_" + std::to_string(int(turn)));
+        options.frustumCulling = false;
+        const Picture everything = shot("unculled_" + std::to_string(int(turn)));
+        EXPECT_EQ(differingShare(culled, everything, 0), 0.0) << "turned " << turn;
+    }
+    // Looking one way, the batches behind the eye are skipped.
+    options.frustumCulling = true;
+    player = start;
+    buildViewMatrix();
+    updateFrustum();
+    const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+    size_t kept = 0;
+    for (const Bounds& box : levelRunBounds) kept += boxMayBeVisible(view, box);
+    EXPECT_LT(kept, levelRunBounds.size() * 3 / 4) << "of " << levelRunBounds.size();
+    EXPECT_GT(kept, 0u);
+    player = start;
+    buildViewMatrix();
+    updateFrustum();
 }
