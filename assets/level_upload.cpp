@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "assets/level.h"
+#include "assets/level_visibility.h"
 #include "gfx/paths.h"
 #include "gfx/texture_upload.h"
 
@@ -107,6 +108,10 @@ Level loadLevel(const std::string& name) {
     const bool opened = readGameFile(path, bytes);
     Level level;
     parseLevel(opened ? reinterpret_cast<const uint8_t*>(bytes.data()) : nullptr, bytes.size(), path, level);
+    // The visibility data in a step of its own that prints nothing, so the
+    // loader's log stays as it is; from the bytes already read.
+    loadedLevelVisibility = LevelVisibility{};
+    if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loadedLevelVisibility);
     if (!level.failed) uploadLevel(level);
     return level;
 }

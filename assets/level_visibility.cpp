@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "assets/level.h"
-#include "gfx/paths.h"
 
 namespace {
 
@@ -86,20 +85,23 @@ bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out)
         int64_t(out.clusterCount) * out.clusterBytes <= int64_t(length - 8))
         out.clusterBits.assign(data + offset + 8, data + offset + 8 + size_t(out.clusterCount) * size_t(out.clusterBytes));
     out.usable = fitsTogether(out);
-    if (!out.usable) out = LevelVisibility{};
-    return out.usable;
+    if (!out.usable) {
+        out = LevelVisibility{};
+        return false;
+    }
+    for (int lump = 0; lump < bspLumpCount; ++lump) {
+        out.lumpOffsets[lump] = intAt(data + 8 + size_t(lump) * 8, 0);
+        out.lumpLengths[lump] = intAt(data + 8 + size_t(lump) * 8, 1);
+    }
+    return true;
 }
 
-bool loadLevelVisibility(const std::string& name, const Level& level, LevelVisibility& out) {
-    out = LevelVisibility{};
-    std::string bytes;
-    if (!readGameFile("maps\\" + name + ".bsp", bytes) || bytes.size() < 8 + size_t(bspLumpCount) * 8) return false;
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+bool visibilityBelongsTo(const LevelVisibility& visibility, const Level& level) {
     for (int lump = 0; lump < bspLumpCount; ++lump)
-        if (intAt(data + 8 + size_t(lump) * 8, 0) != level.lumpOffsets[lump] ||
-            intAt(data + 8 + size_t(lump) * 8, 1) != level.lumpLengths[lump])
+        if (visibility.lumpOffsets[lump] != level.lumpOffsets[lump] ||
+            visibility.lumpLengths[lump] != level.lumpLengths[lump])
             return false;
-    return readLevelVisibility(data, bytes.size(), out);
+    return visibility.usable;
 }
 
 // From the root down, in front of a plane or on it to the first child; at

@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "assets/level.h"
+
 struct LevelVisibility {
     struct Plane {
         float normal[3];
@@ -35,18 +37,23 @@ struct LevelVisibility {
     int32_t clusterBytes = 0;  // bytes of one cluster's row of bits
     std::vector<uint8_t> clusterBits;
     bool usable = false;  // a tree to find the eye's leaf in, and the clusters' bits
+    // The file's lump directory, to tell which level the data belongs to.
+    int32_t lumpOffsets[bspLumpCount] = {};
+    int32_t lumpLengths[bspLumpCount] = {};
 };
 
-// Reads the data from the bytes of a BSP file (the format's lumps 2, 3, 4,
-// 5 and 16); false, with `out` not usable, when any of it is missing or
-// points outside itself.
-bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out);
+// What loadLevel read of the last level file it loaded, silently, after the
+// level itself (not usable when that level had no such data).
+inline LevelVisibility loadedLevelVisibility;
 
-// The same from "maps\NAME.bsp", the file `level` was loaded from: false
-// (and nothing read) when the file's lump directory is not the level's, so
-// data of another file never culls this level.
-struct Level;
-bool loadLevelVisibility(const std::string& name, const Level& level, LevelVisibility& out);
+// Whether `visibility` was read from the file `level` was parsed from (the
+// same lump directory).
+bool visibilityBelongsTo(const LevelVisibility& visibility, const Level& level);
+
+// Reads the data from the bytes of a BSP file (the format's lumps 2, 3, 4,
+// 5 and 16) and its lump directory; false, with `out` not usable, when any
+// of it is missing or points outside itself.
+bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out);
 
 // The leaf holding `filePoint` (the file's frame, z up); -1 without data.
 int32_t leafAt(const LevelVisibility& visibility, const glm::vec3& filePoint);

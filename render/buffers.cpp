@@ -167,10 +167,10 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
 
 namespace {
 
-// The visibility data of the level file the game plays (its name is fixed),
+// The visibility data read with the level, when it belongs to this level,
 // and the tables the frames mark batches in.
 void prepareVisibility(const Level& level) {
-    loadLevelVisibility("q3dm1", level, levelVisibility);
+    levelVisibility = visibilityBelongsTo(loadedLevelVisibility, level) ? loadedLevelVisibility : LevelVisibility{};
     levelFaceBatch.assign(faceArrays.size(), -1);
     for (size_t b = 0; b < levelRuns.size(); ++b)
         for (int32_t f = levelRuns[b].firstFace; f < levelRuns[b].firstFace + levelRuns[b].faceCount; ++f)
