@@ -262,12 +262,14 @@ void useSurface(SurfaceDraw draw) {
     if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
 }
 
+bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
+
 // The sky lies beyond everything: with depth clamping its faces are not cut
 // off by the far plane but drawn at its depth, where only the clear is.
 void beginLevelPass(LevelPass pass) {
     if (pass == LevelPass::sky) {
         useSceneMode(SceneMode::sky);
-        if (GLEW_ARB_depth_clamp || GLEW_VERSION_3_2) glEnable(GL_DEPTH_CLAMP);
+        if (depthClampAvailable()) glEnable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LEQUAL);
     } else if (pass == LevelPass::seeThrough) {
         // Seen-through faces hide nothing and leave the depth the
@@ -282,7 +284,7 @@ void endLevelPass(LevelPass pass) {
     useSurface(SurfaceDraw::opaque);
     if (pass == LevelPass::sky) {
         useSceneMode(SceneMode::level);
-        if (GLEW_ARB_depth_clamp || GLEW_VERSION_3_2) glDisable(GL_DEPTH_CLAMP);
+        if (depthClampAvailable()) glDisable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LESS);
     } else if (pass == LevelPass::seeThrough) {
         glDisable(GL_BLEND);
@@ -291,7 +293,23 @@ void endLevelPass(LevelPass pass) {
     }
 }
 
-constexpr LevelPass levelPasses[] = {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough};
+// Calls `draw` for each of the frame's planned batches, pass by pass, with
+// the pass's state and the batch's surface mode set.
+template <typename Draw>
+void drawPlannedRunsByPass(int32_t batchCount, Draw draw) {
+    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
+        bool begun = false;
+        for (int32_t k = 0; k < batchCount; ++k) {
+            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
+            if (!drawnInPass(run.draw, pass)) continue;
+            if (!begun) beginLevelPass(pass);
+            begun = true;
+            useSurface(run.draw);
+            draw(run);
+        }
+        if (begun) endLevelPass(pass);
+    }
+}
 
 // The eye's place in the world: the translation of the inverse view matrix.
 glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(view)[3]); }
@@ -327,30 +345,21 @@ int32_t planLevelBatches() {
 
 // The planned batches face by face from the client arrays, pass by pass.
 void drawLevelFromMemory(const Level& level, int32_t batchCount) {
-    for (const LevelPass pass : levelPasses) {
-        bool begun = false;
-        for (int32_t k = 0; k < batchCount; ++k) {
-            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
-            if (!drawnInPass(run.draw, pass)) continue;
-            if (!begun) beginLevelPass(pass);
-            begun = true;
-            useSurface(run.draw);
-            for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
-                const int32_t entry = levelRunFaces[size_t(f)];
-                const BspFace& face = level.faces[size_t(level.firstFace + entry)];
-                const FaceArrays& arrays = faceArrays[size_t(entry)];
-                bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
-                bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
-                pointAt(scene.vertex, 4, arrays.positions.data());
-                pointAt(scene.normal, 4, arrays.normals.data());
-                pointAt(scene.color, 3, arrays.colors.data());
-                pointAt(scene.texture, 2, arrays.texCoords.data());
-                pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
-                glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
-            }
+    drawPlannedRunsByPass(batchCount, [&](const LevelRun& run) {
+        for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
+            const int32_t entry = levelRunFaces[size_t(f)];
+            const BspFace& face = level.faces[size_t(level.firstFace + entry)];
+            const FaceArrays& arrays = faceArrays[size_t(entry)];
+            bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
+            bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
+            pointAt(scene.vertex, 4, arrays.positions.data());
+            pointAt(scene.normal, 4, arrays.normals.data());
+            pointAt(scene.color, 3, arrays.colors.data());
+            pointAt(scene.texture, 2, arrays.texCoords.data());
+            pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+            glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
         }
-        if (begun) endLevelPass(pass);
-    }
+    });
 }
 
 // The planned batches from the static buffers, one call each, pass by pass.
@@ -363,20 +372,11 @@ void drawLevelRuns(int32_t batchCount) {
     pointAt(scene.color, 3, byteOffset(layout.colors));
     pointAt(scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    for (const LevelPass pass : levelPasses) {
-        bool begun = false;
-        for (int32_t k = 0; k < batchCount; ++k) {
-            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
-            if (!drawnInPass(run.draw, pass)) continue;
-            if (!begun) beginLevelPass(pass);
-            begun = true;
-            useSurface(run.draw);
-            bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
-            bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
-            glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
-        }
-        if (begun) endLevelPass(pass);
-    }
+    drawPlannedRunsByPass(batchCount, [](const LevelRun& run) {
+        bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
+        bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
+        glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
+    });
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
