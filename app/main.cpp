@@ -19,6 +19,7 @@
 #include "render/particles.h"
 #include "render/picture.h"
 #include "render/scene.h"
+#include "render/scene_programs.h"
 
 // The libraries report failures with the exit code start-up must end with;
 // only this file ends the process.
@@ -51,8 +52,9 @@ bool keepRunning() {
     return !glfwWindowShouldClose(gameWindow);
 }
 
-// Only the scene program and the level's pictures are released; the rest ends with the process.
+// Only the scene programs and the level's pictures are released; the rest ends with the process.
 void shutDown() {
+    releaseScenePartPrograms();
     releaseSceneProgram();
     if (currentLevel) releaseLevelTextures(*currentLevel);
     stopGameSound();

@@ -477,6 +477,8 @@ RgbImage focusMask() {
 // A few frames at each of a fixed set of views (game updates stopped, so the
 // enemies and the item stand still), each saved.
 void saveViews(const std::string& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
     options = Options{};
     options.vsync = false;
     options.enemyMovement = false;

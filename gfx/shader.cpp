@@ -70,12 +70,16 @@ bool compileFile(GLenum type, const std::string& path, uint32_t& name) {
     return compileStage(name, loadShaderSource(path));
 }
 
-// Attaches both stages, binds the outputs and links; true only for a program object that linked.
-bool linkProgram(ShaderProgram& target, const std::vector<FragmentOutput>& outputs) {
+// Attaches both stages, binds the outputs and attributes and links; true
+// only for a program object that linked.
+bool linkProgram(ShaderProgram& target, const std::vector<FragmentOutput>& outputs,
+                 const std::vector<AttributeBinding>& attributes = {}) {
     target.program = glCreateProgram();
     glAttachShader(target.program, target.vertexShader);
     glAttachShader(target.program, target.fragmentShader);
     for (const FragmentOutput& output : outputs) bindOutput(target.program, output);
+    for (const AttributeBinding& attribute : attributes)
+        glBindAttribLocation(target.program, GLuint(attribute.location), attribute.name.c_str());
     glLinkProgram(target.program);
     GLint status = GL_FALSE;
     glGetProgramiv(target.program, GL_LINK_STATUS, &status);
@@ -162,7 +166,8 @@ std::string withDefines(const std::string& source, const std::string& defines) {
 
 // A missing file gives an empty source, which never counts as compiled.
 bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                       const std::string& defines, const std::vector<FragmentOutput>& outputs) {
+                       const std::string& defines, const std::vector<FragmentOutput>& outputs,
+                       const std::vector<AttributeBinding>& attributes) {
     const std::string vertexSource = loadShaderSource(vertexPath);
     const std::string fragmentSource = loadShaderSource(fragmentPath);
     target.vertexShader = glCreateShader(GL_VERTEX_SHADER);
@@ -170,7 +175,15 @@ bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, con
     target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     if (fragmentSource.empty() || !compileStage(target.fragmentShader, withDefines(fragmentSource, defines)))
         return false;
-    return linkProgram(target, outputs);
+    return linkProgram(target, outputs, attributes);
+}
+
+// Deleting name 0 is a no-op, so a part that was never built is released too.
+void releaseShaderProgram(ShaderProgram& target) {
+    glDeleteShader(target.vertexShader);
+    glDeleteShader(target.fragmentShader);
+    glDeleteProgram(target.program);
+    target = ShaderProgram{};
 }
 
 // Only the five codes the game names get their own text.

@@ -20,6 +20,12 @@ struct FragmentOutput {
     uint32_t colorNumber = 0;
 };
 
+// A vertex attribute name bound to a location before linking.
+struct AttributeBinding {
+    std::string name;
+    int32_t location = 0;
+};
+
 // Lenient: report and go on (exit code 1 only for a missing vertex shader).
 // Strict: any failure is critical and ends start-up with exit code 2.
 enum class ShaderPolicy { lenient, strict };
@@ -49,10 +55,15 @@ int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
 std::string withDefines(const std::string& source, const std::string& defines);
 
 // Builds a program silently from the two files, with `defines` after each
-// source's first line. True when both stages compiled and the program
-// linked; a failure prints nothing, the caller reports it in its own words.
+// source's first line and the attributes bound where `attributes` says.
+// True when both stages compiled and the program linked; a failure prints
+// nothing, the caller reports it in its own words.
 bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                       const std::string& defines, const std::vector<FragmentOutput>& outputs);
+                       const std::string& defines, const std::vector<FragmentOutput>& outputs,
+                       const std::vector<AttributeBinding>& attributes = {});
+
+// Deletes the program and its two shaders, and forgets their names.
+void releaseShaderProgram(ShaderProgram& target);
 
 // The text for a GL error code; nullptr for "no error".
 const char* glErrorText(uint32_t code);

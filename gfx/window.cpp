@@ -136,11 +136,7 @@ void setFixedMatrices() {
 }
 
 // The scene program is the only one shutdown deletes; the others end with the process.
-void releaseSceneProgram() {
-    glDeleteShader(sceneProgram.vertexShader);
-    glDeleteShader(sceneProgram.fragmentShader);
-    glDeleteProgram(sceneProgram.program);
-}
+void releaseSceneProgram() { releaseShaderProgram(sceneProgram); }
 
 // The window goes last, with the context the deletions before it needed.
 void shutdownGraphics() {

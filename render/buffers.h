@@ -73,6 +73,14 @@ inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
     }
     return false;
 }
+
+// Which of a frame's planned batches (nearest first) a pass draws at its
+// `step`: the see-through pass goes from the farthest to the nearest, so a
+// surface mixed over another mixes over what lies behind it; the others go
+// nearest first, so the depth test rejects what they hide before shading it.
+inline int32_t plannedBatchAt(LevelPass pass, int32_t step, int32_t count) {
+    return pass == LevelPass::seeThrough ? count - 1 - step : step;
+}
 struct LevelBatch {
     std::vector<float> positions, normals, colors, texCoords, lightmapCoords;
     std::vector<uint32_t> indices;

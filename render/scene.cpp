@@ -26,6 +26,7 @@
 #include "render/overlay_area.h"
 #include "render/particles.h"
 #include "render/radar.h"
+#include "render/scene_programs.h"
 
 const float cubePositions[24 * 4] = {
     -1, -1, -1, 1, 1,  -1, -1, 1, 1,  1,  -1, 1, -1, 1,  -1, 1,   // z = -1
@@ -103,7 +104,9 @@ void planFrame(FramePlan& plan, double now) {
 
 namespace {
 
-// Locations asked of the scene program once per program object.
+// Locations asked once per program object: the attributes always of
+// sceneProgram, whose locations the part programs are linked with, so that
+// arrays are pointed at, switched on and off the same way whichever draws.
 struct SceneLocations {
     GLuint program = 0;
     GLint vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
@@ -118,33 +121,51 @@ struct ParticleLocations {
     GLint vertex = -1, velocity = -1, perspective = -1, view = -1, model = -1, zeit = -1, zeitV = -1;
 };
 
+// Those of the program in use, and of the program for each part (by ScenePart).
 SceneLocations scene;
+SceneLocations partLocations[4];
 ParticleLocations particles;
 FramePlan plan;
+// The scene program the part programs were built from.
+GLuint partsBuiltFrom = 0;
 
-// Refreshes the cached locations when a program object is new (a test may
-// build the programs more than once in one process).
+// The uniforms of `p`; the attributes of sceneProgram.
+SceneLocations locationsOf(GLuint p) {
+    SceneLocations found;
+    const GLuint general = sceneProgram.program;
+    found.program = p;
+    found.vertex = glGetAttribLocation(general, "vertex");
+    found.normal = glGetAttribLocation(general, "normal");
+    found.color = glGetAttribLocation(general, "color");
+    found.texture = glGetAttribLocation(general, "texture");
+    found.lightmap = glGetAttribLocation(general, "lightmap");
+    found.perspective = glGetUniformLocation(p, "perspective");
+    found.view = glGetUniformLocation(p, "view");
+    found.model = glGetUniformLocation(p, "model");
+    found.lightPosition = glGetUniformLocation(p, "light_position");
+    found.lightColor = glGetUniformLocation(p, "light_color");
+    found.ambientColor = glGetUniformLocation(p, "ambient_color");
+    found.lightmapsEnabled = glGetUniformLocation(p, "lightmaps_enabled");
+    found.renderLevel = glGetUniformLocation(p, "render_level");
+    found.colorTexture = glGetUniformLocation(p, "colorTexture");
+    found.lightmapTexture = glGetUniformLocation(p, "lightmapTexture");
+    found.itemColor = glGetUniformLocation(p, "item_color");
+    found.surfaceMode = glGetUniformLocation(p, "surface_mode");
+    return found;
+}
+
+// Builds the part programs and refreshes the cached locations when a program
+// object is new (a test may build the programs more than once in one process).
 void cacheLocations() {
-    if (scene.program != sceneProgram.program) {
-        const GLuint p = sceneProgram.program;
-        scene.program = p;
-        scene.vertex = glGetAttribLocation(p, "vertex");
-        scene.normal = glGetAttribLocation(p, "normal");
-        scene.color = glGetAttribLocation(p, "color");
-        scene.texture = glGetAttribLocation(p, "texture");
-        scene.lightmap = glGetAttribLocation(p, "lightmap");
-        scene.perspective = glGetUniformLocation(p, "perspective");
-        scene.view = glGetUniformLocation(p, "view");
-        scene.model = glGetUniformLocation(p, "model");
-        scene.lightPosition = glGetUniformLocation(p, "light_position");
-        scene.lightColor = glGetUniformLocation(p, "light_color");
-        scene.ambientColor = glGetUniformLocation(p, "ambient_color");
-        scene.lightmapsEnabled = glGetUniformLocation(p, "lightmaps_enabled");
-        scene.renderLevel = glGetUniformLocation(p, "render_level");
-        scene.colorTexture = glGetUniformLocation(p, "colorTexture");
-        scene.lightmapTexture = glGetUniformLocation(p, "lightmapTexture");
-        scene.itemColor = glGetUniformLocation(p, "item_color");
-        scene.surfaceMode = glGetUniformLocation(p, "surface_mode");
+    if (partsBuiltFrom != sceneProgram.program) {
+        buildScenePartPrograms();
+        partsBuiltFrom = sceneProgram.program;
+        // New programs may reuse old names: every part asks again.
+        for (SceneLocations& known : partLocations) known.program = ~0u;
+    }
+    for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
+        SceneLocations& known = partLocations[static_cast<int>(part)];
+        if (known.program != programForPart(part)) known = locationsOf(programForPart(part));
     }
     if (particles.program != particleProgram.program) {
         const GLuint p = particleProgram.program;
@@ -245,6 +266,40 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
 
 SurfaceMode currentSurface = SurfaceMode::opaque;
 
+// This frame's values of the uniforms every scene program shares, as they
+// stand: a program switched to mid-frame is given them all.
+struct FrameUniforms {
+    glm::mat4 view{1.0f};
+    glm::vec4 light{0.0f};
+    glm::vec4 ambient{0.0f};
+};
+FrameUniforms frameUniforms;
+
+void uploadFrameUniforms() {
+    setMatrix(scene.perspective, projectionMatrix);
+    setMatrix(scene.view, frameUniforms.view);
+    setMatrix(scene.model, identityMatrix);
+    glUniform3fv(scene.lightPosition, 1, glm::value_ptr(lightPosition));
+    setVec4(scene.lightColor, frameUniforms.light);
+    setVec4(scene.ambientColor, frameUniforms.ambient);
+    glUniform1i(scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
+    glUniform1i(scene.colorTexture, 0);
+    glUniform1i(scene.lightmapTexture, 1);
+    glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
+}
+
+// The program that draws `part`, with this frame's uniforms, in `mode`.
+// `fresh` gives them even when that program is in use already (a new frame).
+void useScenePart(ScenePart part, SceneMode mode, bool fresh = false) {
+    const SceneLocations& wanted = partLocations[static_cast<int>(part)];
+    if (fresh || wanted.program != scene.program) {
+        scene = wanted;
+        glUseProgram(scene.program);
+        uploadFrameUniforms();
+    }
+    useSceneMode(mode);
+}
+
 // The surface mode and, for what is seen through, how it goes onto the picture.
 void useSurface(SurfaceDraw draw) {
     const SurfaceMode mode = surfaceModeOf(draw);
@@ -268,7 +323,7 @@ bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
 // off by the far plane but drawn at its depth, where only the clear is.
 void beginLevelPass(LevelPass pass) {
     if (pass == LevelPass::sky) {
-        useSceneMode(SceneMode::sky);
+        useScenePart(ScenePart::sky, SceneMode::sky);
         if (depthClampAvailable()) glEnable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LEQUAL);
     } else if (pass == LevelPass::seeThrough) {
@@ -277,13 +332,14 @@ void beginLevelPass(LevelPass pass) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        useScenePart(ScenePart::all, SceneMode::level);
     }
 }
 
 void endLevelPass(LevelPass pass) {
     useSurface(SurfaceDraw::opaque);
     if (pass == LevelPass::sky) {
-        useSceneMode(SceneMode::level);
+        useScenePart(ScenePart::levelFaces, SceneMode::level);
         if (depthClampAvailable()) glDisable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LESS);
     } else if (pass == LevelPass::seeThrough) {
@@ -293,14 +349,15 @@ void endLevelPass(LevelPass pass) {
     }
 }
 
-// Calls `draw` for each of the frame's planned batches, pass by pass, with
-// the pass's state and the batch's surface mode set.
+// Calls `draw` for each of the frame's planned batches, pass by pass, in
+// the pass's order, with the pass's state and the batch's surface mode set.
 template <typename Draw>
 void drawPlannedRunsByPass(int32_t batchCount, Draw draw) {
     for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
-            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(k)])];
+            const int32_t at = plannedBatchAt(pass, k, batchCount);
+            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(at)])];
             if (!drawnInPass(run.draw, pass)) continue;
             if (!begun) beginLevelPass(pass);
             begun = true;
@@ -387,8 +444,8 @@ void drawLevel() {
     if (!currentLevel || faceArrays.empty()) return;
     enableArray(scene.texture);
     enableArray(scene.lightmap);
-    useSceneMode(SceneMode::level);
     currentSurface = SurfaceMode::opaque;
+    useScenePart(ScenePart::levelFaces, SceneMode::level);
     glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
@@ -464,10 +521,13 @@ void bindSceneTarget() {
 // After the figure: the camera's view, and the freeze colour in both light
 // colours while the enemies are frozen (the figure keeps the normal ones).
 void useWorldViewAndLight() {
+    frameUniforms.view = viewMatrix;
+    frameUniforms.light = plan.frozen ? freezeColor : lightColor;
+    frameUniforms.ambient = plan.frozen ? freezeColor : ambientColor;
     setMatrix(scene.model, identityMatrix);
-    setMatrix(scene.view, viewMatrix);
-    setVec4(scene.lightColor, plan.frozen ? freezeColor : lightColor);
-    setVec4(scene.ambientColor, plan.frozen ? freezeColor : ambientColor);
+    setMatrix(scene.view, frameUniforms.view);
+    setVec4(scene.lightColor, frameUniforms.light);
+    setVec4(scene.ambientColor, frameUniforms.ambient);
 }
 
 // The figure, the enemies and the item cube with the scene program.
@@ -516,22 +576,14 @@ void renderScene() {
     const bool composed = full && dofFramebuffer != 0;
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glUseProgram(scene.program);
     glEnable(GL_MULTISAMPLE);
-    glUniform1i(scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
-    useSceneMode(SceneMode::model);
-    glUniform3fv(scene.lightPosition, 1, glm::value_ptr(lightPosition));
-    setVec4(scene.lightColor, lightColor);
-    setVec4(scene.ambientColor, ambientColor);
-    setMatrix(scene.perspective, projectionMatrix);
-    setMatrix(scene.view, figureViewMatrix);
-    setMatrix(scene.model, identityMatrix);
+    frameUniforms = FrameUniforms{figureViewMatrix, lightColor, ambientColor};
+    useScenePart(ScenePart::models, SceneMode::model, true);
     enableArray(scene.vertex);
     enableArray(scene.normal);
     enableArray(scene.color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUniform1i(scene.colorTexture, 0);
     bindSceneTarget();
 
     if (full) drawCharacters();

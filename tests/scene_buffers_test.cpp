@@ -194,6 +194,18 @@ TEST(SceneBuffers, RunsBreakWhereTheWayOfDrawingChangesAndHiddenFacesAreLeftOut)
         EXPECT_FALSE(drawnInPass(SurfaceDraw::hidden, pass));
 }
 
+// The planned batches come nearest first: the solid and sky passes keep that
+// order, the see-through pass draws them farthest first.
+TEST(SceneBuffers, OnlyTheSeeThroughPassDrawsTheBatchesFarthestFirst) {
+    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
+        std::vector<int32_t> steps;
+        for (int32_t k = 0; k < 4; ++k) steps.push_back(plannedBatchAt(pass, k, 4));
+        const std::vector<int32_t> want =
+            pass == LevelPass::seeThrough ? std::vector<int32_t>{3, 2, 1, 0} : std::vector<int32_t>{0, 1, 2, 3};
+        EXPECT_EQ(steps, want);
+    }
+}
+
 TEST(SceneBuffers, FacesOfTheSameTexturesFarApartGoIntoBatchesOfTheirOwn) {
     Level level = triangles(3, 1);
     level.textureIds = {11};

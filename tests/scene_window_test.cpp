@@ -21,8 +21,10 @@
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
+#include "gfx/shader.h"
 #include "render/buffers.h"
 #include "render/scene.h"
+#include "render/scene_programs.h"
 #include "render/texture_sampling.h"
 #include "support/scene_world.h"
 
@@ -377,4 +379,32 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     player = start;
     buildViewMatrix();
     updateFrustum();
+}
+
+// The level's faces, the sky and the models each have a program of their
+// own, built from the scene program's sources; they draw what the scene
+// program draws on its own, with the freeze's light, an enemy, the item and
+// sky faces among the level's (so the frame switches programs back and forth).
+TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
+    shot("part_programs_built");
+    ASSERT_NE(programForPart(ScenePart::levelFaces), sceneProgram.program);
+    ASSERT_NE(programForPart(ScenePart::sky), sceneProgram.program);
+    ASSERT_NE(programForPart(ScenePart::models), sceneProgram.program);
+    sendEnemiesAway();
+    const glm::vec3 ahead = inFrontOfPlayer(160, 70);
+    enemies[0].x = ahead.x;
+    enemies[0].z = ahead.z;
+    for (size_t t = 0; t < currentLevel->textures.size(); t += 2) currentLevel->textures[t].flags = surfaceSky;
+    buildLevelArrays();
+    for (const bool frozen : {false, true}) {
+        game.freezeActive = frozen;
+        const std::string name = frozen ? "frozen" : "normal";
+        useScenePartPrograms = true;
+        const Picture parts = shot("part_programs_" + name);
+        useScenePartPrograms = false;
+        const Picture alone = shot("scene_program_alone_" + name);
+        useScenePartPrograms = true;
+        EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
+    }
+    markEveryTexture(0);
 }

@@ -2,6 +2,17 @@
 // outData1 is the lit scene colour, faded into the haze with distance;
 // outData2 carries the linear eye depth (0 at the eye, 1 at the far plane)
 // as a coarse and a fine part for the depth-of-field composition.
+//
+// Built as it stands, the program draws every part of the scene, chosen by
+// render_level. The renderer also builds it once per part with PART defined
+// (render/scene_programs.cpp): 1 the level's solid and cut-out faces, 2 the
+// sky, 3 the models and the item cube. A software renderer runs every branch
+// of a shader for every fragment, so a program that holds one part only
+// spares each level fragment the sky's and the models' code.
+
+#ifndef PART
+#define PART 0
+#endif
 
 in vec3 worldNormal;
 in vec3 vertexColor;
@@ -93,41 +104,68 @@ vec3 skyColour(vec3 ray) {
     return colour;
 }
 
-void main() {
-    if (render_level == 4) {
-        // Beyond everything: no haze, and the far plane's depth.
-        outData1 = vec4(skyColour(skyRay), 1.0);
-        outData2 = vec4(1.0, 0.0, 1.0, 1.0);
-        return;
-    }
-    vec3 colour;
-    float alpha = 1.0;
-    if (render_level == 1) {
-        vec4 surface = texture2D(colorTexture, surfaceCoord);
-        alpha = surface.a;
-        colour = levelColour(surface.rgb);
-    } else if (render_level == 3) {
-        // The cube glows a little in its own colour besides being lit.
-        colour = vertexColor * item_color.rgb * (0.35 + 0.65 * modelLighting());
-    } else {
-        colour = vertexColor * modelLighting();
-    }
+// Linear depth for the composition, coarse and fine.
+vec4 storedDepth() {
+    float d = clamp(eyeDepth / farPlane, 0.0, 1.0);
+    return vec4(floor(d * 255.0) / 255.0, fract(d * 255.0), 1.0, 1.0);
+}
 
+// Beyond everything: no haze, and the far plane's depth.
+void drawSky() {
+    outData1 = vec4(skyColour(skyRay), 1.0);
+    outData2 = vec4(1.0, 0.0, 1.0, 1.0);
+}
+
+// How far into the haze this fragment lies, 0 clear .. 1 gone.
+float hazeAmount() {
     float far = clamp((eyeDepth - hazeStart) / (hazeEnd - hazeStart), 0.0, 1.0);
-    float hazed = far * far * far;
+    return far * far * far;
+}
+
+void drawLevelFace() {
+    vec4 surface = texture2D(colorTexture, surfaceCoord);
+    vec3 colour = levelColour(surface.rgb);
+    float hazed = hazeAmount();
+#if PART == 0
     // What is added or multiplied fades to what changes nothing, so that it
     // vanishes into the haze behind it as a solid face would.
     if (surface_mode == 3) {
         outData1 = vec4(colour * (1.0 - hazed), 1.0);
     } else if (surface_mode == 4) {
         outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);
-    } else {
+    } else
+#endif
+    {
         // Cut-out faces are cut by the alpha test on this alpha, which only
         // they switch on: a discard here would cost every face its early
         // depth test.
-        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 1 || surface_mode == 2 ? alpha : 1.0);
+        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 1 || surface_mode == 2 ? surface.a : 1.0);
     }
+    outData2 = storedDepth();
+}
 
-    float d = clamp(eyeDepth / farPlane, 0.0, 1.0);
-    outData2 = vec4(floor(d * 255.0) / 255.0, fract(d * 255.0), 1.0, 1.0);
+void drawModel() {
+    vec3 colour;
+    if (render_level == 3) {
+        // The cube glows a little in its own colour besides being lit.
+        colour = vertexColor * item_color.rgb * (0.35 + 0.65 * modelLighting());
+    } else {
+        colour = vertexColor * modelLighting();
+    }
+    outData1 = vec4(mix(colour, hazeColor, hazeAmount()), 1.0);
+    outData2 = storedDepth();
+}
+
+void main() {
+#if PART == 1
+    drawLevelFace();
+#elif PART == 2
+    drawSky();
+#elif PART == 3
+    drawModel();
+#else
+    if (render_level == 4) drawSky();
+    else if (render_level == 1) drawLevelFace();
+    else drawModel();
+#endif
 }

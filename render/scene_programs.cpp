@@ -1,0 +1,47 @@
+#include "render/scene_programs.h"
+
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ShaderProgram partPrograms[3];
+
+// Indexed by ScenePart; `all` has none of its own.
+ShaderProgram* ownProgram(ScenePart part) {
+    return part == ScenePart::all ? nullptr : &partPrograms[static_cast<int>(part) - 1];
+}
+
+}  // namespace
+
+void buildScenePartPrograms() {
+    releaseScenePartPrograms();
+    const GLuint general = sceneProgram.program;
+    GLint linked = GL_FALSE;
+    if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) return;
+    std::vector<AttributeBinding> attributes;
+    for (const char* name : {"vertex", "normal", "color", "texture", "lightmap"}) {
+        const GLint location = glGetAttribLocation(general, name);
+        if (location >= 0) attributes.push_back({name, location});
+    }
+    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
+        ShaderProgram& program = *ownProgram(part);
+        const std::string defines = "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
+        if (!buildQuietProgram(program, "shader/simple_shader.vert", "shader/simple_shader.frag", defines,
+                               {{"outData1", 0}, {"outData2", 1}}, attributes))
+            releaseShaderProgram(program);
+    }
+}
+
+void releaseScenePartPrograms() {
+    for (ShaderProgram& program : partPrograms) releaseShaderProgram(program);
+}
+
+uint32_t programForPart(ScenePart part) {
+    const ShaderProgram* own = ownProgram(part);
+    if (useScenePartPrograms && own != nullptr && own->program != 0) return own->program;
+    return sceneProgram.program;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The scene program once more for each part of the scene, from the same two
+// source files with PART defined. The level's fragments are most of a frame;
+// a program that holds their code alone costs a software renderer, which runs
+// every branch of a shader for every fragment, far less than the one that
+// holds the sky's and the models' code too.
+
+#include <cstdint>
+
+#include "gfx/shader.h"
+
+// What a program draws (the PART define of simple_shader.frag); `all` is
+// sceneProgram itself, which the see-through faces use.
+enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3 };
+
+// Whether each part is drawn by its own program; off, sceneProgram draws
+// everything (the window tests compare both).
+inline bool useScenePartPrograms = true;
+
+// Builds the three part programs with sceneProgram's attribute locations, so
+// the arrays pointed at once serve every program. Quiet: a part whose build
+// fails is drawn by sceneProgram. Releases an earlier set first.
+void buildScenePartPrograms();
+
+// Deletes the part programs.
+void releaseScenePartPrograms();
+
+// The program name that draws `part` now.
+uint32_t programForPart(ScenePart part);
