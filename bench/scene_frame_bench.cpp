@@ -18,12 +18,15 @@
 //   (after each level's medians, the walk: see measureWalk)
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
+//   build/bench/scene_frame_bench stages
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
 // level's pictures the frame-time work must not change (the start view, the
 // start turned three times, looking down the long rooms, and wireframe) as
-// PNG files in DIR, to compare before and after a change; "startup" ends after
+// PNG files in DIR, to compare before and after a change; "stages" prints
+// only the default level's full frame stage by stage (measureStages), the
+// quick look after a change to one stage; "startup" ends after
 // the start-up figures (run it under perf to profile the start-up alone);
 // "shots" also saves for each view focus-NAME.png, white where the
 // depth-of-field pass leaves the picture exactly sharp. "compare" reads the
@@ -48,6 +51,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -69,6 +73,7 @@
 #include "hud/console.h"
 #include "render/buffers.h"
 #include "render/depth_of_field.h"
+#include "render/frame_stages.h"
 #include "render/particles.h"
 #include "render/picture.h"
 #include "render/scene.h"
@@ -211,6 +216,43 @@ void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
                 t.cpu / empty.cpu);
 }
 
+// The full frame stage by stage: the GL work is finished after each stage,
+// so a stage's time is its own (the stages no longer overlap, so their sum
+// is somewhat more than the full frame). Prints each stage's median.
+void measureStages(int frames) {
+    std::vector<std::pair<std::string, std::vector<double>>> stages;
+    size_t next = 0;
+    auto last = std::chrono::steady_clock::now();
+    static std::function<void(const char*)> done;
+    done = [&](const char* stage) {
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        if (next == stages.size()) stages.push_back({stage, {}});
+        stages[next++].second.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    };
+    frameStageDone = [](const char* stage) { done(stage); };
+    for (int i = 0; i < frames + 10; ++i) {
+        glFinish();
+        next = 0;
+        last = std::chrono::steady_clock::now();
+        renderScene();
+        // The warm-up frames are not counted.
+        if (i < 10)
+            for (auto& stage : stages) stage.second.clear();
+    }
+    frameStageDone = nullptr;
+    std::printf("  stage by stage, each finished before the next:\n");
+    double sum = 0.0;
+    for (auto& [name, times] : stages) {
+        std::sort(times.begin(), times.end());
+        const double median = times.empty() ? 0.0 : times[times.size() / 2];
+        sum += median;
+        std::printf("    %-27s%7.2f ms\n", name.c_str(), median);
+    }
+    std::printf("    %-27s%7.2f ms\n", "sum", sum);
+}
+
 // The medians for the level loaded now, printed as one block; returns the floor's.
 double measureLevel(const std::string& name, int frames) {
     options = Options{};
@@ -235,6 +277,7 @@ double measureLevel(const std::string& name, int frames) {
     std::printf("  full frame / floor       %8.2f      (goal at most 2.60)\n", full.wall / empty.wall);
     printLine("full, level client arrays", fullClient, empty);
     printLine("composition alone", composition, empty);
+    measureStages(frames);
     std::fflush(stdout);
     return empty.wall;
 }
@@ -617,7 +660,8 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_CONF", (std::string(QX_SOURCE_DIR) + "/bench/openal-to-null.conf").c_str(), 0);
     const bool shots = argc > 2 && std::string(argv[1]) == "shots";
     const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
-    const int frames = argc > 1 && !shots && !startUpOnly ? std::max(5, std::atoi(argv[1])) : 120;
+    const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
+    const int frames = argc > 1 && !shots && !startUpOnly && !stagesOnly ? std::max(5, std::atoi(argv[1])) : 120;
     // The copies are the bench's own preparation, not the game's start-up.
     const double copyStart = secondsSinceProcessStart();
     const std::string defaultData = copyOfData();
@@ -688,6 +732,13 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 samples);
+    if (stagesOnly) {
+        options = Options{};
+        options.vsync = false;
+        measureStages(frames);
+        removeCopiesAndClose(defaultData, realData);
+        return 0;
+    }
     const double floorMs = measureLevel("default level", frames);
     measureWalk("default level", floorMs);
     measureSound(frames * 5);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -251,23 +253,56 @@ FrameBufferLayout frameBufferLayout(int32_t positionFloats, int32_t normalFloats
     return layout;
 }
 
+WeldedFrame weldCorners(const Model& model) {
+    WeldedFrame welded;
+    const size_t corners = model.indexArray.size();
+    std::unordered_map<std::string, uint32_t> known;
+    known.reserve(corners);
+    welded.indices.reserve(corners);
+    for (const int32_t corner : model.indexArray) {
+        const size_t c = size_t(corner);
+        if (corner < 0 || 4 * c + 4 > model.vertexArray.size() || 4 * c + 4 > model.normalArray.size() ||
+            3 * c + 3 > model.colorArray.size())
+            return WeldedFrame{};
+        float key[11];
+        std::copy_n(&model.vertexArray[4 * c], 4, key);
+        std::copy_n(&model.normalArray[4 * c], 4, key + 4);
+        std::copy_n(&model.colorArray[3 * c], 3, key + 8);
+        const auto [at, added] =
+            known.emplace(std::string(reinterpret_cast<const char*>(key), sizeof key), uint32_t(known.size()));
+        if (added) {
+            welded.positions.insert(welded.positions.end(), key, key + 4);
+            welded.normals.insert(welded.normals.end(), key + 4, key + 8);
+            welded.colors.insert(welded.colors.end(), key + 8, key + 11);
+        }
+        welded.indices.push_back(at->second);
+    }
+    return welded;
+}
+
 // Every slot is uploaded once and never changed.
 void buildModelBuffers() {
     for (int j = 0; j < characterFrameTotal; ++j) {
         const Model& model = characterFrames[j];
-        const FrameBufferLayout layout =
-            frameBufferLayout(model.vertexArrayLength, model.normalArrayLength, model.colorArrayLength);
+        WeldedFrame frame = weldCorners(model);
+        // A model that names corners it does not hold goes up as it is.
+        if (frame.indices.empty())
+            frame = WeldedFrame{model.vertexArray, model.normalArray, model.colorArray,
+                                std::vector<uint32_t>(model.indexArray.begin(), model.indexArray.end())};
+        const FrameBufferLayout layout = frameBufferLayout(int32_t(frame.positions.size()),
+                                                           int32_t(frame.normals.size()), int32_t(frame.colors.size()));
+        frameBufferLayouts[j] = layout;
         glGenBuffers(1, &frameVertexBuffers[j]);
         glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[j]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.totalBytes), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(layout.normalsOffset), model.vertexArray.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(layout.normalsOffset), frame.positions.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.normalsOffset),
-                        GLsizeiptr(layout.colorsOffset - layout.normalsOffset), model.normalArray.data());
+                        GLsizeiptr(layout.colorsOffset - layout.normalsOffset), frame.normals.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.colorsOffset),
-                        GLsizeiptr(layout.totalBytes - layout.colorsOffset), model.colorArray.data());
+                        GLsizeiptr(layout.totalBytes - layout.colorsOffset), frame.colors.data());
         glGenBuffers(1, &frameIndexBuffers[j]);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[j]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * size_t(model.indexCount)), model.indexArray.data(),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * frame.indices.size()), frame.indices.data(),
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -145,9 +145,24 @@ struct FrameBufferLayout {
 // The layout for P position, N normal and C colour floats.
 FrameBufferLayout frameBufferLayout(int32_t positionFloats, int32_t normalFloats, int32_t colorFloats);
 
-// One vertex and one index buffer per character frame slot.
+// A character frame with the corners that agree in position, normal and
+// colour made one vertex. The loader gives every corner of every face a
+// vertex of its own, and a software renderer shades every vertex it is
+// given: welded, a frame has a fraction of the vertices and draws the same.
+struct WeldedFrame {
+    std::vector<float> positions;   // x, y, z, w per vertex
+    std::vector<float> normals;     // x, y, z, w per vertex
+    std::vector<float> colors;      // r, g, b per vertex
+    std::vector<uint32_t> indices;  // one per corner of the model, in its order
+};
+
+// Empty when the model's index list names a corner its arrays do not hold.
+WeldedFrame weldCorners(const Model& model);
+
+// One vertex and one index buffer per character frame slot, and the slot's layout.
 inline uint32_t frameVertexBuffers[characterFrameTotal] = {};
 inline uint32_t frameIndexBuffers[characterFrameTotal] = {};
+inline FrameBufferLayout frameBufferLayouts[characterFrameTotal] = {};
 
 // Uploads the character frames into buffer objects.
 void buildModelBuffers();

@@ -7,6 +7,7 @@
 
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "render/frame_stages.h"
 #include "render/screen_quad.h"
 
 namespace {
@@ -124,8 +125,11 @@ void drawDepthOfField() {
     glBindTexture(GL_TEXTURE_2D, dofColorTexture);
     if (passesReady) {
         runPass(1, dofReducedFramebuffer, reducedWidth, reducedHeight, 0);
+        markFrameStage("composition: reduce");
         runPass(2, dofBlurredFramebuffer, reducedWidth, reducedHeight, dofReducedTexture);
+        markFrameStage("composition: blur");
         runPass(3, 0, windowWidth, windowHeight, dofBlurredTexture);
+        markFrameStage("composition: compose");
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);

@@ -22,6 +22,7 @@
 #include "render/buffers.h"
 #include "render/client_arrays.h"
 #include "render/depth_of_field.h"
+#include "render/frame_stages.h"
 #include "render/message_drawing.h"
 #include "render/overlay_area.h"
 #include "render/particles.h"
@@ -198,8 +199,7 @@ void drawCharacter(const PlannedCharacter& character) {
     if (character.model == nullptr) {
         if (character.slot < 0 || character.slot >= characterFrameTotal) return;
         const Model& model = characterFrames[character.slot];
-        const FrameBufferLayout layout =
-            frameBufferLayout(model.vertexArrayLength, model.normalArrayLength, model.colorArrayLength);
+        const FrameBufferLayout& layout = frameBufferLayouts[character.slot];
         glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[character.slot]);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[character.slot]);
         pointAt(scene.vertex, 4, byteOffset(0));
@@ -532,13 +532,20 @@ void useWorldViewAndLight() {
 
 // The figure, the enemies and the item cube with the scene program.
 void drawCharacters() {
+    // The characters are closed and wound one way, so their back faces are
+    // always hidden behind their front faces: leaving them out halves the
+    // triangles to set up. Not in wireframe, where the back shows through.
+    if (!options.wireframe) glEnable(GL_CULL_FACE);
     setMatrix(scene.model, plan.figure.modelMatrix);
     drawCharacter(plan.figure);
+    markFrameStage("figure");
     useWorldViewAndLight();
     for (int32_t e = 0; e < plan.enemyCount; ++e) {
         setMatrix(scene.model, plan.enemies[e].modelMatrix);
         drawCharacter(plan.enemies[e]);
     }
+    markFrameStage("enemies");
+    glDisable(GL_CULL_FACE);
     drawItemCube();
 }
 
@@ -585,11 +592,15 @@ void renderScene() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     bindSceneTarget();
+    markFrameStage("scene target cleared");
 
     if (full) drawCharacters();
     else useWorldViewAndLight();
+    markFrameStage("item");
     drawLevel();
+    markFrameStage("level");
     if (full) drawBombs();
+    markFrameStage("bombs");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     releaseAttribute(scene.vertex);
@@ -607,8 +618,10 @@ void renderScene() {
         fadeMessages();
         drawMessages();
         updateFrameRate();
+        markFrameStage("radar and texts");
     }
     glfwSwapInterval(options.vsync ? 1 : 0);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
+    markFrameStage("swap");
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/model.h"
 #include "render/buffers.h"
+#include "support/files.h"
 #include "support/level_records.h"
 #include "support/log_text.h"
 #include "support/real_maps.h"
@@ -228,6 +230,65 @@ TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
     EXPECT_EQ(layout.totalBytes, 396u);
     EXPECT_EQ(layout.normalsOffset, 144u);
     EXPECT_EQ(layout.colorsOffset, 288u);
+}
+
+namespace {
+
+// Corner c of a welded frame, as the loader's 11 floats.
+std::vector<float> weldedCorner(const WeldedFrame& frame, uint32_t v) {
+    std::vector<float> corner(frame.positions.begin() + 4 * v, frame.positions.begin() + 4 * v + 4);
+    corner.insert(corner.end(), frame.normals.begin() + 4 * v, frame.normals.begin() + 4 * v + 4);
+    corner.insert(corner.end(), frame.colors.begin() + 3 * v, frame.colors.begin() + 3 * v + 3);
+    return corner;
+}
+
+std::vector<float> modelCorner(const Model& model, int32_t c) {
+    std::vector<float> corner(model.vertexArray.begin() + 4 * c, model.vertexArray.begin() + 4 * c + 4);
+    corner.insert(corner.end(), model.normalArray.begin() + 4 * c, model.normalArray.begin() + 4 * c + 4);
+    corner.insert(corner.end(), model.colorArray.begin() + 3 * c, model.colorArray.begin() + 3 * c + 3);
+    return corner;
+}
+
+// Every corner of the welded frame is the model's corner, in the model's order.
+void expectSameCorners(const Model& model, const WeldedFrame& welded) {
+    ASSERT_EQ(welded.indices.size(), model.indexArray.size());
+    for (size_t i = 0; i < welded.indices.size(); ++i)
+        ASSERT_EQ(weldedCorner(welded, welded.indices[i]), modelCorner(model, model.indexArray[i])) << i;
+}
+
+}  // namespace
+
+// Two triangles sharing an edge: the shared corners become one vertex each,
+// a corner that differs only in its normal or colour stays apart.
+TEST(SceneBuffers, WeldingJoinsOnlyCornersThatAgreeInEverything) {
+    Model model;
+    const float p[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    for (int c = 0; c < 6; ++c) {
+        model.vertexArray.insert(model.vertexArray.end(), {p[c][0], p[c][1], p[c][2], 1});
+        model.normalArray.insert(model.normalArray.end(), {0, 0, 1, 1});
+        model.colorArray.insert(model.colorArray.end(), {0.5f, 0.5f, 0.5f});
+        model.indexArray.push_back(c);
+    }
+    EXPECT_EQ(weldCorners(model).positions.size(), 4u * 4);
+    expectSameCorners(model, weldCorners(model));
+    model.normalArray[4 * 3 + 2] = -1;  // corner 3 faces the other way
+    model.colorArray[3 * 4] = 1;        // corner 4 is redder
+    EXPECT_EQ(weldCorners(model).positions.size(), 6u * 4);
+    expectSameCorners(model, weldCorners(model));
+    // An index past the arrays welds nothing (the frame goes up unwelded).
+    model.indexArray.push_back(6);
+    EXPECT_TRUE(weldCorners(model).indices.empty());
+}
+
+TEST(SceneBuffers, TheCharacterWeldedKeepsEveryCornerWithAFractionOfTheVertices) {
+    const std::string dir = std::string(QX_SOURCE_DIR) + "/data/models/";
+    const std::string mtl = readFileText(dir + "char1.mtl"), obj = readFileText(dir + "char1.obj");
+    Model model;
+    captureOutput([&] { parseModel(&mtl, "char1.mtl", &obj, "char1.obj", model); });
+    ASSERT_GT(model.indexCount, 3000);
+    const WeldedFrame welded = weldCorners(model);
+    expectSameCorners(model, welded);
+    EXPECT_LT(welded.positions.size() / 4, model.indexArray.size() / 2);
 }
 
 TEST(SceneBuffers, EveryWorldFaceOfTheLargestRealMapIsBuilt) {
