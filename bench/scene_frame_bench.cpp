@@ -242,15 +242,19 @@ void measureStages(int frames) {
             for (auto& stage : stages) stage.second.clear();
     }
     frameStageDone = nullptr;
-    std::printf("  stage by stage, each finished before the next:\n");
-    double sum = 0.0;
+    // The fastest frame shows a stage's own cost when other work on the
+    // machine slows the median.
+    std::printf("  stage by stage, each finished before the next (median, fastest):\n");
+    double sum = 0.0, fastestSum = 0.0;
     for (auto& [name, times] : stages) {
         std::sort(times.begin(), times.end());
         const double median = times.empty() ? 0.0 : times[times.size() / 2];
+        const double fastest = times.empty() ? 0.0 : times.front();
         sum += median;
-        std::printf("    %-27s%7.2f ms\n", name.c_str(), median);
+        fastestSum += fastest;
+        std::printf("    %-27s%7.2f ms %7.2f ms\n", name.c_str(), median, fastest);
     }
-    std::printf("    %-27s%7.2f ms\n", "sum", sum);
+    std::printf("    %-27s%7.2f ms %7.2f ms\n", "sum", sum, fastestSum);
 }
 
 // The medians for the level loaded now, printed as one block; returns the floor's.
