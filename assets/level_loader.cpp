@@ -10,6 +10,7 @@
 
 #include "assets/level.h"
 #include "assets/entities.h"
+#include "assets/little_endian.h"
 
 #include <cstring>
 #include <iostream>
@@ -49,24 +50,6 @@ const char* const lumpNames[bspLumpCount] = {
     "entities", "textures", "planes", "nodes", "leafs", "leaf faces", "leaf brushes",
     "models", "brushes", "brush sides", "vertices", "meshverts", "effects", "faces",
     "lightmaps", "light volumes", "visibility data"};
-
-// A raw 4-byte field as the file's little-endian integer, whatever the host's order.
-int32_t littleLong(uint32_t raw) {
-    uint8_t b[4];
-    std::memcpy(b, &raw, 4);
-    const uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    int32_t out;
-    std::memcpy(&out, &v, 4);
-    return out;
-}
-
-// A raw 4-byte field as the file's little-endian IEEE float.
-float littleFloat(uint32_t raw) {
-    const int32_t bits = littleLong(raw);
-    float out;
-    std::memcpy(&out, &bits, 4);
-    return out;
-}
 
 // Copies record `index` out of a lump; the file's bytes carry no alignment.
 template <typename Disk>

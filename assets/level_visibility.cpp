@@ -1,16 +1,17 @@
 #include "assets/level_visibility.h"
 
-#include <cstring>
-
 #include "assets/level.h"
+#include "assets/little_endian.h"
 
 namespace {
+
+int32_t intAt(const uint8_t* p, int field) { return littleLong(rawFieldAt(p, field)); }
+float floatAt(const uint8_t* p, int field) { return littleFloat(rawFieldAt(p, field)); }
 
 // The lump's place in the file, when it lies wholly inside it.
 bool lumpOf(const uint8_t* data, size_t size, int lump, size_t& offset, size_t& length) {
     if (!data || size < 8 + size_t(bspLumpCount) * 8) return false;
-    int32_t entry[2];
-    std::memcpy(entry, data + 8 + size_t(lump) * 8, 8);
+    const int32_t entry[2] = {intAt(data + 8 + size_t(lump) * 8, 0), intAt(data + 8 + size_t(lump) * 8, 1)};
     if (entry[0] < 0 || entry[1] < 0 || size_t(entry[0]) > size || size_t(entry[1]) > size - size_t(entry[0]))
         return false;
     offset = size_t(entry[0]);
@@ -27,17 +28,6 @@ bool readRecords(const uint8_t* data, size_t size, int lump, size_t recordBytes,
     out.reserve(length / recordBytes);
     for (size_t at = offset; at + recordBytes <= offset + length; at += recordBytes) out.push_back(read(data + at));
     return true;
-}
-
-int32_t intAt(const uint8_t* p, int field) {
-    int32_t v;
-    std::memcpy(&v, p + field * 4, 4);
-    return v;
-}
-float floatAt(const uint8_t* p, int field) {
-    float v;
-    std::memcpy(&v, p + field * 4, 4);
-    return v;
 }
 
 // Every index points inside its table, so the walk and the marking never leave them.

@@ -51,7 +51,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -219,23 +218,30 @@ void printLine(const char* what, const FrameTime& t, const FrameTime& empty) {
 // The full frame stage by stage: the GL work is finished after each stage,
 // so a stage's time is its own (the stages no longer overlap, so their sum
 // is somewhat more than the full frame). Prints each stage's median.
-void measureStages(int frames) {
-    std::vector<std::pair<std::string, std::vector<double>>> stages;
+struct StageTimes {
+    std::vector<std::pair<std::string, std::vector<double>>> stages;  // in the frame's order
     size_t next = 0;
-    auto last = std::chrono::steady_clock::now();
-    static std::function<void(const char*)> done;
-    done = [&](const char* stage) {
-        glFinish();
-        const auto now = std::chrono::steady_clock::now();
-        if (next == stages.size()) stages.push_back({stage, {}});
-        stages[next++].second.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    };
-    frameStageDone = [](const char* stage) { done(stage); };
+    std::chrono::steady_clock::time_point last;
+};
+StageTimes stageTimes;
+
+void noteStage(const char* stage) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    StageTimes& t = stageTimes;
+    if (t.next == t.stages.size()) t.stages.push_back({stage, {}});
+    t.stages[t.next++].second.push_back(std::chrono::duration<double, std::milli>(now - t.last).count());
+    t.last = now;
+}
+
+void measureStages(int frames) {
+    stageTimes = StageTimes{};
+    std::vector<std::pair<std::string, std::vector<double>>>& stages = stageTimes.stages;
+    frameStageDone = noteStage;
     for (int i = 0; i < frames + 10; ++i) {
         glFinish();
-        next = 0;
-        last = std::chrono::steady_clock::now();
+        stageTimes.next = 0;
+        stageTimes.last = std::chrono::steady_clock::now();
         renderScene();
         // The warm-up frames are not counted.
         if (i < 10)

@@ -164,16 +164,18 @@ std::string withDefines(const std::string& source, const std::string& defines) {
     return source.substr(0, lineEnd + 1) + defines + source.substr(lineEnd + 1);
 }
 
-// A missing file gives an empty source, which never counts as compiled.
-bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                       const std::string& defines, const std::vector<FragmentOutput>& outputs,
-                       const std::vector<AttributeBinding>& attributes) {
-    const std::string vertexSource = loadShaderSource(vertexPath);
-    const std::string fragmentSource = loadShaderSource(fragmentPath);
+ShaderSources loadShaderSources(const std::string& vertexPath, const std::string& fragmentPath) {
+    return ShaderSources{loadShaderSource(vertexPath), loadShaderSource(fragmentPath)};
+}
+
+// A missing file gave an empty source, which never counts as compiled.
+bool buildQuietProgram(ShaderProgram& target, const ShaderSources& sources, const std::string& defines,
+                       const std::vector<FragmentOutput>& outputs, const std::vector<AttributeBinding>& attributes) {
     target.vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    if (vertexSource.empty() || !compileStage(target.vertexShader, withDefines(vertexSource, defines))) return false;
+    if (sources.vertex.empty() || !compileStage(target.vertexShader, withDefines(sources.vertex, defines)))
+        return false;
     target.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    if (fragmentSource.empty() || !compileStage(target.fragmentShader, withDefines(fragmentSource, defines)))
+    if (sources.fragment.empty() || !compileStage(target.fragmentShader, withDefines(sources.fragment, defines)))
         return false;
     return linkProgram(target, outputs, attributes);
 }

@@ -54,12 +54,20 @@ int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
 // "#version" line, so one source file can give several programs.
 std::string withDefines(const std::string& source, const std::string& defines);
 
-// Builds a program silently from the two files, with `defines` after each
+// The texts of a program's two source files, read once for every program
+// built from them; a file that cannot be opened gives "".
+struct ShaderSources {
+    std::string vertex;
+    std::string fragment;
+};
+ShaderSources loadShaderSources(const std::string& vertexPath, const std::string& fragmentPath);
+
+// Builds a program silently from the two sources, with `defines` after each
 // source's first line and the attributes bound where `attributes` says.
 // True when both stages compiled and the program linked; a failure prints
 // nothing, the caller reports it in its own words.
-bool buildQuietProgram(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                       const std::string& defines, const std::vector<FragmentOutput>& outputs,
+bool buildQuietProgram(ShaderProgram& target, const ShaderSources& sources, const std::string& defines,
+                       const std::vector<FragmentOutput>& outputs,
                        const std::vector<AttributeBinding>& attributes = {});
 
 // Deletes the program and its two shaders, and forgets their names.

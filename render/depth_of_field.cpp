@@ -48,11 +48,11 @@ bool createReducedTarget(GLuint& framebuffer, GLuint& texture) {
 // The three programs; each reads the sharp picture on unit 0, the distances
 // on unit 1 and the reduced or blurred picture on unit 2.
 bool buildPassPrograms() {
+    const ShaderSources sources = loadShaderSources("shader/depthOfField.vert", "shader/depthOfField.frag");
     for (int pass = 1; pass <= 3; ++pass) {
         ShaderProgram& program = dofPrograms[pass - 1];
         const std::string defines = "#define PASS " + std::to_string(pass) + "\n";
-        if (!buildQuietProgram(program, "shader/depthOfField.vert", "shader/depthOfField.frag", defines,
-                               {{"fragColor", 0}}))
+        if (!buildQuietProgram(program, sources, defines, {{"fragColor", 0}}))
             return false;
         glUseProgram(program.program);
         glUniform1i(glGetUniformLocation(program.program, "colorTexture"), 0);

@@ -233,7 +233,8 @@ void bindOn(GLenum unit, GLuint texture, GLuint& bound) {
     bound = texture;
 }
 
-// Both texture units with GL_TEXTURE_2D on; the samplers' units never change.
+// Both texture units with GL_TEXTURE_2D on; the samplers' units never change
+// (every program is given them with the frame's uniforms).
 void beginLevelTextures() {
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
@@ -241,11 +242,24 @@ void beginLevelTextures() {
     glEnable(GL_TEXTURE_2D);
     activeUnit = GL_TEXTURE0;
     boundColor = boundLightmap = ~0u;
-    glUniform1i(scene.colorTexture, 0);
-    glUniform1i(scene.lightmapTexture, 1);
 }
 
 const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+
+// What is drawn over the scene and hides nothing (see-through faces, the
+// bombs' clouds): blended, without writing depth, and into the colour target
+// only, so the depth the composition reads stays that of the solid scene.
+void beginOverTheScene() {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+void endOverTheScene() {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+}
 
 // What the scene program draws (simple_shader's render_level).
 enum class SceneMode : GLint { model = 0, level = 1, itemCube = 3, sky = 4 };
@@ -327,11 +341,7 @@ void beginLevelPass(LevelPass pass) {
         if (depthClampAvailable()) glEnable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LEQUAL);
     } else if (pass == LevelPass::seeThrough) {
-        // Seen-through faces hide nothing and leave the depth the
-        // composition reads as it is.
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        beginOverTheScene();
         useScenePart(ScenePart::all, SceneMode::level);
     }
 }
@@ -343,9 +353,7 @@ void endLevelPass(LevelPass pass) {
         if (depthClampAvailable()) glDisable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LESS);
     } else if (pass == LevelPass::seeThrough) {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+        endOverTheScene();
     }
 }
 
@@ -487,10 +495,8 @@ void drawBombs() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleSystem.indexBuffer);
     pointAt(particles.vertex, 4, byteOffset(0));
     pointAt(particles.velocity, 4, byteOffset(size_t(particleSystem.positionFloatCount) * 4));
-    if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glEnable(GL_BLEND);
+    beginOverTheScene();
     glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
     glPointSize(1.0f);
     // The program sizes the points by distance, so near clouds stay dense.
     glEnable(GL_PROGRAM_POINT_SIZE);
@@ -502,8 +508,7 @@ void drawBombs() {
         glDrawElements(GL_POINTS, particleSystem.indexCount, GL_UNSIGNED_INT, byteOffset(0));
     }
     glDisable(GL_PROGRAM_POINT_SIZE);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    endOverTheScene();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     releaseAttribute(particles.vertex);

@@ -27,11 +27,11 @@ void buildScenePartPrograms() {
         const GLint location = glGetAttribLocation(general, name);
         if (location >= 0) attributes.push_back({name, location});
     }
+    const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
     for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
         ShaderProgram& program = *ownProgram(part);
         const std::string defines = "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
-        if (!buildQuietProgram(program, "shader/simple_shader.vert", "shader/simple_shader.frag", defines,
-                               {{"outData1", 0}, {"outData2", 1}}, attributes))
+        if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, attributes))
             releaseShaderProgram(program);
     }
 }
