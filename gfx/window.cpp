@@ -7,6 +7,10 @@
 
 #include <iostream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
@@ -78,10 +82,23 @@ void reportContext() {
                   << std::endl;
 }
 
+// A software renderer (Mesa's llvmpipe) allocates its bins of drawing
+// commands anew every frame and frees them when the frame is drawn. glibc
+// hands memory freed at the top of its heap back to the kernel, so every
+// frame faulted the same pages in again: at the default level's start that
+// was about a third of the level's time. Keeping up to 64 MiB of freed memory for
+// the next frame costs a graphics card's driver nothing.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 }  // namespace
 
 // Every failure before the scene program ends start-up with exit code 1.
 int initGraphics() {
+    keepFreedMemoryForReuse();
     if (!glfwInit()) {
         std::cout << "Could not init GLFW!" << std::endl;
         return 1;

@@ -13,7 +13,8 @@ inline GLFWwindow* gameWindow = nullptr;
 // interval starts here.
 inline double graphicsReadyTime = 0.0;
 
-// GLFW, the window (full screen first, then two windowed tries), GLEW, the
+// The heap's trimming (freed memory is kept for the next frame), GLFW, the
+// window (full screen first, then two windowed tries), GLEW, the
 // context report, fixed GL state, the scene program and the fixed matrices.
 // Returns 0 when the game can go on, else the exit code start-up must end
 // with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
