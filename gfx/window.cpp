@@ -86,8 +86,8 @@ void reportContext() {
 // commands anew every frame and frees them when the frame is drawn. glibc
 // hands memory freed at the top of its heap back to the kernel, so every
 // frame faulted the same pages in again: at the default level's start that
-// was about a third of the level's time. Keeping up to 64 MiB of freed memory for
-// the next frame costs a graphics card's driver nothing.
+// was about a third of the level's time. Up to 64 MiB of freed memory now
+// stays with the process for the next frame.
 void keepFreedMemoryForReuse() {
 #ifdef __GLIBC__
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
