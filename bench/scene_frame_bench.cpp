@@ -740,8 +740,16 @@ int main(int argc, char** argv) {
         removeCopiesAndClose(defaultData, realData);
         return 0;
     }
-    std::printf("renderer: %s, window samples: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                samples);
+    // The game opens full screen, so on a larger screen (an Xvfb started by
+    // hand) the window takes the screen's size and no figure compares.
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(gameWindow, &width, &height);
+    std::printf("renderer: %s, window samples: %d, window %d x %d\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples, width, height);
+    if (width != windowWidth || height != windowHeight)
+        std::printf("  the window is not %d x %d: run on a screen of that size (or without a display)\n",
+                    windowWidth, windowHeight);
     if (stagesOnly) {
         options = Options{};
         options.vsync = false;
