@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "assets/level.h"
 #include "gfx/clock.h"
@@ -81,6 +87,25 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     EXPECT_EQ(log.rfind("Shader-program linked successfully.\n\n"),
               log.size() - std::string("Shader-program linked successfully.\n\n").size());
 }
+
+#ifdef __GLIBC__
+// The software renderer frees its bins of drawing commands every frame; what
+// is freed at the top of the heap must stay for the next frame rather than
+// go back to the kernel and be faulted in again.
+TEST_F(GraphicsStartWindowTest, FreedMemoryStaysWithTheProcessForTheNextFrame) {
+    ASSERT_EQ(exitCode, 0);
+    constexpr size_t blockSize = 64 * 1024;  // the size of the renderer's blocks
+    constexpr size_t blockCount = 256;        // 16 MiB
+    std::vector<void*> blocks(blockCount);
+    for (void*& block : blocks) {
+        block = std::malloc(blockSize);
+        ASSERT_NE(block, nullptr);
+        static_cast<char*>(block)[0] = 1;
+    }
+    for (size_t i = blockCount; i-- > 0;) std::free(blocks[i]);
+    EXPECT_GE(mallinfo2().keepcost, blockSize * blockCount);
+}
+#endif
 
 TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictures) {
     ASSERT_NE(gameWindow, nullptr);
