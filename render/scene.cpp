@@ -529,10 +529,7 @@ void useWorldViewAndLight() {
     frameUniforms.view = viewMatrix;
     frameUniforms.light = plan.frozen ? freezeColor : lightColor;
     frameUniforms.ambient = plan.frozen ? freezeColor : ambientColor;
-    setMatrix(scene.model, identityMatrix);
-    setMatrix(scene.view, frameUniforms.view);
-    setVec4(scene.lightColor, frameUniforms.light);
-    setVec4(scene.ambientColor, frameUniforms.ambient);
+    uploadFrameUniforms();
 }
 
 // The figure, the enemies and the item cube with the scene program.
