@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "gfx/window.h"
-#include "render/texture_sampling.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ void readCursor(int32_t& x, int32_t& y) {
 // Start-up takes the first cursor reading, so the first frame sees no motion.
 void rememberCursorPosition() { readCursor(lastCursorX, lastCursorY); }
 
-// Reads every device once, then lets the rules act; sampling is GL work and done here.
+// Reads every device once, then lets the rules act; the texture sampling they
+// may ask for is GL work on the loaded level, done by the caller.
 InputEffects processInput(bool updateRan) {
     if (!gameWindow) return InputEffects{};
     InputDevices devices;
@@ -71,7 +71,5 @@ InputEffects processInput(bool updateRan) {
     devices.turnRight = held(GLFW_KEY_D);
     devices.layBomb = glfwGetMouseButton(gameWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
     for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(optionKeyCodes[key]);
-    const InputEffects effects = applyInput(devices, updateRan);
-    if (effects.resampleTextures) applyTextureSampling();
-    return effects;
+    return applyInput(devices, updateRan);
 }

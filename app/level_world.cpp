@@ -4,16 +4,24 @@
 #include "app/world_assembly.h"
 #include "assets/level.h"
 #include "culling/frustum.h"
-#include "render/buffers.h"
+#include "game/game_state.h"
 
 // The buffers are built only for a level that loaded.
-bool loadLevelWorld() {
-    currentLevel = new Level(loadLevel("q3dm1"));
-    if (currentLevel->failed) return false;
+bool loadLevelWorld(Quendorax& q) {
+    q.level = loadLevel("q3dm1");
+    currentLevel = &q.level.level;
+    if (q.level.level.failed) return false;
     assembleWorld();
     rememberCursorPosition();
     updateFrustum();
-    buildLevelArrays();
-    buildModelBuffers();
+    q.levelGpu = makeLevelGpu(q.level);
+    q.characters = makeCharacterBuffers(characterFrames);
     return true;
+}
+
+void releaseLevelWorld(Quendorax& q) {
+    unloadLevel(q.level);
+    releaseLevelGpu(q.levelGpu);
+    releaseCharacterBuffers(q.characters);
+    currentLevel = nullptr;
 }

@@ -3,8 +3,15 @@
 // ready to draw; the game, the in-process scene tests and the frame benchmark
 // all run it.
 
-// Loads "q3dm1", assembles the world, stores the cursor, fixes the frustum
-// and builds the level's and the models' buffers, in the game's order. False
-// when the level did not load (the loader has printed why; the game ends with
-// exit code 1, before any model is loaded).
-bool loadLevelWorld();
+#include "app/quendorax.h"
+
+// Loads "q3dm1" into the owner, assembles the world, stores the cursor, fixes
+// the frustum and makes the level's GPU record and the characters' buffers,
+// in the game's order. False when the level did not load (the loader has
+// printed why; the game ends with exit code 1, before any model is loaded).
+bool loadLevelWorld(Quendorax& q);
+
+// Releases what loadLevelWorld made: the level's pictures and textures
+// first (as shutdown always has), then its lightmaps, the level's GPU record
+// and the characters' buffers. Another loadLevelWorld may follow.
+void releaseLevelWorld(Quendorax& q);

@@ -6,20 +6,17 @@
 #include "app/frame_pacing.h"
 #include "app/input.h"
 #include "app/level_world.h"
+#include "app/quendorax.h"
+#include "app/start_up.h"
 #include "app/win_screen.h"
-#include "assets/level.h"
 #include "audio/game_sound.h"
 #include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
-#include "hud/console.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
-#include "render/depth_of_field.h"
-#include "render/particles.h"
-#include "render/picture.h"
-#include "render/scene.h"
 #include "render/scene_programs.h"
+#include "render/texture_sampling.h"
 
 // The libraries report failures with the exit code start-up must end with;
 // only this file ends the process.
@@ -31,18 +28,10 @@ void exitOnFailure(int exitCode) {
     if (exitCode != 0) std::exit(exitCode);
 }
 
-// Every start-up step in its fixed order; later steps rely on earlier ones.
-void startUp() {
+// Every start-up step of the table, then the title's wait.
+void startUp(Quendorax& q) {
     std::cout << "QUENDORAX" << std::endl;
-    exitOnFailure(initGraphics());
-    startUpdateClock(graphicsReadyTime);
-    exitOnFailure(prepareConsole());
-    if (!loadLevelWorld()) std::exit(1);
-    initDepthOfField();
-    exitOnFailure(initParticles());
-    exitOnFailure(showPicture(1));
-    // After the last step that can fail, so no failed start leaves a device open.
-    startGameSound();
+    exitOnFailure(runStartSteps(q, StartScope::wholeGame));
     sleepSeconds(2.0);
 }
 
@@ -52,17 +41,18 @@ bool keepRunning() {
     return !glfwWindowShouldClose(gameWindow);
 }
 
-// Only the scene programs and the level's pictures are released; the rest ends with the process.
-void shutDown() {
+// The scene programs first, then the level's pictures and textures, as the
+// game has always released them, then the rest of the level's records.
+void shutDown(Quendorax& q) {
     releaseScenePartPrograms();
     releaseSceneProgram();
-    if (currentLevel) releaseLevelTextures(*currentLevel);
+    releaseLevelWorld(q);
     stopGameSound();
     shutdownGraphics();
 }
 
 // One iteration per displayed frame; at most one game update per frame.
-[[noreturn]] void frameLoop() {
+[[noreturn]] void frameLoop(Quendorax& q) {
     double lastUpdateTime = clockNow();
     for (;;) {
         bool updateRan = false;
@@ -80,7 +70,7 @@ void shutDown() {
             updateRan = true;
         }
         expireMessages();
-        renderScene();
+        renderFrame(q);
         FrameSoundFacts sounds;
         if (takeLevelIntro()) {
             showLevelIntro();
@@ -88,10 +78,12 @@ void shutDown() {
             sounds.introShown = true;
         }
         bool running = keepRunning();
-        sounds.bombRefused = processInput(updateRan).bombRefused;
+        const InputEffects effects = processInput(updateRan);
+        if (effects.resampleTextures) applyTextureSampling(q.level.level);
+        sounds.bombRefused = effects.bombRefused;
         updateGameSound(sounds);
         if (!running) {
-            shutDown();
+            shutDown(q);
             std::exit(0);
         }
     }
@@ -101,6 +93,7 @@ void shutDown() {
 
 // No arguments are read; the process leaves only through its exit codes.
 int main() {
-    startUp();
-    frameLoop();
+    Quendorax q;
+    startUp(q);
+    frameLoop(q);
 }

@@ -3,8 +3,20 @@
 // and hands its parts down as parameters; no library below app/ reaches for
 // state of its own, so every reader can follow a frame by its arguments.
 
+#include "assets/level_visibility.h"
+#include "render/buffers.h"
+#include "render/scene.h"
+
 struct Quendorax {
     // The game's side: the world the rules run on, and the input memory.
 
     // The drawing side: the loaded level, its GPU records and the renderer.
+    // loadLevelWorld (app/level_world.h) makes the three, releaseLevelWorld
+    // releases them; the level's records outlive the GPU records made of them.
+    LoadedLevel level;
+    LevelGpu levelGpu;
+    CharacterBuffers characters;
 };
+
+// One frame of the owner's world and level.
+inline void renderFrame(Quendorax& q) { renderScene(q.level, q.levelGpu, q.characters); }

@@ -8,7 +8,7 @@ constexpr double winWait = 3.0;
 
 // A missing win picture ends the game as a critical error, without the wait.
 int showWinScreen() {
-    const int pictureExit = showPictureFunction ? showPictureFunction(4) : 0;
+    const int pictureExit = showPictureFunction ? showPictureFunction(PictureKind::win) : 0;
     if (pictureExit != 0) return pictureExit;
     sleepSeconds(winWait);
     return 0;

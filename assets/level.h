@@ -129,9 +129,6 @@ void uploadLevel(Level& level);
 // GL texture in index order, each deleted once.
 void releaseLevelTextures(const Level& level);
 
-// The whole load the game runs: DevIL set-up, "maps\NAME.bsp", parse, upload.
-Level loadLevel(const std::string& name);
-
 // Whether a BSP texture name may be opened as a picture path: absolute names
 // and names with a ".." component are refused (treated as missing pictures).
 bool texturePathAllowed(const std::string& name);
@@ -140,5 +137,7 @@ bool texturePathAllowed(const std::string& name);
 // lightmap index of -1 or out of range.
 uint32_t lightmapTextureFor(const Level& level, const BspFace& face);
 
-// The level the game plays, loaded once at start-up and kept until exit.
+// The level the game plays: not an owner, it points into the loaded level
+// the game's owner record holds (nullptr while none is loaded). The rules'
+// restart reads the player's start through it.
 inline Level* currentLevel = nullptr;

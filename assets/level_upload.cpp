@@ -99,25 +99,30 @@ void uploadLevel(Level& level) {
     }
 }
 
-Level loadLevel(const std::string& name) {
-    ilInit();
-    ilutInit();
-    ilutRenderer(ILUT_OPENGL);
+LoadedLevel loadLevel(const std::string& name) {
     const std::string path = "maps\\" + name + ".bsp";
     std::string bytes;
     const bool opened = readGameFile(path, bytes);
-    Level level;
+    LoadedLevel loaded;
+    Level& level = loaded.level;
     parseLevel(opened ? reinterpret_cast<const uint8_t*>(bytes.data()) : nullptr, bytes.size(), path, level);
     // The visibility data in a step of its own that prints nothing, so the
     // loader's log stays as it is; from the bytes already read.
-    loadedLevelVisibility = LevelVisibility{};
-    if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loadedLevelVisibility);
+    if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loaded.visibility);
     if (!level.failed) uploadLevel(level);
-    return level;
+    return loaded;
 }
 
 // Images before textures, as the pictures were loaded before they were uploaded.
 void releaseLevelTextures(const Level& level) {
     for (ILuint image : level.textureImages) ilDeleteImages(1, &image);
     for (GLuint texture : level.textureIds) glDeleteTextures(1, &texture);
+}
+
+void unloadLevel(LoadedLevel& loaded) {
+    Level& level = loaded.level;
+    releaseLevelTextures(level);
+    for (GLuint lightmap : level.lightmapIds) glDeleteTextures(1, &lightmap);
+    if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
+    loaded = LoadedLevel{};
 }

@@ -79,19 +79,7 @@ bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out)
         out = LevelVisibility{};
         return false;
     }
-    for (int lump = 0; lump < bspLumpCount; ++lump) {
-        out.lumpOffsets[lump] = intAt(data + 8 + size_t(lump) * 8, 0);
-        out.lumpLengths[lump] = intAt(data + 8 + size_t(lump) * 8, 1);
-    }
     return true;
-}
-
-bool visibilityBelongsTo(const LevelVisibility& visibility, const Level& level) {
-    for (int lump = 0; lump < bspLumpCount; ++lump)
-        if (visibility.lumpOffsets[lump] != level.lumpOffsets[lump] ||
-            visibility.lumpLengths[lump] != level.lumpLengths[lump])
-            return false;
-    return visibility.usable;
 }
 
 // From the root down, in front of a plane or on it to the first child; at

@@ -37,22 +37,29 @@ struct LevelVisibility {
     int32_t clusterBytes = 0;  // bytes of one cluster's row of bits
     std::vector<uint8_t> clusterBits;
     bool usable = false;  // a tree to find the eye's leaf in, and the clusters' bits
-    // The file's lump directory, to tell which level the data belongs to.
-    int32_t lumpOffsets[bspLumpCount] = {};
-    int32_t lumpLengths[bspLumpCount] = {};
 };
 
-// What loadLevel read of the last level file it loaded, silently, after the
-// level itself (not usable when that level had no such data).
-inline LevelVisibility loadedLevelVisibility;
+// A level as the game loads it: the file's records and its visibility data,
+// read from the same bytes and kept and released together. The GL textures
+// the upload made for it are in `level`; unloadLevel releases them.
+struct LoadedLevel {
+    Level level;
+    LevelVisibility visibility;  // not usable when the file has no such data
+};
 
-// Whether `visibility` was read from the file `level` was parsed from (the
-// same lump directory).
-bool visibilityBelongsTo(const LevelVisibility& visibility, const Level& level);
+// The whole load the game runs: "maps\NAME.bsp" read, parsed (printing the
+// loader's log), its visibility data read silently from the same bytes, and
+// uploaded (the graphics start has started the picture library). `level.failed` tells.
+LoadedLevel loadLevel(const std::string& name);
+
+// Releases what loadLevel made: the level's pictures and textures as
+// releaseLevelTextures does (the order shutdown has always had), then its
+// lightmaps; the record is left empty, as a failed load.
+void unloadLevel(LoadedLevel& loaded);
 
 // Reads the data from the bytes of a BSP file (the format's lumps 2, 3, 4,
-// 5 and 16) and its lump directory; false, with `out` not usable, when any
-// of it is missing or points outside itself.
+// 5 and 16); false, with `out` not usable, when any of it is missing or
+// points outside itself.
 bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out);
 
 // The leaf holding `filePoint` (the file's frame, z up); -1 without data.

@@ -40,6 +40,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <IL/il.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,7 @@
 #include "render/picture.h"
 #include "render/scene.h"
 #include "app/level_world.h"
+#include "app/start_up.h"
 #include "assets/picture_pixels.h"
 #include "tools/lib/image_file.h"
 #include "tests/support/log_text.h"
@@ -85,6 +87,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The bench's owner, as the game's main holds its own.
+Quendorax owner;
+
+// One frame of the level loaded now.
+void drawFrame() { renderFrame(owner); }
 
 // Seconds since the process was started, from the kernel's start time.
 double secondsSinceProcessStart() {
@@ -115,6 +123,16 @@ std::string largestRealMapName() {
     const LargestRealMap largest = largestRealMap();
     std::cout << "largest real map: " << largest.name << " (" << largest.worldFaces << " world faces)" << std::endl;
     return largest.name;
+}
+
+// The installer's archives for a real map, quoted: the maps archive, then
+// Debian's texture packs where installed.
+std::string realMapPacks() {
+    std::string packs = " '" + std::string(realMapsArchive) + "'";
+    for (const char* pack : {"/usr/share/games/openarena/baseoa/pak4-textures.pk3",
+                             "/usr/share/games/openarena/baseoa/pak0.pk3"})
+        if (fs::exists(pack)) packs += std::string(" '") + pack + "'";
+    return packs;
 }
 
 // Leaves the scratch copies of data/, removes them and closes the window.
@@ -242,7 +260,7 @@ void measureStages(int frames) {
         glFinish();
         stageTimes.next = 0;
         stageTimes.last = std::chrono::steady_clock::now();
-        renderScene();
+        drawFrame();
         // The warm-up frames are not counted.
         if (i < 10)
             for (auto& stage : stages) stage.second.clear();
@@ -269,16 +287,16 @@ double measureLevel(const std::string& name, int frames) {
     options.vsync = false;
     sceneContent = SceneContent::full;
     // The floor and the full frame in turns: their ratio is the goal's measure.
-    const auto [empty, full] = medianPair(frames, emptyFrame, renderScene);
+    const auto [empty, full] = medianPair(frames, emptyFrame, drawFrame);
     const FrameTime swapOnly = medianMilliseconds(frames, swapOnlyFrame);
     sceneContent = SceneContent::levelOnly;
-    const FrameTime level = medianMilliseconds(frames, renderScene);
+    const FrameTime level = medianMilliseconds(frames, drawFrame);
     sceneContent = SceneContent::full;
-    drawLevelFromBuffer = false;
-    const FrameTime fullClient = medianMilliseconds(frames, renderScene);
-    drawLevelFromBuffer = true;
+    owner.levelGpu.drawFromBuffer = false;
+    const FrameTime fullClient = medianMilliseconds(frames, drawFrame);
+    owner.levelGpu.drawFromBuffer = true;
     const FrameTime composition = medianMilliseconds(frames, compositionFrame);
-    std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), levelRuns.size());
+    std::printf("%s (%zu drawn runs of faces)\n", name.c_str(), owner.levelGpu.runs.size());
     printLine("window floor (clear+swap)", empty, empty);
     printLine("swap only", swapOnly, empty);
     printLine("level faces alone", level, empty);
@@ -460,7 +478,7 @@ void measureWalk(const std::string& name, double floorMs) {
         buildFigureViewMatrix();
         updateFrustum();
         const auto begin = std::chrono::steady_clock::now();
-        renderScene();
+        drawFrame();
         glFinish();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
         walkClockSeconds += 1.0 / 30.0;
@@ -553,7 +571,7 @@ void saveViews(const std::string& dir) {
         buildFigureViewMatrix();
         updateFrustum();
         options.wireframe = view.wireframe;
-        for (int i = 0; i < 3; ++i) renderScene();
+        for (int i = 0; i < 3; ++i) drawFrame();
         saveWindow(dir + "/" + view.name + ".png");
         writeFileBytes(dir + "/focus-" + view.name + ".png", encodePng(focusMask()));
     }
@@ -593,6 +611,85 @@ void measureSound(int frames) {
                 times[times.size() / 2], times[times.size() * 99 / 100], times.back(), frames);
     for (Bomb& bomb : bombs) bomb = Bomb{};
     std::fflush(stdout);
+}
+
+// The heap's bytes in use in MB: what the process holds, without the freed
+// memory the game keeps for reuse (see keepFreedMemoryForReuse).
+double heapInUseMegabytes() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0.0;
+#endif
+}
+
+// Resident memory of the process in MB (from /proc/self/statm).
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The GL textures and buffers alive now: every name up to well past the
+// largest handed out so far, asked one by one (a name counts once bound).
+struct LiveObjects {
+    int textures = 0;
+    int buffers = 0;
+};
+LiveObjects countLiveObjects() {
+    GLuint probe[2] = {0, 0};
+    glGenTextures(1, &probe[0]);
+    glGenBuffers(1, &probe[1]);
+    glDeleteTextures(1, &probe[0]);
+    glDeleteBuffers(1, &probe[1]);
+    const GLuint limit = std::max<GLuint>(65536, 2 * std::max(probe[0], probe[1]));
+    LiveObjects live;
+    for (GLuint name = 1; name <= limit; ++name) {
+        live.textures += glIsTexture(name) == GL_TRUE;
+        live.buffers += glIsBuffer(name) == GL_TRUE;
+    }
+    return live;
+}
+
+// Load, release and load again: each data folder's level (the default one
+// and the installed real maps) loaded as the game loads it, drawn once and
+// released, `rounds` times in turn. After every release the resident memory
+// and the live GL textures and buffers must come back to where they were.
+void measureReloads(Quendorax& q, const std::vector<std::pair<std::string, std::string>>& levels, int rounds) {
+    std::printf("load, release, load again: %zu levels in turn, %d rounds\n", levels.size(), rounds);
+    std::printf("  %5s  %-10s %9s %9s %8s   %9s %8s %9s %8s\n", "round", "level", "loaded MB", "textures",
+                "buffers", "after MB", "heap MB", "textures", "buffers");
+    releaseLevelWorld(q);
+    glFinish();
+    const LiveObjects before = countLiveObjects();
+    std::printf("  %5s  %-10s %9s %9s %8s   %9.1f %8.1f %9d %8d\n", "-", "(none)", "", "", "", residentMegabytes(),
+                heapInUseMegabytes(), before.textures, before.buffers);
+    bool flat = true;
+    LiveObjects firstAfter{-1, -1};
+    for (int round = 1; round <= rounds; ++round) {
+        for (const auto& [name, dir] : levels) {
+            fs::current_path(dir);
+            bool loaded = false;
+            captureOutput([&] { loaded = loadLevelWorld(q); });
+            if (loaded) drawFrame();
+            glFinish();
+            const LiveObjects during = countLiveObjects();
+            const double duringMb = residentMegabytes();
+            releaseLevelWorld(q);
+            glFinish();
+            const LiveObjects after = countLiveObjects();
+            flat = flat && loaded && after.textures == before.textures && after.buffers == before.buffers;
+            if (firstAfter.textures < 0) firstAfter = after;
+            std::printf("  %5d  %-10s %9.1f %9d %8d   %9.1f %8.1f %9d %8d%s\n", round, name.c_str(), duringMb,
+                        during.textures, during.buffers, residentMegabytes(), heapInUseMegabytes(), after.textures,
+                        after.buffers, loaded ? "" : "  (did not load)");
+        }
+        std::fflush(stdout);
+    }
+    std::printf("  live textures and buffers after every release as before the first load: %s\n",
+                flat ? "yes" : "NO");
 }
 
 // A saved shot as 3-byte pixels, through the image library; false when unreadable.
@@ -671,7 +768,9 @@ int main(int argc, char** argv) {
     const bool shots = argc > 2 && std::string(argv[1]) == "shots";
     const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
     const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
-    const int frames = argc > 1 && !shots && !startUpOnly && !stagesOnly ? std::max(5, std::atoi(argv[1])) : 120;
+    const bool reloads = argc > 1 && std::string(argv[1]) == "reload";
+    const int frames =
+        argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads ? std::max(5, std::atoi(argv[1])) : 120;
     // The copies are the bench's own preparation, not the game's start-up.
     const double copyStart = secondsSinceProcessStart();
     const std::string defaultData = copyOfData();
@@ -687,40 +786,13 @@ int main(int argc, char** argv) {
     std::vector<std::pair<const char*, double>> steps;
     double mark = secondsSinceProcessStart() - copySeconds;
     steps.emplace_back("process start to main", mark);
-    auto step = [&](const char* name) {
-        const double now = secondsSinceProcessStart() - copySeconds;
-        steps.emplace_back(name, now - mark);
-        mark = now;
-    };
-    bool ok = initGraphics() == 0;
-    startUpdateClock(graphicsReadyTime);
-    step("initGraphics");
-    ok = ok && prepareConsole() == 0;
-    step("prepareConsole");
-    if (ok) currentLevel = new Level(loadLevel("q3dm1"));
-    ok = ok && !currentLevel->failed;
-    step("loadLevel");
-    if (ok) {
-        assembleWorld();
-        rememberCursorPosition();
-        updateFrustum();
-    }
-    step("world assembly");
-    if (ok) buildLevelArrays();
-    step("buildLevelArrays");
-    if (ok) buildModelBuffers();
-    step("buildModelBuffers");
-    initDepthOfField();
-    step("initDepthOfField");
-    ok = ok && initParticles() == 0;
-    step("initParticles");
-    ok = ok && showPicture(1) == 0;
-    step("showPicture");
-    if (ok) startGameSound();
-    step("startGameSound");
-    if (ok) renderScene();
+    // The game's own start-up table, each step timed as it runs.
+    bool ok = runStartSteps(owner, StartScope::wholeGame,
+                            [&](const char* name, double seconds) { steps.emplace_back(name, seconds); }) == 0;
+    mark = secondsSinceProcessStart() - copySeconds;
+    if (ok) drawFrame();
     if (ok) glFinish();
-    step("first frame");
+    steps.emplace_back("first frame", secondsSinceProcessStart() - copySeconds - mark);
     const double startUp = secondsSinceProcessStart() - copySeconds;
     std::cout.rdbuf(saved);
     if (!ok) {
@@ -750,6 +822,26 @@ int main(int argc, char** argv) {
     if (width != windowWidth || height != windowHeight)
         std::printf("  the window is not %d x %d: run on a screen of that size (or without a display)\n",
                     windowWidth, windowHeight);
+    if (reloads) {
+        // Each real map installed into a copy of its own, beside the default level's.
+        std::vector<std::pair<std::string, std::string>> levels = {{"default", defaultData}};
+        std::vector<std::string> mapCopies;
+        const std::string largest = largestRealMapName();
+        for (const std::string& map : {largest, std::string("oa_dm1")}) {
+            if (largest.empty()) break;
+            const std::string dir = copyOfData();
+            mapCopies.push_back(dir);
+            const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + dir +
+                                        "' --map " + map + realMapPacks() + " >/dev/null";
+            if (std::system(install.c_str()) == 0) levels.emplace_back(map, dir);
+            else std::cerr << "installing " << map << " failed (build the install_map target)" << std::endl;
+        }
+        measureReloads(owner, levels, argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+        std::error_code error;
+        for (const std::string& dir : mapCopies) fs::remove_all(dir, error);
+        removeCopiesAndClose(defaultData, realData);
+        return 0;
+    }
     if (stagesOnly) {
         options = Options{};
         options.vsync = false;
@@ -770,10 +862,7 @@ int main(int argc, char** argv) {
         const std::string largest = largestRealMapName();
         if (!largest.empty()) realMaps = {largest, "oa_dm1"};
     }
-    std::string packs = " '" + std::string(realMapsArchive) + "'";
-    for (const char* pack : {"/usr/share/games/openarena/baseoa/pak4-textures.pk3",
-                             "/usr/share/games/openarena/baseoa/pak0.pk3"})
-        if (fs::exists(pack)) packs += std::string(" '") + pack + "'";
+    const std::string packs = realMapPacks();
     for (const std::string& realMap : realMaps) {
         fs::current_path("/");
         const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
@@ -781,7 +870,10 @@ int main(int argc, char** argv) {
         if (std::system(install.c_str()) == 0) {
             fs::current_path(realData);
             bool loaded = false;
-            captureOutput([&] { loaded = loadLevelWorld(); });
+            captureOutput([&] {
+                releaseLevelWorld(owner);
+                loaded = loadLevelWorld(owner);
+            });
             if (loaded) {
                 const double realFloor = measureLevel(realMap, frames);
                 measureWalk(realMap, realFloor);

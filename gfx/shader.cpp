@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -64,10 +66,12 @@ int strictStageFailure(const std::string& path, GLuint shader) {
     return exitCode;
 }
 
-// Creates a shader of `type` in `name` and compiles the file's source into it.
-bool compileFile(GLenum type, const std::string& path, uint32_t& name) {
+// Creates a shader of `type` in `name` and compiles the file's source, with
+// `defines` after its first line, into it. An empty file stays empty.
+bool compileFile(GLenum type, const std::string& path, uint32_t& name, const std::string& defines) {
     name = glCreateShader(type);
-    return compileStage(name, loadShaderSource(path));
+    const std::string source = loadShaderSource(path);
+    return compileStage(name, defines.empty() || source.empty() ? source : withDefines(source, defines));
 }
 
 // Attaches both stages, binds the outputs and attributes and links; true
@@ -89,8 +93,8 @@ bool linkProgram(ShaderProgram& target, const std::vector<FragmentOutput>& outpu
 // The scene program's build: only a missing vertex shader stops start-up;
 // a broken fragment shader or link is reported and the game goes on.
 int buildLenient(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                 const std::vector<FragmentOutput>& outputs) {
-    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader)) {
+                 const std::vector<FragmentOutput>& outputs, const std::string& defines) {
+    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader, defines)) {
         std::cout << "Konnte Shader-File nicht finden!!!" << std::endl;
         std::cout << "Dieser Fehler kommt z.Zt. immer wenn das Programm ueber Visual Studio "
                      "gestartet wird."
@@ -100,7 +104,7 @@ int buildLenient(ShaderProgram& target, const std::string& vertexPath, const std
     }
     std::cout << "Vertex-shader loaded and compiled successfully." << std::endl;
 
-    if (compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader))
+    if (compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader, defines))
         std::cout << "Fragment-shader loaded and compiled successfully." << std::endl;
     else
         printCompileError(target.fragmentShader);
@@ -118,10 +122,11 @@ int buildLenient(ShaderProgram& target, const std::string& vertexPath, const std
 
 // The text and particle programs' build: silent on success, every failure critical.
 int buildStrict(ShaderProgram& target, const std::string& vertexPath, const std::string& fragmentPath,
-                const std::vector<FragmentOutput>& outputs, const std::string& linkFailureLine) {
-    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader))
+                const std::vector<FragmentOutput>& outputs, const std::string& linkFailureLine,
+                const std::string& defines) {
+    if (!compileFile(GL_VERTEX_SHADER, vertexPath, target.vertexShader, defines))
         return strictStageFailure(vertexPath, target.vertexShader);
-    if (!compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader))
+    if (!compileFile(GL_FRAGMENT_SHADER, fragmentPath, target.fragmentShader, defines))
         return strictStageFailure(fragmentPath, target.fragmentShader);
     if (linkProgram(target, outputs)) return 0;
     return reportCriticalError(linkFailureLine);
@@ -152,10 +157,23 @@ std::string loadShaderSource(const std::string& path) {
 int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
                        const std::string& fragmentPath,
                        const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
-                       const std::string& linkFailureLine) {
-    if (policy == ShaderPolicy::lenient) return buildLenient(target, vertexPath, fragmentPath, outputs);
-    return buildStrict(target, vertexPath, fragmentPath, outputs, linkFailureLine);
+                       const std::string& linkFailureLine, const std::string& defines) {
+    if (policy == ShaderPolicy::lenient) return buildLenient(target, vertexPath, fragmentPath, outputs, defines);
+    return buildStrict(target, vertexPath, fragmentPath, outputs, linkFailureLine, defines);
 }
+
+std::string glslNumber(float value) {
+    char text[64] = {};
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    std::string number = text;
+    if (number.find_first_of(".e") == std::string::npos) number += ".0";
+    return number;
+}
+
+std::string glslDefine(const std::string& name, float value) { return "#define " + name + " " + glslNumber(value) + "\n"; }
 
 // After the first line end; a source without one gets the lines at its end.
 std::string withDefines(const std::string& source, const std::string& defines) {

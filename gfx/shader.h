@@ -44,15 +44,22 @@ std::string readInfoLog(int32_t length, const std::function<void(int32_t, char*)
 
 // Compiles, attaches, binds the outputs and links, printing per the policy.
 // `linkFailureLine` is printed for a failed link under the strict policy.
+// `defines` (whole lines) go after each source's first line (withDefines).
 // Returns 0 when start-up may go on, else the exit code it must end with.
 int buildShaderProgram(ShaderProgram& target, const std::string& vertexPath,
                         const std::string& fragmentPath,
                         const std::vector<FragmentOutput>& outputs, ShaderPolicy policy,
-                        const std::string& linkFailureLine);
+                        const std::string& linkFailureLine, const std::string& defines = "");
 
 // Inserts `defines` (whole lines) after the first line of `source`, the
 // "#version" line, so one source file can give several programs.
 std::string withDefines(const std::string& source, const std::string& defines);
+
+// "#define NAME value" for a constant the code and a shader share: the
+// shortest decimal that reads back as the same float, always with a point,
+// so the shader computes with exactly the code's value.
+std::string glslDefine(const std::string& name, float value);
+std::string glslNumber(float value);
 
 // The texts of a program's two source files, read once for every program
 // built from them; a file that cannot be opened gives "".

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <IL/il.h>
+#include <IL/ilut.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -137,13 +139,26 @@ int initGraphics() {
 
     const int shaderExit =
         buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
-                           {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "");
+                           {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "", sceneShaderDefines());
     if (shaderExit != 0) return shaderExit;
 
     setFixedMatrices();
+    startPictureLibrary();
 
     graphicsReadyTime = clockNow();
     return 0;
+}
+
+std::string sceneShaderDefines() {
+    return glslDefine("FAR_PLANE", viewFarPlane) + glslDefine("HAZE_END", viewHazeEnd) +
+           "#define HAZE_COLOR vec3(" + glslNumber(hazeColor.r) + ", " + glslNumber(hazeColor.g) + ", " +
+           glslNumber(hazeColor.b) + ")\n";
+}
+
+void startPictureLibrary() {
+    ilInit();
+    ilutInit();
+    ilutRenderer(ILUT_OPENGL);
 }
 
 // GLM takes the field of view in radians: 60 degrees is pi/3.

@@ -1,6 +1,10 @@
 #pragma once
 // The one game window with its OpenGL context, opened once at start-up.
 
+#include <string>
+
+#include <glm/glm.hpp>
+
 struct GLFWwindow;
 
 constexpr int windowWidth = 1024;
@@ -15,17 +19,30 @@ inline double graphicsReadyTime = 0.0;
 
 // The heap's trimming (freed memory is kept for the next frame), GLFW, the
 // window (full screen first, then two windowed tries), GLEW, the
-// context report, fixed GL state, the scene program and the fixed matrices.
+// context report, fixed GL state, the scene program, the fixed matrices and
+// the picture library.
 // Returns 0 when the game can go on, else the exit code start-up must end
 // with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
 // shader does not compile.
 int initGraphics();
 
+// The picture library (DevIL and its GL part) the font, the level's
+// textures and the title and win pictures are read with: initGraphics starts
+// it once, with the context it needs.
+void startPictureLibrary();
+
 // Nothing farther from the eye than this is drawn.
 constexpr float viewFarPlane = 1500.0f;
-// The scene shader's haze hides everything from this distance on (its
-// hazeEnd, just before the far plane; keep the two equal).
+// The scene shader's haze hides everything from this distance on, just
+// before the far plane.
 constexpr float viewHazeEnd = 1450.0f;
+// The clear colour; the scene program fades distant surfaces into it.
+inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
+
+// The scene program's constants as its sources name them (FAR_PLANE,
+// HAZE_END, HAZE_COLOR), as #define lines put in before every build of it,
+// so the shader and the code cannot disagree.
+std::string sceneShaderDefines();
 
 // The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1,
 // viewFarPlane) and identityMatrix. No GL.

@@ -30,18 +30,24 @@ void uploadFont(const uint8_t* pixels, int width, int height) {
 
 }  // namespace
 
+std::string textModeDefines() {
+    const auto line = [](const char* name, TextMode mode) {
+        return std::string("#define ") + name + " " + std::to_string(static_cast<int32_t>(mode)) + "\n";
+    };
+    return line("TEXT_MODE_GLYPHS", TextMode::glyphs) + line("TEXT_MODE_PICTURE", TextMode::picture) +
+           line("TEXT_MODE_PLAIN_COLOUR", TextMode::plainColour);
+}
+
 // The text program first: a console without it could not show anything.
 // The font's DevIL image is kept for the life of the process.
 int prepareConsole() {
     std::cout << "Konsole vorbereiten." << std::endl;
     const int programExit =
         buildShaderProgram(textProgram, "shader/consoleTextShader.vert", "shader/consoleTextShader.frag",
-                           {{"fragColor", 0}}, ShaderPolicy::strict, "Fehler beim Linken der ConsoleText Shader.");
+                           {{"fragColor", 0}}, ShaderPolicy::strict, "Fehler beim Linken der ConsoleText Shader.",
+                           textModeDefines());
     if (programExit != 0) return programExit;
 
-    ilInit();
-    ilutInit();
-    ilutRenderer(ILUT_OPENGL);
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

@@ -2,6 +2,16 @@
 // The console font, its glyph table and the text shader program.
 
 #include <cstdint>
+#include <string>
+
+// What the text program draws (its uniform use_dof): glyphs in their colour
+// over their shadow, a picture times the vertex colour, or the vertex colour
+// alone (the radar's dots).
+enum class TextMode : int32_t { glyphs = 0, picture = 2, plainColour = 99 };
+
+// The modes as the program's sources name them (TEXT_MODE_GLYPHS, ...), as
+// #define lines put in before its build.
+std::string textModeDefines();
 
 // The font picture as a GL texture (RGB, one level); 0 until the console is prepared.
 inline uint32_t fontTexture = 0;

@@ -169,58 +169,58 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
 
 namespace {
 
-// The visibility data read with the level, when it belongs to this level,
-// and the tables the frames mark batches in.
-void prepareVisibility(const Level& level) {
-    levelVisibility = visibilityBelongsTo(loadedLevelVisibility, level) ? loadedLevelVisibility : LevelVisibility{};
-    levelFaceBatch.assign(faceArrays.size(), -1);
-    for (size_t b = 0; b < levelRuns.size(); ++b)
-        for (int32_t f = levelRuns[b].firstFace; f < levelRuns[b].firstFace + levelRuns[b].faceCount; ++f)
-            levelFaceBatch[size_t(levelRunFaces[size_t(f)])] = int32_t(b);
-    std::vector<uint8_t> inLeaf(faceArrays.size(), 0);
-    for (int32_t face : levelVisibility.leafFaces) {
+// The tables the frames mark batches in, from the level's visibility data.
+void prepareVisibility(const LoadedLevel& loaded, LevelGpu& gpu) {
+    const Level& level = loaded.level;
+    gpu.faceBatch.assign(gpu.faceArrays.size(), -1);
+    for (size_t b = 0; b < gpu.runs.size(); ++b)
+        for (int32_t f = gpu.runs[b].firstFace; f < gpu.runs[b].firstFace + gpu.runs[b].faceCount; ++f)
+            gpu.faceBatch[size_t(gpu.runFaces[size_t(f)])] = int32_t(b);
+    std::vector<uint8_t> inLeaf(gpu.faceArrays.size(), 0);
+    for (int32_t face : loaded.visibility.leafFaces) {
         const int64_t entry = int64_t(face) - level.firstFace;
         if (entry >= 0 && entry < int64_t(inLeaf.size())) inLeaf[size_t(entry)] = 1;
     }
-    levelRunAlwaysSeen.assign(levelRuns.size(), 0);
-    for (size_t e = 0; e < levelFaceBatch.size(); ++e)
-        if (levelFaceBatch[e] >= 0 && !inLeaf[e]) levelRunAlwaysSeen[size_t(levelFaceBatch[e])] = 1;
-    levelRunSeen.assign(levelRuns.size(), 1);
-    levelSeenCluster = -2;
+    gpu.runAlwaysSeen.assign(gpu.runs.size(), 0);
+    for (size_t e = 0; e < gpu.faceBatch.size(); ++e)
+        if (gpu.faceBatch[e] >= 0 && !inLeaf[e]) gpu.runAlwaysSeen[size_t(gpu.faceBatch[e])] = 1;
+    gpu.runSeen.assign(gpu.runs.size(), 1);
+    gpu.seenCluster = -2;
 }
 
 }  // namespace
 
-void markBatchesSeenFrom(int32_t cluster) {
-    levelSeenCluster = cluster;
-    const LevelVisibility& v = levelVisibility;
-    if (cluster < 0 || !v.usable || !currentLevel) {
-        std::fill(levelRunSeen.begin(), levelRunSeen.end(), uint8_t(1));
+void markBatchesSeenFrom(LevelGpu& gpu, const LoadedLevel& loaded, int32_t cluster) {
+    gpu.seenCluster = cluster;
+    const LevelVisibility& v = loaded.visibility;
+    if (cluster < 0 || !v.usable || loaded.level.failed) {
+        std::fill(gpu.runSeen.begin(), gpu.runSeen.end(), uint8_t(1));
         return;
     }
-    std::copy(levelRunAlwaysSeen.begin(), levelRunAlwaysSeen.end(), levelRunSeen.begin());
-    const int64_t firstFace = currentLevel->firstFace;
+    std::copy(gpu.runAlwaysSeen.begin(), gpu.runAlwaysSeen.end(), gpu.runSeen.begin());
+    const int64_t firstFace = loaded.level.firstFace;
     for (const LevelVisibility::Leaf& leaf : v.leafs) {
         if (leaf.cluster >= 0 && !clusterSees(v, cluster, leaf.cluster)) continue;
         for (int32_t i = leaf.firstLeafFace; i < leaf.firstLeafFace + leaf.leafFaceCount; ++i) {
             const int64_t entry = int64_t(v.leafFaces[size_t(i)]) - firstFace;
-            if (entry < 0 || entry >= int64_t(levelFaceBatch.size())) continue;
-            const int32_t batch = levelFaceBatch[size_t(entry)];
-            if (batch >= 0) levelRunSeen[size_t(batch)] = 1;
+            if (entry < 0 || entry >= int64_t(gpu.faceBatch.size())) continue;
+            const int32_t batch = gpu.faceBatch[size_t(entry)];
+            if (batch >= 0) gpu.runSeen[size_t(batch)] = 1;
         }
     }
 }
 
-// Runs once at start-up; the level's buffers need the current context.
-void buildLevelArrays() {
-    if (!currentLevel) return;
-    fillFaceArrays(*currentLevel, faceArrays);
+LevelGpu makeLevelGpu(const LoadedLevel& loaded) {
+    LevelGpu gpu;
+    if (loaded.level.failed) return gpu;
+    const Level& level = loaded.level;
+    fillFaceArrays(level, gpu.faceArrays);
     LevelBatch levelBatch;
-    fillLevelBatch(*currentLevel, faceArrays, levelBatch);
-    levelBufferLayout = levelBufferLayoutOf(levelBatch);
-    const LevelBufferLayout& layout = levelBufferLayout;
-    glGenBuffers(1, &levelVertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
+    fillLevelBatch(level, gpu.faceArrays, levelBatch);
+    gpu.layout = levelBufferLayoutOf(levelBatch);
+    const LevelBufferLayout& layout = gpu.layout;
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.total), nullptr, GL_STATIC_DRAW);
     const auto write = [](size_t offset, const std::vector<float>& data) {
         if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(data.size() * 4), data.data());
@@ -230,18 +230,26 @@ void buildLevelArrays() {
     write(layout.colors, levelBatch.colors);
     write(layout.texCoords, levelBatch.texCoords);
     write(layout.lightmapCoords, levelBatch.lightmapCoords);
-    glGenBuffers(1, &levelIndexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
+    glGenBuffers(1, &gpu.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(levelBatch.indices.size() * 4), levelBatch.indices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    levelRuns = std::move(levelBatch.runs);
-    levelRunFaces = std::move(levelBatch.faces);
-    levelRunBounds.clear();
-    for (const LevelRun& run : levelRuns) levelRunBounds.push_back(run.bounds);
-    levelRunOrder.assign(levelRuns.size(), 0);
-    prepareVisibility(*currentLevel);
+    gpu.runs = std::move(levelBatch.runs);
+    gpu.runFaces = std::move(levelBatch.faces);
+    for (const LevelRun& run : gpu.runs) gpu.runBounds.push_back(run.bounds);
+    gpu.runOrder.assign(gpu.runs.size(), 0);
+    prepareVisibility(loaded, gpu);
+    return gpu;
+}
+
+void releaseLevelGpu(LevelGpu& gpu) {
+    if (gpu.vertexBuffer != 0) glDeleteBuffers(1, &gpu.vertexBuffer);
+    if (gpu.indexBuffer != 0) glDeleteBuffers(1, &gpu.indexBuffer);
+    const bool drawFromBuffer = gpu.drawFromBuffer;
+    gpu = LevelGpu{};
+    gpu.drawFromBuffer = drawFromBuffer;
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.
@@ -281,9 +289,10 @@ WeldedFrame weldCorners(const Model& model) {
 }
 
 // Every slot is uploaded once and never changed.
-void buildModelBuffers() {
+CharacterBuffers makeCharacterBuffers(const Model* frames) {
+    CharacterBuffers buffers;
     for (int j = 0; j < characterFrameTotal; ++j) {
-        const Model& model = characterFrames[j];
+        const Model& model = frames[j];
         WeldedFrame frame = weldCorners(model);
         // A model that names corners it does not hold goes up as it is.
         if (frame.indices.empty())
@@ -291,20 +300,30 @@ void buildModelBuffers() {
                                 std::vector<uint32_t>(model.indexArray.begin(), model.indexArray.end())};
         const FrameBufferLayout layout = frameBufferLayout(int32_t(frame.positions.size()),
                                                            int32_t(frame.normals.size()), int32_t(frame.colors.size()));
-        frameBufferLayouts[j] = layout;
-        glGenBuffers(1, &frameVertexBuffers[j]);
-        glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[j]);
+        buffers.layouts[j] = layout;
+        buffers.indexCounts[j] = model.indexCount;
+        glGenBuffers(1, &buffers.vertexBuffers[j]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffers[j]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.totalBytes), nullptr, GL_STATIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(layout.normalsOffset), frame.positions.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.normalsOffset),
                         GLsizeiptr(layout.colorsOffset - layout.normalsOffset), frame.normals.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout.colorsOffset),
                         GLsizeiptr(layout.totalBytes - layout.colorsOffset), frame.colors.data());
-        glGenBuffers(1, &frameIndexBuffers[j]);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[j]);
+        glGenBuffers(1, &buffers.indexBuffers[j]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffers[j]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * frame.indices.size()), frame.indices.data(),
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
+    return buffers;
+}
+
+void releaseCharacterBuffers(CharacterBuffers& buffers) {
+    for (int j = 0; j < characterFrameTotal; ++j) {
+        if (buffers.vertexBuffers[j] != 0) glDeleteBuffers(1, &buffers.vertexBuffers[j]);
+        if (buffers.indexBuffers[j] != 0) glDeleteBuffers(1, &buffers.indexBuffers[j]);
+    }
+    buffers = CharacterBuffers{};
 }

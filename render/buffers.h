@@ -24,14 +24,13 @@ struct FaceArrays {
     std::vector<float> lightmapCoords;  // 2 per vertex
 };
 
-// One entry per face of the world model's range, at (face index - firstFace);
-// only polygons and meshes are filled, so the table has room for any level.
-inline std::vector<FaceArrays> faceArrays;
 
 // Whether a face of this type is drawn: polygons (1) and meshes (3).
 inline bool isDrawnFace(const BspFace& face) { return face.type == 1 || face.type == 3; }
 
-// The table for `level`: one entry per world face, polygons and meshes filled.
+// The table for `level`: one entry per face of the world model's range, at
+// (face index - firstFace); only polygons and meshes are filled, so the
+// table has room for any level.
 void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table);
 
 // The whole drawn level in one set of arrays, for one static buffer object:
@@ -91,49 +90,59 @@ struct LevelBatch {
 // Groups the filled entries of `table` into batches; textures come from `level`.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch);
 
-// The batches the level is drawn by; the arrays themselves live only in the
-// buffers below once they are uploaded.
-inline std::vector<LevelRun> levelRuns;
-// Their bounds, side by side for the culling and the ordering, and room for
-// the order of one frame's visible batches (sized once, so a frame allocates
-// nothing).
-inline std::vector<Bounds> levelRunBounds;
-inline std::vector<int32_t> levelRunOrder;
-// The faces of the batches, batch after batch (index - firstFace): the
-// client-memory path draws the same batches face by face.
-inline std::vector<int32_t> levelRunFaces;
-
-// The level's own visibility data (read after the level, in a step of its
-// own) and what the scene pass keeps of it: the batch of each drawn face
-// (index - firstFace, -1 for none), the batches holding a face no leaf holds
-// (always drawn), and which batches the clusters seen from the eye's cluster
-// hold, made again when the eye enters another cluster. All sized once.
-inline LevelVisibility levelVisibility;
-inline std::vector<int32_t> levelFaceBatch;
-inline std::vector<uint8_t> levelRunAlwaysSeen;
-inline std::vector<uint8_t> levelRunSeen;
-inline int32_t levelSeenCluster = -2;  // the cluster levelRunSeen was made for; -2 none yet
-
-// Marks in levelRunSeen the batches of every face in a leaf that `cluster`
-// may see (or in a leaf of no cluster), and those always seen; every batch
-// for a cluster below 0 or without visibility data. No GL, no allocation.
-void markBatchesSeenFrom(int32_t cluster);
-// The level's static buffers: the five arrays back to back, and the indices.
-inline uint32_t levelVertexBuffer = 0;
-inline uint32_t levelIndexBuffer = 0;
-// Byte offsets of the five arrays inside levelVertexBuffer.
+// Byte offsets of the five arrays inside the level's vertex buffer.
 struct LevelBufferLayout {
     size_t positions = 0, normals = 0, colors = 0, texCoords = 0, lightmapCoords = 0, total = 0;
 };
-inline LevelBufferLayout levelBufferLayout;
 LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch);
 
-// On: the level is drawn from levelVertexBuffer by runs; off: face by face
-// from client memory. Both give the same picture.
-inline bool drawLevelFromBuffer = true;
+// What the renderer builds of one loaded level, made by makeLevelGpu and
+// released by releaseLevelGpu, for as long as that level is loaded.
+struct LevelGpu {
+    // One entry per face of the world model's range (see fillFaceArrays):
+    // the client-memory path draws from them.
+    std::vector<FaceArrays> faceArrays;
+    // The batches the level is drawn by; their arrays live only in the
+    // buffers below once uploaded.
+    std::vector<LevelRun> runs;
+    // Their bounds, side by side for the culling and the ordering, and room
+    // for the order of one frame's visible batches (sized once, so a frame
+    // allocates nothing).
+    std::vector<Bounds> runBounds;
+    std::vector<int32_t> runOrder;
+    // The faces of the batches, batch after batch (index - firstFace): the
+    // client-memory path draws the same batches face by face.
+    std::vector<int32_t> runFaces;
+    // What the scene pass keeps of the level's visibility data: the batch of
+    // each drawn face (index - firstFace, -1 for none), the batches holding a
+    // face no leaf holds (always drawn), and which batches the clusters seen
+    // from the eye's cluster hold, made again when the eye enters another
+    // cluster. All sized once.
+    std::vector<int32_t> faceBatch;
+    std::vector<uint8_t> runAlwaysSeen;
+    std::vector<uint8_t> runSeen;
+    int32_t seenCluster = -2;  // the cluster runSeen was made for; -2 none yet
+    // The static buffers: the five arrays back to back, and the indices.
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    LevelBufferLayout layout;
+    // On: the level is drawn from vertexBuffer by runs; off: face by face
+    // from client memory. Both give the same picture.
+    bool drawFromBuffer = true;
+};
 
-// Builds faceArrays, and the batch's buffers and runs, from currentLevel.
-void buildLevelArrays();
+// Builds the face arrays, the batches with their buffers and the visibility
+// marks of a loaded level; needs the current context. A failed level gives
+// an empty record.
+LevelGpu makeLevelGpu(const LoadedLevel& loaded);
+
+// Deletes the record's buffers and leaves it empty; releasing twice is harmless.
+void releaseLevelGpu(LevelGpu& gpu);
+
+// Marks in gpu.runSeen the batches of every face in a leaf that `cluster`
+// may see (or in a leaf of no cluster), and those always seen; every batch
+// for a cluster below 0 or without visibility data. No GL, no allocation.
+void markBatchesSeenFrom(LevelGpu& gpu, const LoadedLevel& loaded, int32_t cluster);
 
 // Byte layout of one frame's vertex buffer: positions at 0, then normals, then colours.
 struct FrameBufferLayout {
@@ -159,10 +168,17 @@ struct WeldedFrame {
 // Empty when the model's index list names a corner its arrays do not hold.
 WeldedFrame weldCorners(const Model& model);
 
-// One vertex and one index buffer per character frame slot, and the slot's layout.
-inline uint32_t frameVertexBuffers[characterFrameTotal] = {};
-inline uint32_t frameIndexBuffers[characterFrameTotal] = {};
-inline FrameBufferLayout frameBufferLayouts[characterFrameTotal] = {};
+// One vertex and one index buffer per character frame slot, the slot's
+// layout and its index count, made once from the loaded frames.
+struct CharacterBuffers {
+    uint32_t vertexBuffers[characterFrameTotal] = {};
+    uint32_t indexBuffers[characterFrameTotal] = {};
+    FrameBufferLayout layouts[characterFrameTotal] = {};
+    int32_t indexCounts[characterFrameTotal] = {};
+};
 
-// Uploads the character frames into buffer objects.
-void buildModelBuffers();
+// Uploads the character frames (characterFrameTotal models) into buffer objects.
+CharacterBuffers makeCharacterBuffers(const Model* frames);
+
+// Deletes the buffers and leaves the record empty.
+void releaseCharacterBuffers(CharacterBuffers& buffers);

@@ -7,6 +7,7 @@
 
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "hud/console.h"
 #include "render/frame_stages.h"
 #include "render/screen_quad.h"
 
@@ -83,7 +84,7 @@ void runPass(int pass, GLuint framebuffer, int width, int height, GLuint input) 
 void drawSharpPicture() {
     const GLuint program = textProgram.program;
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "use_dof"), 2);
+    glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::picture));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, dofColorTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);

@@ -18,7 +18,7 @@ void drawSlot(const MessageSlot& slot) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUniform1i(glGetUniformLocation(program, "use_dof"), 0);
+    glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::glyphs));
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
                        glm::value_ptr(projectionMatrix));
     glUniform4fv(glGetUniformLocation(program, "backcolor"), 1, glm::value_ptr(slot.backColour));

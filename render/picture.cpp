@@ -15,6 +15,7 @@
 #include "gfx/shader.h"
 #include "gfx/texture_upload.h"
 #include "gfx/window.h"
+#include "hud/console.h"
 #include "render/screen_quad.h"
 
 namespace {
@@ -25,9 +26,8 @@ struct PictureFile {
     const char* shownName;
 };
 
-// Kind 1 is the title, kind 4 the win picture.
-PictureFile pictureFile(int kind) {
-    if (kind == 4) return {"fonts\\win.png", "win.png"};
+PictureFile pictureFile(PictureKind kind) {
+    if (kind == PictureKind::win) return {"fonts\\win.png", "win.png"};
     return {"fonts\\title.png", "fonts\\title.png"};
 }
 
@@ -36,15 +36,12 @@ PictureFile pictureFile(int kind) {
 // Any picture the library can read is fitted into 800 x 600 RGB before the
 // upload, so a paletted, grey or odd-sized file shows instead of being read
 // past its end. The texture is kept; the frame is presented at once.
-int showPicture(int kind) {
+int showPicture(PictureKind kind) {
     const PictureFile file = pictureFile(kind);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    ilInit();
-    ilutInit();
-    ilutRenderer(ILUT_OPENGL);
     RgbPixels picture;
     if (!loadPicture(file.path, picture)) return reportUnloadableFile(file.shownName);
     glActiveTexture(GL_TEXTURE0);
@@ -56,7 +53,7 @@ int showPicture(int kind) {
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
                        glm::value_ptr(projectionMatrix));
-    glUniform1i(glGetUniformLocation(program, "use_dof"), 2);
+    glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::picture));
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
     drawScreenQuad(program);
     glUseProgram(0);

@@ -1,6 +1,9 @@
 #pragma once
-// The full-window title (kind 1) and win (kind 4) pictures.
+// The full-window title and win pictures.
+
+// The pictures by the numbers the game has always given them.
+enum class PictureKind { title = 1, win = 4 };
 
 // Loads the picture of `kind`, draws it over the window and presents it.
 // Returns 0, or the exit code 2 when the picture cannot be loaded.
-int showPicture(int kind);
+int showPicture(PictureKind kind);

@@ -55,7 +55,7 @@ void drawRadar() {
 
     const GLuint program = textProgram.program;
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "use_dof"), 99);
+    glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::plainColour));
     buildRadarPoints(player, enemies, pointPositions);
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
                        glm::value_ptr(projectionMatrix));

@@ -195,17 +195,16 @@ void setMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location
 void setVec4(GLint location, const glm::vec4& v) { glUniform4fv(location, 1, glm::value_ptr(v)); }
 
 // A character frame slot from its buffer objects, or a model from client memory.
-void drawCharacter(const PlannedCharacter& character) {
+void drawCharacter(const CharacterBuffers& buffers, const PlannedCharacter& character) {
     if (character.model == nullptr) {
         if (character.slot < 0 || character.slot >= characterFrameTotal) return;
-        const Model& model = characterFrames[character.slot];
-        const FrameBufferLayout& layout = frameBufferLayouts[character.slot];
-        glBindBuffer(GL_ARRAY_BUFFER, frameVertexBuffers[character.slot]);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndexBuffers[character.slot]);
+        const FrameBufferLayout& layout = buffers.layouts[character.slot];
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffers[character.slot]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffers[character.slot]);
         pointAt(scene.vertex, 4, byteOffset(0));
         pointAt(scene.normal, 4, byteOffset(layout.normalsOffset));
         pointAt(scene.color, 3, byteOffset(layout.colorsOffset));
-        glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, byteOffset(0));
+        glDrawElements(GL_TRIANGLES, buffers.indexCounts[character.slot], GL_UNSIGNED_INT, byteOffset(0));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return;
@@ -360,12 +359,12 @@ void endLevelPass(LevelPass pass) {
 // Calls `draw` for each of the frame's planned batches, pass by pass, in
 // the pass's order, with the pass's state and the batch's surface mode set.
 template <typename Draw>
-void drawPlannedRunsByPass(int32_t batchCount, Draw draw) {
+void drawPlannedRunsByPass(const LevelGpu& gpu, int32_t batchCount, Draw draw) {
     for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
             const int32_t at = plannedBatchAt(pass, k, batchCount);
-            const LevelRun& run = levelRuns[size_t(levelRunOrder[size_t(at)])];
+            const LevelRun& run = gpu.runs[size_t(gpu.runOrder[size_t(at)])];
             if (!drawnInPass(run.draw, pass)) continue;
             if (!begun) beginLevelPass(pass);
             begun = true;
@@ -386,35 +385,35 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // from the eye's cluster; with it off, all of them. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
-int32_t planLevelBatches() {
-    const int32_t total = int32_t(std::min({levelRuns.size(), levelRunOrder.size(), levelRunSeen.size()}));
+int32_t planLevelBatches(const LoadedLevel& loaded, LevelGpu& gpu) {
+    const int32_t total = int32_t(std::min({gpu.runs.size(), gpu.runOrder.size(), gpu.runSeen.size()}));
     int32_t count = 0;
     const glm::vec3 eye = eyePosition(viewMatrix);
     if (options.frustumCulling) {
         // The level's own visibility: the clusters the eye's cluster may see.
-        const int32_t leaf = leafAt(levelVisibility, filePointOf(eye));
-        const int32_t cluster = leaf >= 0 ? levelVisibility.leafs[size_t(leaf)].cluster : -1;
-        if (cluster != levelSeenCluster) markBatchesSeenFrom(cluster);
+        const int32_t leaf = leafAt(loaded.visibility, filePointOf(eye));
+        const int32_t cluster = leaf >= 0 ? loaded.visibility.leafs[size_t(leaf)].cluster : -1;
+        if (cluster != gpu.seenCluster) markBatchesSeenFrom(gpu, loaded, cluster);
     }
     const Frustum view = frustumOf(projectionMatrix * viewMatrix);
     // The sky is drawn at the far plane's depth however far its faces lie,
     // so the view's box does not decide for it.
     for (int32_t i = 0; i < total; ++i)
         if (!options.frustumCulling ||
-            (levelRunSeen[size_t(i)] &&
-             (levelRuns[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, levelRunBounds[size_t(i)]))))
-            levelRunOrder[size_t(count++)] = i;
-    orderFrontToBack(levelRunBounds.data(), eye, levelRunOrder.data(), count);
+            (gpu.runSeen[size_t(i)] &&
+             (gpu.runs[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, gpu.runBounds[size_t(i)]))))
+            gpu.runOrder[size_t(count++)] = i;
+    orderFrontToBack(gpu.runBounds.data(), eye, gpu.runOrder.data(), count);
     return count;
 }
 
 // The planned batches face by face from the client arrays, pass by pass.
-void drawLevelFromMemory(const Level& level, int32_t batchCount) {
-    drawPlannedRunsByPass(batchCount, [&](const LevelRun& run) {
+void drawLevelFromMemory(const Level& level, const LevelGpu& gpu, int32_t batchCount) {
+    drawPlannedRunsByPass(gpu, batchCount, [&](const LevelRun& run) {
         for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
-            const int32_t entry = levelRunFaces[size_t(f)];
+            const int32_t entry = gpu.runFaces[size_t(f)];
             const BspFace& face = level.faces[size_t(level.firstFace + entry)];
-            const FaceArrays& arrays = faceArrays[size_t(entry)];
+            const FaceArrays& arrays = gpu.faceArrays[size_t(entry)];
             bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
             bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
             pointAt(scene.vertex, 4, arrays.positions.data());
@@ -428,16 +427,16 @@ void drawLevelFromMemory(const Level& level, int32_t batchCount) {
 }
 
 // The planned batches from the static buffers, one call each, pass by pass.
-void drawLevelRuns(int32_t batchCount) {
-    const LevelBufferLayout& layout = levelBufferLayout;
-    glBindBuffer(GL_ARRAY_BUFFER, levelVertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, levelIndexBuffer);
+void drawLevelRuns(const LevelGpu& gpu, int32_t batchCount) {
+    const LevelBufferLayout& layout = gpu.layout;
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     pointAt(scene.vertex, 4, byteOffset(layout.positions));
     pointAt(scene.normal, 4, byteOffset(layout.normals));
     pointAt(scene.color, 3, byteOffset(layout.colors));
     pointAt(scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    drawPlannedRunsByPass(batchCount, [](const LevelRun& run) {
+    drawPlannedRunsByPass(gpu, batchCount, [](const LevelRun& run) {
         bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
         bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
         glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
@@ -448,8 +447,8 @@ void drawLevelRuns(int32_t batchCount) {
 
 // The level's faces: from the buffers by batches (culled and ordered as
 // above), or face by face from client memory.
-void drawLevel() {
-    if (!currentLevel || faceArrays.empty()) return;
+void drawLevel(const LoadedLevel& loaded, LevelGpu& gpu) {
+    if (loaded.level.failed || gpu.faceArrays.empty()) return;
     enableArray(scene.texture);
     enableArray(scene.lightmap);
     currentSurface = SurfaceMode::opaque;
@@ -457,9 +456,9 @@ void drawLevel() {
     glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
-    const int32_t batches = planLevelBatches();
-    if (drawLevelFromBuffer && levelVertexBuffer != 0) drawLevelRuns(batches);
-    else drawLevelFromMemory(*currentLevel, batches);
+    const int32_t batches = planLevelBatches(loaded, gpu);
+    if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(gpu, batches);
+    else drawLevelFromMemory(loaded.level, gpu, batches);
     if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
     activeUnit = GL_TEXTURE0;
 }
@@ -533,18 +532,18 @@ void useWorldViewAndLight() {
 }
 
 // The figure, the enemies and the item cube with the scene program.
-void drawCharacters() {
+void drawCharacters(const CharacterBuffers& buffers) {
     // The characters are closed and wound one way, so their back faces are
     // always hidden behind their front faces: leaving them out halves the
     // triangles to set up. Not in wireframe, where the back shows through.
     if (!options.wireframe) glEnable(GL_CULL_FACE);
     setMatrix(scene.model, plan.figure.modelMatrix);
-    drawCharacter(plan.figure);
+    drawCharacter(buffers, plan.figure);
     markFrameStage("figure");
     useWorldViewAndLight();
     for (int32_t e = 0; e < plan.enemyCount; ++e) {
         setMatrix(scene.model, plan.enemies[e].modelMatrix);
-        drawCharacter(plan.enemies[e]);
+        drawCharacter(buffers, plan.enemies[e]);
     }
     markFrameStage("enemies");
     glDisable(GL_CULL_FACE);
@@ -573,7 +572,7 @@ void clearOverlayDepth() {
 // The 3D scene into the composition's framebuffer, then the composition, the
 // radar and the texts onto the window; events are processed once, right
 // before the swap.
-void renderScene() {
+void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters) {
     cacheLocations();
     planFrame(plan, clockNow());
     const bool full = sceneContent == SceneContent::full;
@@ -596,10 +595,10 @@ void renderScene() {
     bindSceneTarget();
     markFrameStage("scene target cleared");
 
-    if (full) drawCharacters();
+    if (full) drawCharacters(characters);
     else useWorldViewAndLight();
     markFrameStage("item");
-    drawLevel();
+    drawLevel(level, levelGpu);
     markFrameStage("level");
     if (full) drawBombs();
     markFrameStage("bombs");

@@ -6,7 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "assets/level_visibility.h"
 #include "game/game_state.h"
+#include "gfx/window.h"
+#include "render/buffers.h"
 
 // The scene's light, constant for the whole run.
 inline const glm::vec3 lightPosition(600.0f, 64.0f, -1350.0f);
@@ -14,9 +17,6 @@ inline const glm::vec4 lightColor(0.5f, 0.5f, 0.5f, 1.0f);
 inline const glm::vec4 ambientColor(0.1f, 0.1f, 0.1f, 1.0f);
 // Light and ambient colour while the enemies are frozen.
 inline const glm::vec4 freezeColor(0.0f, 0.0f, 0.5f, 1.0f);
-// The clear colour; the scene program fades distant surfaces into it (keep
-// data/shader/simple_shader.frag's hazeColor equal).
-inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
 
 // Culling radius of enemies and bombs.
 constexpr float cullRadius = 30.0f;
@@ -65,6 +65,7 @@ extern const uint32_t cubeIndices[36];
 enum class SceneContent { full, levelOnly };
 inline SceneContent sceneContent = SceneContent::full;
 
-// Draws the frame, sets the swap interval from the vsync option, processes
-// pending window and input events and swaps the buffers.
-void renderScene();
+// Draws the frame with the loaded level, its GPU record and the characters'
+// buffers, sets the swap interval from the vsync option, processes pending
+// window and input events and swaps the buffers.
+void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/window.h"
+
 namespace {
 
 ShaderProgram partPrograms[3];
@@ -30,7 +32,7 @@ void buildScenePartPrograms() {
     const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
     for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
         ShaderProgram& program = *ownProgram(part);
-        const std::string defines = "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
+        const std::string defines = sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
         if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, attributes))
             releaseShaderProgram(program);
     }

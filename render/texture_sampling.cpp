@@ -21,9 +21,7 @@ TextureFilters textureFiltersFor(bool mipmapping, bool bilinearFiltering) {
 // keep their trilinear sampling whatever the options say. A texture shared by
 // many faces is set up once: regenerating its mipmaps per face would only
 // repeat the same work.
-void applyTextureSampling() {
-    if (!currentLevel) return;
-    const Level& level = *currentLevel;
+void applyTextureSampling(const Level& level) {
     const TextureFilters filters = textureFiltersFor(options.mipmapping, options.bilinearFiltering);
     std::vector<bool> done(level.textureIds.size(), false);
     glActiveTexture(GL_TEXTURE0);

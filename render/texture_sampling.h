@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "assets/level.h"
+
 // The minification and magnification filters (GL enum values) for the two options.
 struct TextureFilters {
     int32_t minification = 0;
@@ -11,5 +13,6 @@ struct TextureFilters {
 TextureFilters textureFiltersFor(bool mipmapping, bool bilinearFiltering);
 
 // Puts the bilinear-filtering and mipmapping options into effect on the
-// colour texture of every drawn world face (never on lightmaps, the font or pictures).
-void applyTextureSampling();
+// colour texture of every drawn world face of `level` (never on lightmaps,
+// the font or pictures).
+void applyTextureSampling(const Level& level);

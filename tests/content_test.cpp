@@ -312,16 +312,19 @@ TEST(Pictures, AreTruecolour800By600) {
 }
 
 // The code that decides what the player can see far away and the projection
-// rely on the scene shader's haze and far plane.
+// rely on the scene shader's haze and far plane: the shader takes them from
+// the lines defined before its build, which carry the code's own values.
 TEST(SceneShader, HazeAndFarPlaneAreTheOnesTheCodeUses) {
     const std::string shader = readFileText(sourceDir + "/data/shader/simple_shader.frag");
-    auto constant = [&](const std::string& name) {
-        const std::string line = "const float " + name + " = ";
-        const size_t at = shader.find(line);
-        return at == std::string::npos ? -1.0f : std::stof(shader.substr(at + line.size()));
+    const std::string defines = sceneShaderDefines();
+    auto constant = [&](const std::string& name, const std::string& defined) {
+        if (shader.find("const float " + name + " = " + defined + ";") == std::string::npos) return -1.0f;
+        const std::string line = "#define " + defined + " ";
+        const size_t at = defines.find(line);
+        return at == std::string::npos ? -1.0f : std::stof(defines.substr(at + line.size()));
     };
-    EXPECT_EQ(constant("hazeEnd"), viewHazeEnd);
-    EXPECT_EQ(constant("farPlane"), viewFarPlane);
+    EXPECT_EQ(constant("hazeEnd", "HAZE_END"), viewHazeEnd);
+    EXPECT_EQ(constant("farPlane", "FAR_PLANE"), viewFarPlane);
 }
 
 // Loudness of a committed sound, as fractions of full scale.

@@ -55,10 +55,10 @@ namespace {
 // that let the driver build its shader variants for this state (its JIT
 // allocates on first use and then keeps the variants).
 long allocationsOver(int frames) {
-    for (int i = 0; i < 10; ++i) renderScene();
+    for (int i = 0; i < 10; ++i) renderFrame(sceneOwner());
     const long before = allocations.load();
     tracesLeft = 3;
-    for (int i = 0; i < frames; ++i) renderScene();
+    for (int i = 0; i < frames; ++i) renderFrame(sceneOwner());
     tracesLeft = 0;
     return allocations.load() - before;
 }

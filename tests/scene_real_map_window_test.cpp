@@ -42,7 +42,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     resetSceneWorld();
     ASSERT_GT(currentLevel->lastFace - currentLevel->firstFace + 1, 3000) << map;
     size_t built = 0;
-    for (const FaceArrays& face : faceArrays) built += face.indexCount > 0 ? 1 : 0;
+    for (const FaceArrays& face : sceneOwner().levelGpu.faceArrays) built += face.indexCount > 0 ? 1 : 0;
     EXPECT_GT(built, 3000u);
 
     // The start view, then the three other headings.
@@ -63,7 +63,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
 
     // The map's own visibility data and the view frustum leave out most
     // batches, and the picture is the same as with every batch drawn.
-    ASSERT_TRUE(levelVisibility.usable) << map;
+    ASSERT_TRUE(sceneOwner().level.visibility.usable) << map;
     options.enemyMovement = false;
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
@@ -72,8 +72,9 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
         options.frustumCulling = true;
         Picture culled, everything;
         ASSERT_TRUE(renderAndGrab(culled));
-        const size_t seen = size_t(std::count(levelRunSeen.begin(), levelRunSeen.end(), uint8_t(1)));
-        EXPECT_LT(seen, levelRunSeen.size()) << "the eye's cluster sees every batch";
+        const std::vector<uint8_t>& runSeen = sceneOwner().levelGpu.runSeen;
+        const size_t seen = size_t(std::count(runSeen.begin(), runSeen.end(), uint8_t(1)));
+        EXPECT_LT(seen, runSeen.size()) << "the eye's cluster sees every batch";
         options.frustumCulling = false;
         ASSERT_TRUE(renderAndGrab(everything));
         EXPECT_EQ(differingShare(culled, everything, 0), 0.0) << "heading " << player.heading;

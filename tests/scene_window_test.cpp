@@ -269,9 +269,9 @@ TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
 TEST_F(SceneWindowTest, TheLevelFromOneStaticBufferLooksExactlyLikeTheClientArrays) {
     for (const bool wireframe : {false, true}) {
         options.wireframe = wireframe;
-        drawLevelFromBuffer = true;
+        sceneOwner().levelGpu.drawFromBuffer = true;
         const Picture fromBuffer = shot(wireframe ? "level_buffer_wireframe" : "level_buffer");
-        drawLevelFromBuffer = false;
+        sceneOwner().levelGpu.drawFromBuffer = false;
         const Picture fromMemory = shot(wireframe ? "level_client_wireframe" : "level_client");
         EXPECT_EQ(differingShare(fromBuffer, fromMemory, 0), 0.0) << "wireframe " << wireframe;
     }
@@ -280,7 +280,7 @@ TEST_F(SceneWindowTest, TheLevelFromOneStaticBufferLooksExactlyLikeTheClientArra
 TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
     const Picture trilinear = shot("sampling_default");
     options.bilinearFiltering = false;
-    applyTextureSampling();
+    applyTextureSampling(*currentLevel);
     const Picture nearest = shot("sampling_nearest");
     EXPECT_GT(differingShare(trilinear, nearest, 8), 0.02);
     GLint minFilter = 0;
@@ -289,7 +289,7 @@ TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     options.bilinearFiltering = true;
-    applyTextureSampling();
+    applyTextureSampling(*currentLevel);
     const Picture back = shot("sampling_back");
     EXPECT_EQ(differingShare(trilinear, back, 0), 0.0);
 }
@@ -299,7 +299,7 @@ namespace {
 // Gives every texture of the level `flags` and builds the level's buffers anew.
 void markEveryTexture(int32_t flags) {
     for (BspTexture& texture : currentLevel->textures) texture.flags = flags;
-    buildLevelArrays();
+    remakeSceneLevelGpu();
 }
 
 double meanBrightness(const Picture& p, int x0, int y0, int x1, int y1) {
@@ -323,11 +323,11 @@ TEST_F(SceneWindowTest, TextureFlagsDrawTheLevelAsSkyOrSeeThrough) {
     for (const Mode& mode : {Mode{"sky", surfaceSky}, Mode{"add", surfaceAdd}, Mode{"multiply", surfaceMultiply}}) {
         SCOPED_TRACE(mode.name);
         markEveryTexture(mode.flags);
-        drawLevelFromBuffer = true;
+        sceneOwner().levelGpu.drawFromBuffer = true;
         const Picture picture = shot(std::string("surfaces_") + mode.name);
-        drawLevelFromBuffer = false;
+        sceneOwner().levelGpu.drawFromBuffer = false;
         EXPECT_EQ(differingShare(picture, shot(std::string("surfaces_") + mode.name + "_client"), 0), 0.0);
-        drawLevelFromBuffer = true;
+        sceneOwner().levelGpu.drawFromBuffer = true;
         EXPECT_GT(differingShare(picture, normal, 24, 0, 0, x1, y1), 0.5);
         const double brightness = meanBrightness(picture, 0, 0, x1, y1);
         if (mode.flags == surfaceSky) {
@@ -373,8 +373,9 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     updateFrustum();
     const Frustum view = frustumOf(projectionMatrix * viewMatrix);
     size_t kept = 0;
-    for (const Bounds& box : levelRunBounds) kept += boxMayBeVisible(view, box);
-    EXPECT_LT(kept, levelRunBounds.size() * 3 / 4) << "of " << levelRunBounds.size();
+    const std::vector<Bounds>& runBounds = sceneOwner().levelGpu.runBounds;
+    for (const Bounds& box : runBounds) kept += boxMayBeVisible(view, box);
+    EXPECT_LT(kept, runBounds.size() * 3 / 4) << "of " << runBounds.size();
     EXPECT_GT(kept, 0u);
     player = start;
     buildViewMatrix();
@@ -395,7 +396,7 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     enemies[0].x = ahead.x;
     enemies[0].z = ahead.z;
     for (size_t t = 0; t < currentLevel->textures.size(); t += 2) currentLevel->textures[t].flags = surfaceSky;
-    buildLevelArrays();
+    remakeSceneLevelGpu();
     for (const bool frozen : {false, true}) {
         game.freezeActive = frozen;
         const std::string name = frozen ? "frozen" : "normal";

@@ -321,7 +321,7 @@ TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
 TEST_F(OverlayWindowTest, TheWinPictureFillsTheWindowUpright) {
     startGraphics();
     int exitCode = -1;
-    const std::string output = captureOutput([&] { exitCode = showPicture(4); });
+    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win); });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(output, "");
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -338,7 +338,7 @@ TEST_F(OverlayWindowTest, AMissingWinPictureIsCriticalAndNamesWinPng) {
     startGraphics();
     ASSERT_EQ(std::remove(file("fonts/win.png").c_str()), 0);
     int exitCode = -1;
-    const std::string output = captureOutput([&] { exitCode = showPicture(4); });
+    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win); });
     EXPECT_EQ(exitCode, 2);
     EXPECT_EQ(output, "\nKritischer Fehler:\nDatei 'win.png' konnte nicht geladen werden.\n\n");
 }

@@ -5,7 +5,7 @@ in vec2 textureCoord;
 
 uniform vec4 backcolor;
 uniform vec4 transp;
-uniform int use_dof;
+uniform int use_dof;  // a TEXT_MODE_ value (hud/console.h), defined before the build
 uniform sampler2D colorTexture;
 
 out vec4 fragColor;
@@ -37,9 +37,9 @@ vec4 text(vec3 here) {
 // read of the composition and the composition those of the text.
 void main() {
     vec3 here = texture(colorTexture, textureCoord).rgb;
-    if (use_dof == 2) {
+    if (use_dof == TEXT_MODE_PICTURE) {
         fragColor = vec4(here * vertexColor, 1.0);
-    } else if (use_dof == 99) {
+    } else if (use_dof == TEXT_MODE_PLAIN_COLOUR) {
         fragColor = vec4(vertexColor, 1.0);
     } else {
         fragColor = text(here);

@@ -40,12 +40,13 @@ out vec4 outData2;
 // Stored lightmaps are kept at half their light so bright spots do not clip;
 // this brings them back up (chosen by eye on our level and real maps).
 const float lightmapOverbright = 2.0;
-// The clear colour of the scene pass (render/scene.h hazeColor).
-const vec3 hazeColor = vec3(0.06, 0.07, 0.09);
-// The haze starts here and hides everything just before the far plane (1500).
+// The clear colour of the scene pass; it, the haze's end and the far plane
+// are the code's own (gfx/window.h), defined before every build.
+const vec3 hazeColor = HAZE_COLOR;
+// The haze starts here and hides everything just before the far plane.
 const float hazeStart = 600.0;
-const float hazeEnd = 1450.0;
-const float farPlane = 1500.0;
+const float hazeEnd = HAZE_END;
+const float farPlane = FAR_PLANE;
 // The normal light and ambient add up to 0.6; this scales them to 1.
 const float lightScale = 1.0 / 0.6;
 

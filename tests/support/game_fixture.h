@@ -27,8 +27,8 @@ inline std::vector<double> sleeps;
 
 inline double setClock() { return now; }
 inline void recordSleep(double seconds) { sleeps.push_back(seconds); }
-inline int recordPicture(int kind) {
-    picturesShown.push_back(kind);
+inline int recordPicture(PictureKind kind) {
+    picturesShown.push_back(static_cast<int>(kind));
     return 0;
 }
 

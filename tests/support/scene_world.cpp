@@ -8,22 +8,16 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/input.h"
+#include "app/start_up.h"
 #include "app/world_assembly.h"
-#include "assets/level.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/game_state.h"
 #include "game/update.h"
 #include "gfx/options.h"
-#include "gfx/window.h"
-#include "hud/console.h"
 #include "hud/messages.h"
 #include "render/buffers.h"
-#include "render/depth_of_field.h"
-#include "render/particles.h"
 #include "render/scene.h"
-#include "app/level_world.h"
 #include "support/log_text.h"
 #include "support/xvfb.h"
 
@@ -34,6 +28,8 @@ namespace {
 std::string startLog;
 std::string dataDir;
 int startState = 0;  // 0 not tried, 1 ready, 2 failed
+// The test process's owner, as the game's main holds its own.
+Quendorax owner;
 
 // Removes the data copy when the test binary ends.
 void removeDataCopy() {
@@ -41,15 +37,8 @@ void removeDataCopy() {
     if (!dataDir.empty()) fs::remove_all(dataDir, error);
 }
 
-// The game's start-up order, reporting instead of exiting.
-bool runStartUp() {
-    if (initGraphics() != 0) return false;
-    startUpdateClock(graphicsReadyTime);
-    if (prepareConsole() != 0) return false;
-    if (!loadLevelWorld()) return false;
-    initDepthOfField();
-    return initParticles() == 0;
-}
+// The game's start-up table up to the title, reporting instead of exiting.
+bool runStartUp() { return runStartSteps(owner, StartScope::windowTests) == 0; }
 
 }  // namespace
 
@@ -82,6 +71,13 @@ const std::string& sceneWorldLog() { return startLog; }
 
 const std::string& sceneWorldDirectory() { return dataDir; }
 
+Quendorax& sceneOwner() { return owner; }
+
+void remakeSceneLevelGpu() {
+    releaseLevelGpu(owner.levelGpu);
+    owner.levelGpu = makeLevelGpu(owner.level);
+}
+
 void resetSceneWorld() {
     resetGameRecords();
     options = Options{};
@@ -91,11 +87,11 @@ void resetSceneWorld() {
     updateFrustum();
     for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
     sceneContent = SceneContent::full;
-    drawLevelFromBuffer = true;
+    owner.levelGpu.drawFromBuffer = true;
 }
 
 bool renderAndGrab(Picture& picture, int frames) {
-    for (int i = 0; i < frames; ++i) renderScene();
+    for (int i = 0; i < frames; ++i) renderFrame(owner);
     glFinish();
     return grabScreen(picture);
 }

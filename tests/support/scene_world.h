@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/quendorax.h"
 #include "support/window_harness.h"
 
 // Starts everything once per process; `prepare` may change the fresh data
@@ -20,6 +21,13 @@ const std::string& sceneWorldLog();
 
 // The fresh data folder the world was started in.
 const std::string& sceneWorldDirectory();
+
+// The owner start-up filled: the loaded level and its GPU records.
+Quendorax& sceneOwner();
+
+// The level's GPU record made anew from the loaded level (after a test
+// changed the level's records).
+void remakeSceneLevelGpu();
 
 // Every game record, option and camera back to the start of the level.
 void resetSceneWorld();

@@ -1,0 +1,61 @@
+#include "app/start_up.h"
+
+#include <chrono>
+
+#include "app/level_world.h"
+#include "audio/game_sound.h"
+#include "game/update.h"
+#include "gfx/clock.h"
+#include "gfx/window.h"
+#include "hud/console.h"
+#include "render/depth_of_field.h"
+#include "render/particles.h"
+#include "render/picture.h"
+
+namespace {
+
+// The game update's first interval starts when the graphics are ready.
+int startGraphics(Quendorax&) {
+    const int exitCode = initGraphics();
+    startUpdateClock(graphicsReadyTime);
+    return exitCode;
+}
+
+int startConsole(Quendorax&) { return prepareConsole(); }
+
+int startLevelWorld(Quendorax& q) { return loadLevelWorld(q) ? 0 : 1; }
+
+int startDepthOfField(Quendorax&) {
+    initDepthOfField();
+    return 0;
+}
+
+int startParticles(Quendorax&) { return initParticles(); }
+
+int startTitle(Quendorax&) { return showPicture(PictureKind::title); }
+
+// After the last step that can fail, so no failed start leaves a device open.
+int startSound(Quendorax&) {
+    startGameSound();
+    return 0;
+}
+
+const StartStep startSteps[] = {
+    {"initGraphics", startGraphics, false},         {"prepareConsole", startConsole, false},
+    {"loadLevelWorld", startLevelWorld, false},     {"initDepthOfField", startDepthOfField, false},
+    {"initParticles", startParticles, false},       {"showPicture", startTitle, true},
+    {"startGameSound", startSound, true},
+};
+
+}  // namespace
+
+int runStartSteps(Quendorax& q, StartScope scope, const std::function<void(const char*, double)>& timed) {
+    for (const StartStep& step : startSteps) {
+        if (step.gameOnly && scope == StartScope::windowTests) break;
+        const auto begin = std::chrono::steady_clock::now();
+        const int exitCode = step.run(q);
+        if (timed) timed(step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (exitCode != 0) return exitCode;
+    }
+    return 0;
+}
