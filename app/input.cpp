@@ -23,14 +23,11 @@ int32_t wholePixels(double position) {
     return static_cast<int32_t>(std::floor(position));
 }
 
-// Whether the window had the keyboard in the previous input step.
-bool hadFocus = false;
 // Gaining the focus captures the cursor, and the library re-bases its
 // position then, over the next event processings rather than at once; the
 // input steps this long after gaining the focus take any cursor move as that
 // jump, not as mouse motion.
 constexpr int settlingSteps = 3;
-int settlingLeft = 0;
 
 // Held in this frame, as the last event processing left it.
 bool held(int key) { return glfwGetKey(gameWindow, key) == GLFW_PRESS; }
@@ -47,29 +44,29 @@ void readCursor(int32_t& x, int32_t& y) {
 }  // namespace
 
 // Start-up takes the first cursor reading, so the first frame sees no motion.
-void rememberCursorPosition() { readCursor(lastCursorX, lastCursorY); }
+void rememberCursorPosition(InputMemory& memory) { readCursor(memory.lastCursorX, memory.lastCursorY); }
 
 // Reads every device once, then lets the rules act; the texture sampling they
 // may ask for is GL work on the loaded level, done by the caller.
-InputEffects processInput(bool updateRan) {
+InputEffects processInput(World& world, InputMemory& memory, bool updateRan) {
     if (!gameWindow) return InputEffects{};
     InputDevices devices;
     readCursor(devices.cursorX, devices.cursorY);
     // Without the focus the mouse is someone else's, and the jump after
     // gaining it is no mouse motion: neither turns or tilts the view.
     const bool focused = glfwGetWindowAttrib(gameWindow, GLFW_FOCUSED) == GLFW_TRUE;
-    if (focused && !hadFocus) settlingLeft = settlingSteps;
-    if (!focused || settlingLeft > 0) {
-        lastCursorX = devices.cursorX;
-        lastCursorY = devices.cursorY;
+    if (focused && !memory.hadFocus) memory.settlingLeft = settlingSteps;
+    if (!focused || memory.settlingLeft > 0) {
+        memory.lastCursorX = devices.cursorX;
+        memory.lastCursorY = devices.cursorY;
     }
-    if (settlingLeft > 0) --settlingLeft;
-    hadFocus = focused;
+    if (memory.settlingLeft > 0) --memory.settlingLeft;
+    memory.hadFocus = focused;
     devices.forward = held(GLFW_KEY_W);
     devices.backward = held(GLFW_KEY_S);
     devices.turnLeft = held(GLFW_KEY_A);
     devices.turnRight = held(GLFW_KEY_D);
     devices.layBomb = glfwGetMouseButton(gameWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
     for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(optionKeyCodes[key]);
-    return applyInput(devices, updateRan);
+    return applyInput(world, memory, devices, updateRan);
 }

@@ -5,9 +5,9 @@
 #include "app/input_rules.h"
 
 // Stores the current cursor position as the last one (start-up).
-void rememberCursorPosition();
+void rememberCursorPosition(InputMemory& memory);
 
-// The input step: movement, turning, bombs and option keys. `updateRan`
-// tells whether the game update ran in this frame. Returns what the step left
-// to its caller (the sound of a refused press among it).
-InputEffects processInput(bool updateRan);
+// The input step on `world`: movement, turning, bombs and option keys.
+// `updateRan` tells whether the game update ran in this frame. Returns what
+// the step left to its caller (the sound of a refused press among it).
+InputEffects processInput(World& world, InputMemory& memory, bool updateRan);

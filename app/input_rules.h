@@ -1,10 +1,13 @@
 #pragma once
-// What one frame's keys, button and cursor do to the player, the camera, the
-// bombs and the options. No window library here: the caller reads the devices
-// into an InputDevices record, runs the step, and puts into effect what the
-// step cannot (the texture sampling lives in GL textures).
+// What one frame's keys, button and cursor ask of the player (as a
+// PlayerCommand for the game's rules, game/player_moves.h) and do to the
+// options. No window library here: the caller reads the devices into an
+// InputDevices record, runs the step, and puts into effect what the step
+// cannot (the texture sampling lives in GL textures).
 
 #include <cstdint>
+
+struct World;
 
 // The option keys in the order the step tests them. F7 has no function and no entry.
 enum OptionKey : int {
@@ -47,17 +50,24 @@ struct InputEffects {
     bool bombRefused = false;       // a press of the button laid no bomb (blocked, or no free slot)
 };
 
-// The cursor position of the previous input step, in window pixels.
-inline int32_t lastCursorX = 0;
-inline int32_t lastCursorY = 0;
-
-inline InputLatches inputLatches;
+// What the input step remembers from one frame to the next.
+struct InputMemory {
+    // The cursor position of the previous input step, in window pixels.
+    int32_t lastCursorX = 0;
+    int32_t lastCursorY = 0;
+    InputLatches inputLatches;
+    // Whether the window had the keyboard in the previous input step, and how
+    // many steps after gaining it still take a cursor move as the capture's jump.
+    bool hadFocus = false;
+    int settlingLeft = 0;
+};
 
 // Horizontal cursor moves up to this many pixels per frame turn nothing.
 constexpr int32_t mouseTurnDeadZone = 10;
 // Degrees of turn or pitch per cursor pixel.
 constexpr float degreesPerPixel = 0.125f;
 
-// The whole input step on the process-wide records: walking, turning, looking,
-// the bomb click and the option keys, then the cursor stored as the last one.
-InputEffects applyInput(const InputDevices& devices, bool updateRan);
+// The whole input step: walking, turning, looking and the bomb click by the
+// game's rules on `world`, the frustum taken as the moves left it due, the
+// option keys, then the cursor stored as the last one in `memory`.
+InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& devices, bool updateRan);

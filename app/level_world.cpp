@@ -4,18 +4,18 @@
 #include "app/world_assembly.h"
 #include "assets/level.h"
 #include "culling/frustum.h"
-#include "game/game_state.h"
+#include "game/world.h"
 
 // The buffers are built only for a level that loaded.
 bool loadLevelWorld(Quendorax& q) {
     q.level = loadLevel("q3dm1");
     currentLevel = &q.level.level;
     if (q.level.level.failed) return false;
-    assembleWorld();
-    rememberCursorPosition();
-    updateFrustum();
+    assembleWorld(q.world);
+    rememberCursorPosition(q.input);
+    updateFrustum(q.world.viewMatrix);
     q.levelGpu = makeLevelGpu(q.level);
-    q.characters = makeCharacterBuffers(characterFrames);
+    q.characters = makeCharacterBuffers(q.world.characterFrames);
     return true;
 }
 

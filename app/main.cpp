@@ -53,15 +53,16 @@ void shutDown(Quendorax& q) {
 
 // One iteration per displayed frame; at most one game update per frame.
 [[noreturn]] void frameLoop(Quendorax& q) {
+    World& world = q.world;
     double lastUpdateTime = clockNow();
     for (;;) {
         bool updateRan = false;
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
-            updateGame();
-            if (gameWon) {
+            updateGame(world);
+            if (world.gameWon) {
                 // The fanfare plays on through the win picture's wait.
-                updateGameSound(FrameSoundFacts{});
+                updateGameSound(world, FrameSoundFacts{});
                 const int exitCode = showWinScreen();
                 stopGameSound();
                 std::exit(exitCode);
@@ -72,16 +73,16 @@ void shutDown(Quendorax& q) {
         expireMessages();
         renderFrame(q);
         FrameSoundFacts sounds;
-        if (takeLevelIntro()) {
+        if (takeLevelIntro(world)) {
             showLevelIntro();
             showStatus("Quendorax Engine, V1.00");
             sounds.introShown = true;
         }
         bool running = keepRunning();
-        const InputEffects effects = processInput(updateRan);
+        const InputEffects effects = processInput(world, q.input, updateRan);
         if (effects.resampleTextures) applyTextureSampling(q.level.level);
         sounds.bombRefused = effects.bombRefused;
-        updateGameSound(sounds);
+        updateGameSound(world, sounds);
         if (!running) {
             shutDown(q);
             std::exit(0);

@@ -15,9 +15,9 @@
 namespace {
 
 // The game update's first interval starts when the graphics are ready.
-int startGraphics(Quendorax&) {
+int startGraphics(Quendorax& q) {
     const int exitCode = initGraphics();
-    startUpdateClock(graphicsReadyTime);
+    startUpdateClock(q.world, graphicsReadyTime);
     return exitCode;
 }
 
@@ -35,8 +35,8 @@ int startParticles(Quendorax&) { return initParticles(); }
 int startTitle(Quendorax&) { return showPicture(PictureKind::title); }
 
 // After the last step that can fail, so no failed start leaves a device open.
-int startSound(Quendorax&) {
-    startGameSound();
+int startSound(Quendorax& q) {
+    startGameSound(q.world);
     return 0;
 }
 

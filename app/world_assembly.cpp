@@ -9,6 +9,7 @@
 #include "game/collision.h"
 #include "game/game_state.h"
 #include "game/start_places.h"
+#include "game/world.h"
 
 namespace {
 
@@ -22,38 +23,40 @@ std::string frameBaseName(int n) { return "char1_f" + std::to_string(n); }
 
 // Runs once after the level load. The collision world is prepared first, from
 // the level as loaded, so every later box query can use it.
-void assembleWorld() {
+void assembleWorld(World& world) {
     static const Level noLevel;
     const Level& level = currentLevel ? *currentLevel : noLevel;
-    buildCollisionWorld(level);
+    buildCollisionWorld(world, level);
 
-    placePlayerAtStart();
+    placePlayerAtStart(world);
 
-    placeCameraAtStart();
+    placeCameraAtStart(world);
 
+    Model* characterFrames = world.characterFrames;
     characterFrames[0] = loadBaseName("char1");
     for (int n = 1; n <= 5; ++n) characterFrames[n] = loadBaseName(frameBaseName(n));
     for (int slot = 6; slot <= 10; ++slot) characterFrames[slot] = loadBaseName(frameBaseName(slot - 5));
 
-    playerCollisionModel = loadBaseName("char1");
+    world.playerCollisionModel = loadBaseName("char1");
 
+    GameState& game = world.game;
     game.enemyCount = enemyTotal;
-    player.animFrame = 0;
+    world.player.animFrame = 0;
     for (int i = 0; i < enemyTotal; ++i) {
-        enemyModels[i] = loadBaseName("char1");
-        enemies[i].model = &enemyModels[i];
-        enemies[i].skipChecks = false;
+        world.enemyModels[i] = loadBaseName("char1");
+        world.enemies[i].model = &world.enemyModels[i];
+        world.enemies[i].skipChecks = false;
     }
     // An installed map brings places of its own for the enemies and the item.
     StartPlaces places = literalStartPlaces();
     readStartPlaces(level.entities, places);
-    useStartPlaces(places);
-    placeEnemiesAtStart();
+    useStartPlaces(world, places);
+    placeEnemiesAtStart(world);
 
     game.itemMatrix = itemPlacementMatrix(game.itemPos, startItemScale);
 
     game.bombSlots = bombSlotTotal;
-    for (Bomb& bomb : bombs) bomb.active = false;
+    for (Bomb& bomb : world.bombs) bomb.active = false;
 
     // The world model's corners, turned from the file's frame into the game's.
     if (!level.models.empty()) {

@@ -1,3 +1,6 @@
 #pragma once
-// Places the player, loads every model, creates enemies, item and bomb slots.
-void assembleWorld();
+struct World;
+
+// Places the player, loads every model, creates enemies, item and bomb slots
+// in `world`, for the loaded level.
+void assembleWorld(World& world);

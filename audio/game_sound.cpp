@@ -6,6 +6,7 @@
 
 #include "audio/sound_device.h"
 #include "game/sound_space.h"
+#include "game/world.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void stopAll() {
 
 }  // namespace
 
-void startGameSound() {
+void startGameSound(const World& world) {
     SoundClip clips[soundEffectCount];
     for (int i = 0; i < soundEffectCount; ++i) {
         const std::string path = std::string("sounds/") + soundFileName(static_cast<SoundEffect>(i));
@@ -120,14 +121,14 @@ void startGameSound() {
         return;
     }
     sound.running = true;
-    sound.last = takeSoundSnapshot();
+    sound.last = takeSoundSnapshot(world);
     sound.wasEnabled = soundEnabled;
 }
 
-void updateGameSound(const FrameSoundFacts& facts) {
+void updateGameSound(const World& world, const FrameSoundFacts& facts) {
     if (!sound.running) return;
-    const SoundSnapshot now = takeSoundSnapshot();
-    const glm::mat4 listener = listenerMatrix(player);
+    const SoundSnapshot now = takeSoundSnapshot(world);
+    const glm::mat4 listener = listenerMatrix(world.player);
     if (!soundEnabled) {
         if (sound.wasEnabled) stopAll();
     } else {

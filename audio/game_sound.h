@@ -8,12 +8,14 @@
 #include "game/sound_events.h"
 
 // Loads data's sounds/ (relative to the working directory) and opens the
-// device. Sound that cannot start stays off for the whole run.
-void startGameSound();
+// device; what `world` holds then is what later frames are compared with.
+// Sound that cannot start stays off for the whole run.
+void startGameSound(const World& world);
 
 // Once per frame, after the input step (and after a winning update): plays
-// what changed since the last call, follows the M switch, places the voices.
-void updateGameSound(const FrameSoundFacts& facts);
+// what changed in `world` since the last call, follows the M switch, places
+// the voices around its player.
+void updateGameSound(const World& world, const FrameSoundFacts& facts);
 
 // Releases the device; the recording backends finish their files here.
 void stopGameSound();

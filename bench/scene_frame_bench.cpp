@@ -68,6 +68,7 @@
 #include "gfx/clock.h"
 #include "game/game_state.h"
 #include "game/update.h"
+#include "game/world.h"
 #include "gfx/options.h"
 #include "gfx/window.h"
 #include "hud/console.h"
@@ -90,6 +91,8 @@ namespace {
 
 // The bench's owner, as the game's main holds its own.
 Quendorax owner;
+// The owner's world, which the bench walks and draws.
+World& world = owner.world;
 
 // One frame of the level loaded now.
 void drawFrame() { renderFrame(owner); }
@@ -339,7 +342,7 @@ struct WalkGrid {
     bool open(int cell) {
         if (state[size_t(cell)] < 0) {
             const glm::vec2 c = centreOf(cell);
-            state[size_t(cell)] = playerBoxHitsLevel(playerCollisionModel, c.x, eyeY, c.y, 0.0f, 0.0f) ? 1 : 0;
+            state[size_t(cell)] = playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, c.x, eyeY, c.y, 0.0f, 0.0f) ? 1 : 0;
         }
         return state[size_t(cell)] == 0;
     }
@@ -390,15 +393,15 @@ std::vector<WalkPose> planWalk(int& stopsReached) {
     }
     grid.originX = all[0][0];
     grid.originZ = all[0][2];
-    grid.eyeY = player.y;
+    grid.eyeY = world.player.y;
     grid.width = std::clamp(int((all[1][0] - all[0][0]) / WalkGrid::step) + 1, 1, 2048);
     grid.depth = std::clamp(int((all[1][2] - all[0][2]) / WalkGrid::step) + 1, 1, 2048);
     grid.state.assign(size_t(grid.width) * size_t(grid.depth), -1);
     std::vector<glm::vec2> stops;
-    for (const EnemyStart& e : activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
-    for (const glm::vec3& p : activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
+    for (const EnemyStart& e : world.activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
+    for (const glm::vec3& p : world.activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
     std::vector<glm::vec2> points;
-    int at = grid.cellOf(player.x, player.z);
+    int at = grid.cellOf(world.player.x, world.player.z);
     stopsReached = 0;
     if (at < 0) return {};
     points.push_back(grid.centreOf(at));
@@ -419,7 +422,7 @@ std::vector<WalkPose> planWalk(int& stopsReached) {
     for (size_t c = 1; c < back.size(); ++c) points.push_back(grid.centreOf(back[c]));
     // 8 units a frame along the polyline; the heading turns towards a point 6 cells on.
     std::vector<WalkPose> poses;
-    float heading = player.heading;
+    float heading = world.player.heading;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const glm::vec2 a = points[i], b = points[i + 1];
         const glm::vec2 ahead = points[std::min(points.size() - 1, i + 6)];
@@ -452,7 +455,7 @@ void measureWalk(const std::string& name, double floorMs) {
         std::printf("%s walk: no way found (%zu poses)\n", name.c_str(), poses.size());
         return;
     }
-    const Player start = player;
+    const Player start = world.player;
     setClockSource(walkClock);
     walkClockSeconds = 1000.0;
     const size_t bombFrame = poses.size() / 4;
@@ -460,23 +463,23 @@ void measureWalk(const std::string& name, double floorMs) {
     std::vector<double> times;
     times.reserve(poses.size());
     for (size_t f = 0; f < poses.size(); ++f) {
-        player.x = poses[f].x;
-        player.z = poses[f].z;
-        player.heading = poses[f].heading;
-        player.pitch = 0.0f;
-        player.animFrame = int32_t(f / 3 % 5) + 1;
+        world.player.x = poses[f].x;
+        world.player.z = poses[f].z;
+        world.player.heading = poses[f].heading;
+        world.player.pitch = 0.0f;
+        world.player.animFrame = int32_t(f / 3 % 5) + 1;
         if (f == bombFrame) {
-            bombs[0] = Bomb{};
-            bombs[0].active = true;
-            bombs[0].x = int32_t(poses[bombSpot].x);
-            bombs[0].y = int32_t(player.y - 64.0f);
-            bombs[0].z = int32_t(poses[bombSpot].z);
-            bombs[0].laidAt = float(walkClockSeconds);
+            world.bombs[0] = Bomb{};
+            world.bombs[0].active = true;
+            world.bombs[0].x = int32_t(poses[bombSpot].x);
+            world.bombs[0].y = int32_t(world.player.y - 64.0f);
+            world.bombs[0].z = int32_t(poses[bombSpot].z);
+            world.bombs[0].laidAt = float(walkClockSeconds);
         }
-        if (bombs[0].active && walkClockSeconds - double(bombs[0].laidAt) > 6.5) bombs[0] = Bomb{};
-        buildViewMatrix();
-        buildFigureViewMatrix();
-        updateFrustum();
+        if (world.bombs[0].active && walkClockSeconds - double(world.bombs[0].laidAt) > 6.5) world.bombs[0] = Bomb{};
+        buildViewMatrix(world);
+        buildFigureViewMatrix(world);
+        updateFrustum(world.viewMatrix);
         const auto begin = std::chrono::steady_clock::now();
         drawFrame();
         glFinish();
@@ -484,11 +487,11 @@ void measureWalk(const std::string& name, double floorMs) {
         walkClockSeconds += 1.0 / 30.0;
     }
     setClockSource(nullptr);
-    bombs[0] = Bomb{};
-    player = start;
-    buildViewMatrix();
-    buildFigureViewMatrix();
-    updateFrustum();
+    world.bombs[0] = Bomb{};
+    world.player = start;
+    buildViewMatrix(world);
+    buildFigureViewMatrix(world);
+    updateFrustum(world.viewMatrix);
     double sum = 0.0;
     for (double t : times) sum += t;
     const double average = sum / double(times.size());
@@ -553,7 +556,7 @@ void saveViews(const std::string& dir) {
     options = Options{};
     options.vsync = false;
     options.enemyMovement = false;
-    const Player start = player;
+    const Player start = world.player;
     struct View {
         const char* name;
         float heading;
@@ -564,18 +567,18 @@ void saveViews(const std::string& dir) {
                           {"turned180", 180.0f, 0.0f, false}, {"turned270", 270.0f, 0.0f, false},
                           {"down", 0.0f, -20.0f, false},   {"wireframe", 0.0f, 0.0f, true}};
     for (const View& view : views) {
-        player = start;
-        player.heading = start.heading + view.heading;
-        player.pitch = view.pitch;
-        buildViewMatrix();
-        buildFigureViewMatrix();
-        updateFrustum();
+        world.player = start;
+        world.player.heading = start.heading + view.heading;
+        world.player.pitch = view.pitch;
+        buildViewMatrix(world);
+        buildFigureViewMatrix(world);
+        updateFrustum(world.viewMatrix);
         options.wireframe = view.wireframe;
         for (int i = 0; i < 3; ++i) drawFrame();
         saveWindow(dir + "/" + view.name + ".png");
         writeFileBytes(dir + "/focus-" + view.name + ".png", encodePng(focusMask()));
     }
-    player = start;
+    world.player = start;
     options.wireframe = false;
 }
 
@@ -587,29 +590,29 @@ void measureSound(int frames) {
         return;
     }
     options = Options{};
-    game.bombLimit = 3;
+    world.game.bombLimit = 3;
     for (int b = 0; b < 3; ++b) {
-        bombs[b] = Bomb{};
-        bombs[b].active = true;
-        bombs[b].x = static_cast<int32_t>(player.x) + 60 * b;
-        bombs[b].y = static_cast<int32_t>(player.y) - 20;
-        bombs[b].z = static_cast<int32_t>(player.z) + 80;
+        world.bombs[b] = Bomb{};
+        world.bombs[b].active = true;
+        world.bombs[b].x = static_cast<int32_t>(world.player.x) + 60 * b;
+        world.bombs[b].y = static_cast<int32_t>(world.player.y) - 20;
+        world.bombs[b].z = static_cast<int32_t>(world.player.z) + 80;
     }
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
-        player.heading += 1.0f;
-        for (Bomb& bomb : bombs) bomb.timer = 0.0;  // burning, never blasting
-        game.enemyFrame = (game.enemyFrame + 1) % 6;
+        world.player.heading += 1.0f;
+        for (Bomb& bomb : world.bombs) bomb.timer = 0.0;  // burning, never blasting
+        world.game.enemyFrame = (world.game.enemyFrame + 1) % 6;
         FrameSoundFacts facts;
         facts.introShown = i == 0;
         const auto start = std::chrono::steady_clock::now();
-        updateGameSound(facts);
+        updateGameSound(world, facts);
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     std::printf("sound update per frame: median %.1f us, 99th percentile %.1f us, slowest %.1f us (%d frames)\n",
                 times[times.size() / 2], times[times.size() * 99 / 100], times.back(), frames);
-    for (Bomb& bomb : bombs) bomb = Bomb{};
+    for (Bomb& bomb : world.bombs) bomb = Bomb{};
     std::fflush(stdout);
 }
 

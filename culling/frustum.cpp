@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/camera.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
 
@@ -39,7 +38,7 @@ Frustum frustumOf(const glm::mat4& clip) {
     return planes;
 }
 
-void updateFrustum() { frustum = frustumOf(projectionMatrix * viewMatrix); }
+void updateFrustum(const glm::mat4& view) { frustum = frustumOf(projectionMatrix * view); }
 
 // The corner farthest along each plane's normal decides: if even it lies
 // behind the plane, the whole box does.

@@ -41,8 +41,8 @@ float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye);
 // first; equal distances keep the smaller index first. Allocates nothing.
 void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
 
-// Rebuilds the planes from projectionMatrix and viewMatrix.
-void updateFrustum();
+// Rebuilds the planes from projectionMatrix and the camera's view (the world's viewMatrix).
+void updateFrustum(const glm::mat4& view);
 
 // False when the sphere lies wholly outside one plane; always true with culling off.
 bool isVisible(float x, float y, float z, float radius);

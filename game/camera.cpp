@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "game/game_state.h"
+#include "game/world.h"
 
 // The product of two floats is exact in double, so this equals the float product.
 float radiansOf(float degrees) { return degrees * degreeFactor; }
@@ -37,15 +37,17 @@ glm::mat4 figureCameraMatrix(float pitch) {
 }
 
 // The eye is the player's position.
-void buildViewMatrix() {
-    viewMatrix = cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
+void buildViewMatrix(World& world) {
+    const Player& player = world.player;
+    world.viewMatrix = cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
 }
 
 // Follows only the player's pitch.
-void buildFigureViewMatrix() { figureViewMatrix = figureCameraMatrix(player.pitch); }
+void buildFigureViewMatrix(World& world) { world.figureViewMatrix = figureCameraMatrix(world.player.pitch); }
 
 // Pitch is 0 at a start, so the pitch factor is left out of the view.
-void placeCameraAtStart() {
-    viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
-    figureViewMatrix = figureCameraMatrix(0.0f);
+void placeCameraAtStart(World& world) {
+    const Player& player = world.player;
+    world.viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
+    world.figureViewMatrix = figureCameraMatrix(0.0f);
 }

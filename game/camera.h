@@ -1,15 +1,10 @@
 #pragma once
 // The one way the camera is built from the player's eye and angles, and the
-// figure's own view that follows only the pitch. Angles are degrees; sines
+// figure's own view that follows only the pitch; both views live in the World. Angles are degrees; sines
 // and cosines are of the angle times the float value of pi/180, rounded to float.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
-// The world-to-eye transform; written only by the constructions below.
-inline glm::mat4 viewMatrix;
-// The player figure's view: 75 units in front of the eye until the pitch changes it.
-inline glm::mat4 figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
 
 // pi/180 as the 32-bit float the game turns degrees into radians with.
 constexpr float degreeFactor = 0.017453293005625408f;
@@ -28,10 +23,12 @@ glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading);
 // R(pitch, x) x T(0, 0, -75): the player figure's view.
 glm::mat4 figureCameraMatrix(float pitch);
 
-// Rebuilds viewMatrix from the player's position, heading and pitch.
-void buildViewMatrix();
-// Rebuilds figureViewMatrix from the player's pitch.
-void buildFigureViewMatrix();
+struct World;
+
+// Rebuilds the world's viewMatrix from the player's position, heading and pitch.
+void buildViewMatrix(World& world);
+// Rebuilds the world's figureViewMatrix from the player's pitch.
+void buildFigureViewMatrix(World& world);
 // The camera of a level start: viewMatrix without the pitch factor (pitch is 0
 // then) and the figure's view for pitch 0. World assembly and the restart use it.
-void placeCameraAtStart();
+void placeCameraAtStart(World& world);

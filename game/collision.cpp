@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/world.h"
 
 // Each square and the sum are rounded to float before the root, as in every reach test.
 bool withinRange(float ax, float ay, float az, float bx, float by, float bz) {
@@ -262,24 +262,27 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
     return false;
 }
 
-// Replaces whatever world was built before.
-void buildCollisionWorld(const Level& level) { collisionWorld = makeCollisionWorld(level); }
+// Replaces whatever collision world was built before.
+void buildCollisionWorld(World& world, const Level& level) { world.collisionWorld = makeCollisionWorld(level); }
 
 // The game's query goes through the prepared world.
-bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half) {
-    return boxHitsWorld(collisionWorld, centre, half);
+bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& half) {
+    return boxHitsWorld(world.collisionWorld, centre, half);
 }
 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-bool playerBoxHitsLevel(const Model& model, float x, float y, float z, float aheadX, float aheadZ) {
+bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
+                        float aheadZ) {
     const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
     const glm::vec3 half(model.halfSize[0], flatHalfHeight, model.halfSize[2]);
     const glm::vec3 centre(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ);
-    return boxHitsLevel(centre, half);
+    return boxHitsWorld(level, centre, half);
 }
 
-bool playerBlocked(float stepCos, float stepSin) {
-    return playerBoxHitsLevel(playerCollisionModel, player.x, player.y, player.z, 19.0f * stepSin, 19.0f * stepCos);
+bool playerBlocked(const World& world, float stepCos, float stepSin) {
+    const Player& player = world.player;
+    return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, player.y, player.z,
+                              19.0f * stepSin, 19.0f * stepCos);
 }

@@ -68,18 +68,18 @@ CollisionWorld makeCollisionWorld(const Level& level);
 // Same answer as boxHitsLevelReference for the level the world was made from.
 bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);
 
-// The world the game collides with; built by world assembly right after the level load.
-inline CollisionWorld collisionWorld;
+struct World;
 
-// Prepares `collisionWorld` for `level`.
-void buildCollisionWorld(const Level& level);
+// Prepares the world's collisionWorld for `level`.
+void buildCollisionWorld(World& world, const Level& level);
 
-// True when the box touches any world triangle of the game's level.
-bool boxHitsLevel(const glm::vec3& centre, const glm::vec3& half);
+// True when the box touches any world triangle of the world's level.
+bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& half);
 
-// True when the player's flat look-ahead box, moved 19 steps ahead, hits the level.
-bool playerBlocked(float stepCos, float stepSin);
+// True when the world's player's flat look-ahead box, moved 19 steps ahead, hits the level.
+bool playerBlocked(const World& world, float stepCos, float stepSin);
 
 // The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
 // along x and `aheadZ` against z; what playerBlocked asks for the player.
-bool playerBoxHitsLevel(const Model& model, float x, float y, float z, float aheadX, float aheadZ);
+bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
+                        float aheadZ);

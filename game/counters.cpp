@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_state.h"
+#include "game/world.h"
 #include "hud/messages.h"
 
 // Counts only the slots a bomb may be laid in now.
-void showBombCounter() {
+void showBombCounter(const World& world) {
+    const GameState& game = world.game;
     const int limit = std::clamp(game.bombLimit, 0, bombSlotTotal);
     int lying = 0;
     for (int i = 0; i < limit; ++i)
-        if (bombs[i].active) ++lying;
+        if (world.bombs[i].active) ++lying;
     const std::string text = "%" + std::to_string(lying) + "/" + std::to_string(game.bombLimit);
     setMessage(-0.075f, -0.045f, text, 0.006f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0, 4);
 }
 
 // Five enemies in all; the kill count says how many are left.
-void showEnemyCounter() {
-    const std::string text = "&x" + std::to_string(enemyTotal - game.kills);
+void showEnemyCounter(const World& world) {
+    const std::string text = "&x" + std::to_string(enemyTotal - world.game.kills);
     setMessage(-0.075f, -0.053f, text, 0.006f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0, 5);
 }

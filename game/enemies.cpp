@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "game/camera.h"
-#include "gfx/options.h"
 #include "game/collision.h"
-#include "game/game_state.h"
+#include "game/world.h"
 
 namespace {
 constexpr float stepLength = 3.0f;
@@ -14,10 +13,11 @@ constexpr int pauseUpdates = 5;
 
 // Looking ahead and turning ignore the freeze and the movement option, so a
 // frozen enemy standing at a wall still turns on the spot.
-void walkEnemies() {
+void walkEnemies(World& world, bool enemyMovement) {
+    const GameState& game = world.game;
     const int count = std::clamp(game.enemyCount, 0, enemyTotal);
     for (int e = 0; e < count; ++e) {
-        Enemy& enemy = enemies[e];
+        Enemy& enemy = world.enemies[e];
         const float c = cosDegrees(enemy.heading);
         const float s = sinDegrees(enemy.heading);
         bool free = true;
@@ -28,12 +28,12 @@ void walkEnemies() {
             const glm::vec3 half(model.halfSize[0], model.halfSize[1], model.halfSize[2]);
             const glm::vec3 centre(model.center[0] + enemy.x + stepLength * s, model.center[1] + enemy.y,
                                    model.center[2] + enemy.z - stepLength * c);
-            if (boxHitsLevel(centre, half)) {
+            if (boxHitsLevel(world, centre, half)) {
                 free = false;
                 collided = true;
             }
         }
-        if (!game.freezeActive && options.enemyMovement && free) {
+        if (!game.freezeActive && enemyMovement && free) {
             enemy.z = enemy.z - stepLength * c;
             enemy.x = enemy.x + stepLength * s;
         }

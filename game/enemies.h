@@ -3,5 +3,8 @@
 // degrees when the box one step ahead touches the level, then five updates
 // without looking.
 
-// One walking step for every enemy, killed ones included.
-void walkEnemies();
+struct World;
+
+// One walking step for every enemy of the world, killed ones included; they
+// move only when `enemyMovement` (the option) is on.
+void walkEnemies(World& world, bool enemyMovement);

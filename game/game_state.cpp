@@ -4,6 +4,7 @@
 
 #include "assets/level.h"
 #include "game/start_places.h"
+#include "game/world.h"
 
 // Scale first, then translation, as the item has before its first tick.
 glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
@@ -20,18 +21,20 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
 
 // Shared by world assembly and the restart, so both place the player alike;
 // with no level loaded the start is the file's origin.
-void placePlayerAtStart() {
+void placePlayerAtStart(World& world) {
     static const Level noLevel;
     const glm::vec3 start = playerStartPosition((currentLevel ? *currentLevel : noLevel).playerStart);
+    Player& player = world.player;
     player.x = start.x;
     player.y = start.y;
     player.z = start.z;
 }
 
 // Shared by world assembly and the restart, so both place the enemies alike.
-void placeEnemiesAtStart() {
+void placeEnemiesAtStart(World& world) {
+    Enemy* enemies = world.enemies;
     for (int i = 0; i < enemyTotal; ++i) {
-        const EnemyStart& start = activeStartPlaces.enemies[i];
+        const EnemyStart& start = world.activeStartPlaces.enemies[i];
         enemies[i].x = start.x;
         enemies[i].y = start.y;
         enemies[i].z = start.z;
@@ -42,15 +45,15 @@ void placeEnemiesAtStart() {
 }
 
 // Keeps each enemy's model pointer so a reset game still collides with its box.
-void resetGameRecords() {
-    player = Player{};
-    for (Enemy& enemy : enemies) {
+void resetGameRecords(World& world) {
+    world.player = Player{};
+    for (Enemy& enemy : world.enemies) {
         Model* model = enemy.model;
         enemy = Enemy{};
         enemy.model = model;
     }
-    activeStartPlaces = literalStartPlaces();
-    placeEnemiesAtStart();
-    for (Bomb& bomb : bombs) bomb = Bomb{};
-    game = GameState{};
+    world.activeStartPlaces = literalStartPlaces();
+    placeEnemiesAtStart(world);
+    for (Bomb& bomb : world.bombs) bomb = Bomb{};
+    world.game = GameState{};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The records of one game: the player, the five enemies, the bomb slots, the
 // item table with the one item shown at a time, the timed effects and the
-// update's counters. Plain process-wide records; the game update, the input
-// step and world assembly change them, the renderer and the HUD read them.
+// update's counters. Plain records, held together by a World (game/world.h);
+// the game update, the player's moves and world assembly change them, the
+// renderer and the HUD read them.
 // Positions are in the game's frame: y up, the ground is the x-z plane.
 
 #include <cstdint>
@@ -21,9 +22,17 @@ enum MovementState : int32_t {
     Standing = 0,
     Forward = 1,
     Backward = 2,
-    Turning = 5,
-    TurningRight = 6,
+    Turning = 5,       // keys A and D, or the mouse moved to the left
+    TurningRight = 6,  // the mouse moved to the right
 };
+
+// The values the figure's walk cycle follows: forward and backward alike.
+constexpr bool isWalking(int32_t movement) { return movement == Forward || movement == Backward; }
+
+// The values the figure's turn cycle follows: every one from 3 to TurningRight
+// alike, so a value between the walks and the turns counts as a turn too.
+constexpr int32_t firstTurningValue = Backward + 1;
+constexpr bool isTurning(int32_t movement) { return movement >= firstTurningValue && movement <= TurningRight; }
 
 struct Player {
     float x = 0.0f;
@@ -124,32 +133,16 @@ struct GameState {
     int32_t enemyFrame = 0;  // animation frame shared by all enemies, 0..5
 };
 
-inline Player player;
-inline Enemy enemies[enemyTotal] = {
-    {nullptr, enemyStarts[0].x, enemyStarts[0].y, enemyStarts[0].z, enemyStarts[0].heading, false, 0, false},
-    {nullptr, enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z, enemyStarts[1].heading, false, 0, false},
-    {nullptr, enemyStarts[2].x, enemyStarts[2].y, enemyStarts[2].z, enemyStarts[2].heading, false, 0, false},
-    {nullptr, enemyStarts[3].x, enemyStarts[3].y, enemyStarts[3].z, enemyStarts[3].heading, false, 0, false},
-    {nullptr, enemyStarts[4].x, enemyStarts[4].y, enemyStarts[4].z, enemyStarts[4].heading, false, 0, false},
-};
-inline Bomb bombs[bombSlotTotal];
-inline GameState game;
-
-// The character's animation frames: 0 standing, 1..5 walking, 6..10 turning.
-inline Model characterFrames[characterFrameTotal];
-// Only its box is used: the player's collision box.
-inline Model playerCollisionModel;
-// The models the enemies point at, one of their own each.
-inline Model enemyModels[enemyTotal];
-
 // The player's eye point for a level start given in the level file's frame.
 glm::vec3 playerStartPosition(const int32_t levelStart[3]);
 
+struct World;
+
 // The player's position at the loaded level's start; nothing else changes.
-void placePlayerAtStart();
+void placePlayerAtStart(World& world);
 
 // Enemies back to their start places and headings, alive again; skipChecks stays as it is.
-void placeEnemiesAtStart();
+void placeEnemiesAtStart(World& world);
 
 // Every record back to its start value (models and model pointers stay); for tests and tools.
-void resetGameRecords();
+void resetGameRecords(World& world);

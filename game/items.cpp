@@ -6,7 +6,7 @@
 
 #include "game/camera.h"
 #include "game/collision.h"
-#include "game/game_state.h"
+#include "game/world.h"
 #include "gfx/clock.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
@@ -21,7 +21,7 @@ void showCountdown(int digit) {
 }
 
 // Shared by both effects: the digit every update, the end after 5 s.
-void runEffect(double now, bool& active, double start, const char* endMessage) {
+void runEffect(GameState& game, double now, bool& active, double start, const char* endMessage) {
     if (!active) return;
     const double elapsed = now - start;
     showCountdown(5 - static_cast<int>(elapsed));
@@ -35,7 +35,8 @@ void runEffect(double now, bool& active, double start, const char* endMessage) {
 }  // namespace
 
 // The pulse swings between about 9 and 16.1; the colour runs green, red, green every 400 ticks.
-void animateItem() {
+void animateItem(World& world) {
+    GameState& game = world.game;
     if (game.itemGrowing) {
         if (game.itemScale <= 15.0f) game.itemScale = static_cast<float>(game.itemScale * 1.1);
         else game.itemGrowing = false;
@@ -66,7 +67,9 @@ void animateItem() {
 
 // The effect comes from the entry advanced to, not the one touched. Once the
 // limit is 3, a bomb entry turns into a freeze until the restart.
-void checkItemPickUp() {
+void checkItemPickUp(World& world) {
+    const Player& player = world.player;
+    GameState& game = world.game;
     if (!withinRange(player.x, player.y, player.z, game.itemPos.x, game.itemPos.y, game.itemPos.z)) return;
     game.itemIndex += 1;
     if (game.itemIndex > itemTotal - 1) game.itemIndex = 0;
@@ -96,9 +99,13 @@ void checkItemPickUp() {
 }
 
 // The item comes back at the current entry when the effect ends.
-void runRamboEffect(double now) { runEffect(now, game.ramboActive, game.ramboStart, "Rambo-Item Effekt vorbei."); }
+void runRamboEffect(World& world, double now) {
+    GameState& game = world.game;
+    runEffect(game, now, game.ramboActive, game.ramboStart, "Rambo-Item Effekt vorbei.");
+}
 
 // The item comes back at the current entry when the effect ends.
-void runFreezeEffect(double now) {
-    runEffect(now, game.freezeActive, game.freezeStart, "Enemy-Freeze Effekt vorbei.");
+void runFreezeEffect(World& world, double now) {
+    GameState& game = world.game;
+    runEffect(game, now, game.freezeActive, game.freezeStart, "Enemy-Freeze Effekt vorbei.");
 }

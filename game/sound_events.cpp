@@ -1,6 +1,6 @@
 #include "game/sound_events.h"
 
-#include "game/update.h"
+#include "game/world.h"
 #include "gfx/options.h"
 
 namespace {
@@ -48,13 +48,16 @@ SoundEffect pickUpSound(ItemKind kind) {
 
 }  // namespace
 
-SoundSnapshot takeSoundSnapshot() {
+SoundSnapshot takeSoundSnapshot(const World& world) {
+    const Player& player = world.player;
+    const Enemy* enemies = world.enemies;
+    const GameState& game = world.game;
     SoundSnapshot now;
     now.playerDead = player.dead;
     now.deathTime = player.deathTime;
     now.playerFrame = player.animFrame;
     for (int b = 0; b < bombSlotTotal; ++b) {
-        const Bomb& bomb = bombs[b];
+        const Bomb& bomb = world.bombs[b];
         now.bombs[b] = {bomb.active, bomb.exploded, bomb.laidAt, bomb.timer,
                         glm::vec3(static_cast<float>(bomb.x), static_cast<float>(bomb.y), static_cast<float>(bomb.z))};
     }
@@ -67,7 +70,7 @@ SoundSnapshot takeSoundSnapshot() {
     now.itemPos = game.itemPos;
     now.freezeActive = game.freezeActive;
     now.ramboActive = game.ramboActive;
-    now.won = gameWon;
+    now.won = world.gameWon;
     return now;
 }
 

@@ -65,8 +65,10 @@ struct SoundEvents {
     int count = 0;
 };
 
-// The records as they are now.
-SoundSnapshot takeSoundSnapshot();
+struct World;
+
+// The world's records as they are now.
+SoundSnapshot takeSoundSnapshot(const World& world);
 
 // The events between two snapshots, in a fixed order.
 SoundEvents soundEvents(const SoundSnapshot& before, const SoundSnapshot& after, const FrameSoundFacts& facts);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/entities.h"
+#include "game/world.h"
 
 StartPlaces literalStartPlaces() {
     StartPlaces places{};
@@ -41,8 +42,9 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places) {
     return true;
 }
 
-void useStartPlaces(const StartPlaces& places) {
-    activeStartPlaces = places;
+void useStartPlaces(World& world, const StartPlaces& places) {
+    world.activeStartPlaces = places;
+    GameState& game = world.game;
     for (int i = 0; i < itemTotal; ++i) {
         const glm::vec3& at = places.itemPlaces[i % itemPlaceTotal];
         game.items[i].x = at.x;

@@ -39,9 +39,8 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places);
 // (sin h, 0, -cos h), the angle A along (cos A, sin A) in the file's plane.
 float headingOfEntityAngle(double angle);
 
-// The places in use, read by placeEnemiesAtStart and the restart.
-inline StartPlaces activeStartPlaces = literalStartPlaces();
+struct World;
 
-// Takes the places of the level (or the literal rows) into use: the enemy
-// starts, the item rows' positions and the item's first place.
-void useStartPlaces(const StartPlaces& places);
+// Takes the places of the level (or the literal rows) into the world's use:
+// the enemy starts, the item rows' positions and the item's first place.
+void useStartPlaces(World& world, const StartPlaces& places);

@@ -7,7 +7,7 @@
 #include "gfx/options.h"
 #include "game/collision.h"
 #include "game/enemies.h"
-#include "game/game_state.h"
+#include "game/world.h"
 #include "game/items.h"
 #include "game/start_places.h"
 #include "gfx/clock.h"
@@ -26,36 +26,41 @@ constexpr float killedEnemyZ = -100000.0f;
 constexpr int lastEnemyFrame = 5;
 
 // Walk frames cycle 1..5, turn frames 6..10; a walk frame runs on into the turn cycle.
-void stepPlayerFrame() {
+void stepPlayerFrame(Player& player) {
     const int32_t movement = player.movement;
     if (movement == Standing) {
         player.animFrame = 0;
-    } else if (movement == Forward || movement == Backward) {
+    } else if (isWalking(movement)) {
         player.animFrame = player.animFrame >= 5 ? 1 : player.animFrame + 1;
-    } else if (movement >= 3 && movement <= 6) {
+    } else if (isTurning(movement)) {
         player.animFrame = (player.animFrame == 0 || player.animFrame >= 10) ? 6 : player.animFrame + 1;
     }
 }
 
 // Enemies touching the player: each contact is a hit, or a kill while Rambo runs.
-void checkEnemyContact() {
+void checkEnemyContact(World& world) {
+    const Player& player = world.player;
+    const GameState& game = world.game;
     if (game.freezeActive || player.dead) return;
     const int count = std::clamp(game.enemyCount, 0, enemyTotal);
     for (int e = 0; e < count; ++e) {
-        const Enemy& enemy = enemies[e];
+        const Enemy& enemy = world.enemies[e];
         if (enemy.killed) continue;
         if (!withinRange(player.x, player.y, player.z, enemy.x, enemy.y, enemy.z)) continue;
-        if (game.ramboActive) killEnemy(e);
-        else hitPlayer(HitCause::Enemy);
-        if (gameWon) return;
+        if (game.ramboActive) killEnemy(world, e);
+        else hitPlayer(world, HitCause::Enemy);
+        if (world.gameWon) return;
     }
 }
 
 // The fuse sums the update intervals; the blast kills in every update and hurts the player only at its end.
-void runBombs(double dt) {
+void runBombs(World& world, double dt) {
+    const GameState& game = world.game;
+    const Player& player = world.player;
+    Enemy* enemies = world.enemies;
     const int slots = std::clamp(game.bombSlots, 0, bombSlotTotal);
     for (int b = 0; b < slots; ++b) {
-        Bomb& bomb = bombs[b];
+        Bomb& bomb = world.bombs[b];
         if (!bomb.active) continue;
         if (!bomb.exploded) {
             bomb.timer += dt;
@@ -72,24 +77,25 @@ void runBombs(double dt) {
         const int count = std::clamp(game.enemyCount, 0, enemyTotal);
         for (int e = 0; e < count; ++e) {
             if (enemies[e].killed) continue;
-            if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(e);
-            if (gameWon) return;
+            if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(world, e);
+            if (world.gameWon) return;
         }
         if (bomb.timer > blastSeconds) {
             bomb.exploded = false;
             bomb.timer = 0.0;
             bomb.active = false;
-            if (withinRange(bx, by, bz, player.x, player.y, player.z)) hitPlayer(HitCause::Bomb);
+            if (withinRange(bx, by, bz, player.x, player.y, player.z)) hitPlayer(world, HitCause::Bomb);
         }
     }
 }
 }  // namespace
 
 // The steps run in a fixed order; the three ticks all compare with the same last tick.
-void updateGame() {
+void updateGame(World& world) {
+    GameState& game = world.game;
     const double now = clockNow();
-    const double dt = now - lastFrameTime;
-    lastFrameTime = now;
+    const double dt = now - world.lastFrameTime;
+    world.lastFrameTime = now;
 
     const double sinceTick = now - game.lastTick;
     if (sinceTick > enemyFrameTick) {
@@ -101,58 +107,60 @@ void updateGame() {
         }
     }
     if (sinceTick > itemTick) {
-        animateItem();
-        showBombCounter();
-        showEnemyCounter();
+        animateItem(world);
+        showBombCounter(world);
+        showEnemyCounter(world);
     }
     if (sinceTick > playerFrameTick) {
-        stepPlayerFrame();
+        stepPlayerFrame(world.player);
         game.lastTick = now;
     }
 
-    checkItemPickUp();
-    runRamboEffect(now);
-    runFreezeEffect(now);
+    checkItemPickUp(world);
+    runRamboEffect(world, now);
+    runFreezeEffect(world, now);
 
-    if (player.dead && now - player.deathTime > deathWait) {
-        restartLevel();
+    if (world.player.dead && now - world.player.deathTime > deathWait) {
+        restartLevel(world);
         return;
     }
 
-    checkEnemyContact();
-    if (gameWon) return;
-    runBombs(dt);
-    if (gameWon) return;
-    walkEnemies();
+    checkEnemyContact(world);
+    if (world.gameWon) return;
+    runBombs(world, dt);
+    if (world.gameWon) return;
+    walkEnemies(world, options.enemyMovement);
 }
 
 // The graphics start-up's clock reading, so the first fuse step is measured from it.
-void startUpdateClock(double now) { lastFrameTime = now; }
+void startUpdateClock(World& world, double now) { world.lastFrameTime = now; }
 
 // The frame loop asks once per frame; a restart sets the flag again.
-bool takeLevelIntro() {
-    if (!levelIntroPending) return false;
-    levelIntroPending = false;
+bool takeLevelIntro(World& world) {
+    if (!world.levelIntroPending) return false;
+    world.levelIntroPending = false;
     return true;
 }
 
 // A killed enemy keeps its record and keeps walking, far below the level,
 // but counts once: it takes part in nothing until the level restarts.
-void killEnemy(int enemyIndex) {
+void killEnemy(World& world, int enemyIndex) {
     if (enemyIndex < 0 || enemyIndex >= enemyTotal) return;
+    Enemy* enemies = world.enemies;
+    GameState& game = world.game;
     if (enemies[enemyIndex].killed) return;
     enemies[enemyIndex].killed = true;
     enemies[enemyIndex].z = killedEnemyZ;
     game.kills += 1;
     if (game.kills == killsToWin) {
-        winGame();
+        winGame(world);
         return;
     }
     setMessage(-0.05f, 0.01f, "You killed an enemy.", 0.005f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 6);
 }
 
 // A dead player can be hit again; that restarts the wait.
-void hitPlayer(HitCause cause) {
+void hitPlayer(World& world, HitCause cause) {
     std::cout << std::endl << std::endl;
     if (cause == HitCause::Enemy) {
         std::cout << "You were hit by an enemy and died. Better luck next time ;-)" << std::endl;
@@ -163,41 +171,43 @@ void hitPlayer(HitCause cause) {
                   << std::endl;
         setMessage(-0.055f, 0.01f, "You were hit by a bomb.", 0.005f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
     }
-    player.dead = true;
-    player.deathTime = clockNow();
+    world.player.dead = true;
+    world.player.deathTime = clockNow();
 }
 
 // The process ends with the win, so nothing after the winning kill may show.
-void winGame() {
+void winGame(World& world) {
     std::cout << std::endl << std::endl;
     std::cout << "Well done, you nuked all enemies out. Good job! See you again soon." << std::endl;
-    gameWon = true;
+    world.gameWon = true;
 }
 
 // Leaves alone: the bomb slots, both effects and their start times, the
 // enemies' skipChecks, the animation frames, the last tick, the item's
 // matrix and colour (renewed at the next item tick) and the message slots.
-void restartLevel() {
-    placeEnemiesAtStart();
+void restartLevel(World& world) {
+    Player& player = world.player;
+    GameState& game = world.game;
+    placeEnemiesAtStart(world);
 
     player.dead = false;
     game.enemyCount = enemyTotal;
 
-    placePlayerAtStart();
+    placePlayerAtStart(world);
 
     player.heading = 90.0f;
     player.pitch = 0.0f;
 
-    placeCameraAtStart();
+    placeCameraAtStart(world);
 
     game.bombSlots = bombSlotTotal;
     game.itemIndex = 0;
     game.kills = 0;
     game.bombLimit = 1;
     for (int i = 0; i < itemTotal; ++i) game.items[i].kind = startItems[i].kind;
-    game.itemPos = activeStartPlaces.itemPlaces[0];
+    game.itemPos = world.activeStartPlaces.itemPlaces[0];
 
-    levelIntroPending = true;
+    world.levelIntroPending = true;
 
     game.itemGrowing = true;
     game.itemScale = startItemScale;

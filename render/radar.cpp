@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "game/camera.h"
+#include "game/world.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "hud/console.h"
@@ -49,14 +50,14 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 }
 
 // The label is set every frame, so it never expires while the game runs.
-void drawRadar() {
+void drawRadar(const World& world) {
     setMessage(radarLabel[0], radarLabel[1], "RADAR", radarLabel[2], 0.75f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 2.0, 7);
     drawMessages();
 
     const GLuint program = textProgram.program;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::plainColour));
-    buildRadarPoints(player, enemies, pointPositions);
+    buildRadarPoints(world.player, world.enemies, pointPositions);
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
                        glm::value_ptr(projectionMatrix));
     const glm::vec4 white(1.0f);

@@ -12,6 +12,7 @@
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/start_places.h"
+#include "game/world.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
@@ -71,18 +72,20 @@ glm::mat4 figureModelMatrix() {
 }
 
 // Only enemies and bombs are culled; killed enemies far away are still tested.
-void planFrame(FramePlan& plan, double now) {
+void planFrame(FramePlan& plan, const World& world, double now) {
+    const Player& player = world.player;
+    const GameState& game = world.game;
     plan.figure = PlannedCharacter{};
     plan.figure.slot = player.animFrame;
     // With buffer objects off the figure's frame comes from client memory, as the enemies' models do.
     const bool figureSlotValid = player.animFrame >= 0 && player.animFrame < characterFrameTotal;
-    if (!options.useVertexBufferObjects && figureSlotValid) plan.figure.model = &characterFrames[player.animFrame];
+    if (!options.useVertexBufferObjects && figureSlotValid) plan.figure.model = &world.characterFrames[player.animFrame];
     plan.figure.modelMatrix = figureModelMatrix();
     plan.frozen = game.freezeActive;
     plan.enemyCount = 0;
     const int32_t enemyLimit = game.enemyCount < enemyTotal ? game.enemyCount : enemyTotal;
     for (int32_t e = 0; e < enemyLimit; ++e) {
-        const Enemy& enemy = enemies[e];
+        const Enemy& enemy = world.enemies[e];
         if (!isVisible(enemy.x, enemy.y, enemy.z, cullRadius)) continue;
         PlannedCharacter& drawn = plan.enemies[plan.enemyCount++];
         drawn.enemy = e;
@@ -93,7 +96,7 @@ void planFrame(FramePlan& plan, double now) {
     plan.bombCount = 0;
     const int32_t bombLimit = game.bombSlots < bombSlotTotal ? game.bombSlots : bombSlotTotal;
     for (int32_t b = 0; b < bombLimit; ++b) {
-        const Bomb& bomb = bombs[b];
+        const Bomb& bomb = world.bombs[b];
         const glm::vec3 at(float(bomb.x), float(bomb.y), float(bomb.z));
         if (!isVisible(at.x, at.y, at.z, cullRadius) || !bomb.active) continue;
         PlannedBomb& drawn = plan.bombs[plan.bombCount++];
@@ -385,7 +388,7 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // from the eye's cluster; with it off, all of them. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
-int32_t planLevelBatches(const LoadedLevel& loaded, LevelGpu& gpu) {
+int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded, LevelGpu& gpu) {
     const int32_t total = int32_t(std::min({gpu.runs.size(), gpu.runOrder.size(), gpu.runSeen.size()}));
     int32_t count = 0;
     const glm::vec3 eye = eyePosition(viewMatrix);
@@ -447,7 +450,7 @@ void drawLevelRuns(const LevelGpu& gpu, int32_t batchCount) {
 
 // The level's faces: from the buffers by batches (culled and ordered as
 // above), or face by face from client memory.
-void drawLevel(const LoadedLevel& loaded, LevelGpu& gpu) {
+void drawLevel(const World& world, const LoadedLevel& loaded, LevelGpu& gpu) {
     if (loaded.level.failed || gpu.faceArrays.empty()) return;
     enableArray(scene.texture);
     enableArray(scene.lightmap);
@@ -456,7 +459,7 @@ void drawLevel(const LoadedLevel& loaded, LevelGpu& gpu) {
     glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
     setMatrix(scene.model, identityMatrix);
     beginLevelTextures();
-    const int32_t batches = planLevelBatches(loaded, gpu);
+    const int32_t batches = planLevelBatches(world.viewMatrix, loaded, gpu);
     if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(gpu, batches);
     else drawLevelFromMemory(loaded.level, gpu, batches);
     if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
@@ -464,7 +467,7 @@ void drawLevel(const LoadedLevel& loaded, LevelGpu& gpu) {
 }
 
 // The item cube from its constant client arrays.
-void drawItemCube() {
+void drawItemCube(const GameState& game) {
     pointAt(scene.vertex, 4, cubePositions);
     pointAt(scene.color, 4, cubeColors);
     pointAt(scene.normal, 3, cubeNormals);
@@ -476,11 +479,11 @@ void drawItemCube() {
 
 // The bombs' clouds glow: added onto the scene without writing depth, and
 // only into the colour target (the particle program writes no second output).
-void drawBombs() {
+void drawBombs(const World& world) {
     if (plan.bombCount == 0 || particles.program == 0 || particleSystem.vertexBuffer == 0) return;
     glUseProgram(particles.program);
     setMatrix(particles.perspective, projectionMatrix);
-    setMatrix(particles.view, viewMatrix);
+    setMatrix(particles.view, world.viewMatrix);
     setMatrix(particles.model, identityMatrix);
     // Only the particle program's own arrays are on while the cloud is drawn.
     releaseAttribute(scene.vertex);
@@ -524,15 +527,15 @@ void bindSceneTarget() {
 
 // After the figure: the camera's view, and the freeze colour in both light
 // colours while the enemies are frozen (the figure keeps the normal ones).
-void useWorldViewAndLight() {
-    frameUniforms.view = viewMatrix;
+void useWorldViewAndLight(const World& world) {
+    frameUniforms.view = world.viewMatrix;
     frameUniforms.light = plan.frozen ? freezeColor : lightColor;
     frameUniforms.ambient = plan.frozen ? freezeColor : ambientColor;
     uploadFrameUniforms();
 }
 
 // The figure, the enemies and the item cube with the scene program.
-void drawCharacters(const CharacterBuffers& buffers) {
+void drawCharacters(const World& world, const CharacterBuffers& buffers) {
     // The characters are closed and wound one way, so their back faces are
     // always hidden behind their front faces: leaving them out halves the
     // triangles to set up. Not in wireframe, where the back shows through.
@@ -540,14 +543,14 @@ void drawCharacters(const CharacterBuffers& buffers) {
     setMatrix(scene.model, plan.figure.modelMatrix);
     drawCharacter(buffers, plan.figure);
     markFrameStage("figure");
-    useWorldViewAndLight();
+    useWorldViewAndLight(world);
     for (int32_t e = 0; e < plan.enemyCount; ++e) {
         setMatrix(scene.model, plan.enemies[e].modelMatrix);
         drawCharacter(buffers, plan.enemies[e]);
     }
     markFrameStage("enemies");
     glDisable(GL_CULL_FACE);
-    drawItemCube();
+    drawItemCube(world.game);
 }
 
 // The radar's dots of this frame, for the overlays' area.
@@ -556,8 +559,8 @@ float overlayRadarPoints[24];
 // The window's depth where this frame's overlays lie: all of them share one
 // depth, so there the test lets the first one drawn at a pixel keep it, as
 // with the whole depth cleared; nowhere else is the window's depth read.
-void clearOverlayDepth() {
-    buildRadarPoints(player, enemies, overlayRadarPoints);
+void clearOverlayDepth(const World& world) {
+    buildRadarPoints(world.player, world.enemies, overlayRadarPoints);
     const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, overlayRadarPoints,
                                         projectionMatrix, windowWidth, windowHeight);
     if (area.empty()) return;
@@ -572,9 +575,10 @@ void clearOverlayDepth() {
 // The 3D scene into the composition's framebuffer, then the composition, the
 // radar and the texts onto the window; events are processed once, right
 // before the swap.
-void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters) {
+void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
+                 const CharacterBuffers& characters) {
     cacheLocations();
-    planFrame(plan, clockNow());
+    planFrame(plan, world, clockNow());
     const bool full = sceneContent == SceneContent::full;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
@@ -585,7 +589,7 @@ void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBu
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
-    frameUniforms = FrameUniforms{figureViewMatrix, lightColor, ambientColor};
+    frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor};
     useScenePart(ScenePart::models, SceneMode::model, true);
     enableArray(scene.vertex);
     enableArray(scene.normal);
@@ -595,12 +599,12 @@ void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBu
     bindSceneTarget();
     markFrameStage("scene target cleared");
 
-    if (full) drawCharacters(characters);
-    else useWorldViewAndLight();
+    if (full) drawCharacters(world, characters);
+    else useWorldViewAndLight(world);
     markFrameStage("item");
-    drawLevel(level, levelGpu);
+    drawLevel(world, level, levelGpu);
     markFrameStage("level");
-    if (full) drawBombs();
+    if (full) drawBombs(world);
     markFrameStage("bombs");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -614,8 +618,8 @@ void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBu
 
     if (full) {
         drawDepthOfField();
-        if (composed) clearOverlayDepth();
-        drawRadar();
+        if (composed) clearOverlayDepth(world);
+        drawRadar(world);
         fadeMessages();
         drawMessages();
         updateFrameRate();

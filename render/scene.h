@@ -50,9 +50,11 @@ struct FramePlan {
 // The figure's model matrix: scaled by 0.2, then 200 along z in the scaled frame.
 glm::mat4 figureModelMatrix();
 
-// Fills `plan` from the game records, the options and the frustum; `now` is
-// the clock reading the bombs' times count from.
-void planFrame(FramePlan& plan, double now);
+struct World;
+
+// Fills `plan` from the world's records, the options and the frustum; `now`
+// is the clock reading the bombs' times count from.
+void planFrame(FramePlan& plan, const World& world, double now);
 
 // The item cube: 24 corners (x, y, z, 1), their normals and colours, 36 indices.
 extern const float cubePositions[24 * 4];
@@ -65,7 +67,8 @@ extern const uint32_t cubeIndices[36];
 enum class SceneContent { full, levelOnly };
 inline SceneContent sceneContent = SceneContent::full;
 
-// Draws the frame with the loaded level, its GPU record and the characters'
-// buffers, sets the swap interval from the vsync option, processes pending
-// window and input events and swaps the buffers.
-void renderScene(const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters);
+// Draws the frame of `world` with the loaded level, its GPU record and the
+// characters' buffers, sets the swap interval from the vsync option,
+// processes pending window and input events and swaps the buffers.
+void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
+                 const CharacterBuffers& characters);

@@ -11,6 +11,7 @@
 
 #include "assets/level.h"
 #include "game/collision.h"
+#include "game/world.h"
 #include "game/game_state.h"
 #include "support/level_records.h"
 
@@ -32,19 +33,13 @@ bool overlaps(const std::vector<glm::vec3>& corners, glm::vec3 centre, glm::vec3
 
 // `level` as the collision world, the records at their start and the player
 // given a box 20 wide with the given half height.
-void standPlayerIn(const Level& level, float halfHeight) {
-    buildCollisionWorld(level);
-    resetGameRecords();
-    playerCollisionModel = Model{};
-    playerCollisionModel.halfSize[0] = 10.0f;
-    playerCollisionModel.halfSize[1] = halfHeight;
-    playerCollisionModel.halfSize[2] = 10.0f;
-}
-
-// Leaves no collision world and no player box behind for the next test.
-void clearPlayerWorld() {
-    buildCollisionWorld(Level{});
-    playerCollisionModel = Model{};
+void standPlayerIn(World& world, const Level& level, float halfHeight) {
+    buildCollisionWorld(world, level);
+    resetGameRecords(world);
+    world.playerCollisionModel = Model{};
+    world.playerCollisionModel.halfSize[0] = 10.0f;
+    world.playerCollisionModel.halfSize[1] = halfHeight;
+    world.playerCollisionModel.halfSize[2] = 10.0f;
 }
 
 }  // namespace
@@ -214,26 +209,26 @@ TEST(PlayerBlocked, LookAheadBoxIsFlatAndMoved) {
     const std::vector<BspVertex> vertices = {fileVertex(110, 0, -100), fileVertex(110, 0, 100),
                                              fileVertex(110, 200, -100), fileVertex(110, 200, 100)};
     const Level level = levelOf(vertices, {0, 1, 2, 2, 1, 3}, {makeFace(1, 0, 0, 0, 0, 6)});
-    standPlayerIn(level, 40.0f);
-    player.x = 0.0f;
-    player.y = 40.0f;
-    player.z = 0.0f;
+    World world;
+    standPlayerIn(world, level, 40.0f);
+    world.player.x = 0.0f;
+    world.player.y = 40.0f;
+    world.player.z = 0.0f;
     // (0, 0): the box where the player stands, clear of the wall.
-    EXPECT_FALSE(playerBlocked(0.0f, 0.0f));
+    EXPECT_FALSE(playerBlocked(world, 0.0f, 0.0f));
     // 6 units of step along +x: the box centre 114 ahead reaches the wall.
     // Heading 90 gives (cos, sin) = (0, 1).
-    EXPECT_TRUE(playerBlocked(0.0f, 6.0f));
-    EXPECT_FALSE(playerBlocked(0.0f, -6.0f));
+    EXPECT_TRUE(playerBlocked(world, 0.0f, 6.0f));
+    EXPECT_FALSE(playerBlocked(world, 0.0f, -6.0f));
     // Standing in the wall blocks even the backward test.
-    player.x = 105.0f;
-    EXPECT_TRUE(playerBlocked(0.0f, 0.0f));
+    world.player.x = 105.0f;
+    EXPECT_TRUE(playerBlocked(world, 0.0f, 0.0f));
     // The flat box: only 1 unit of its 40 half height counts.
-    player.x = 0.0f;
-    player.y = 201.5f;
-    EXPECT_FALSE(playerBlocked(0.0f, 6.0f));
-    player.y = 200.5f;
-    EXPECT_TRUE(playerBlocked(0.0f, 6.0f));
-    clearPlayerWorld();
+    world.player.x = 0.0f;
+    world.player.y = 201.5f;
+    EXPECT_FALSE(playerBlocked(world, 0.0f, 6.0f));
+    world.player.y = 200.5f;
+    EXPECT_TRUE(playerBlocked(world, 0.0f, 6.0f));
 }
 
 TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
@@ -245,12 +240,12 @@ TEST(PlayerBlocked, FlatHalfHeightIsTheFortiethRoundedOnce) {
     const std::vector<BspVertex> vertices = {fileVertex(-500, 0, -500), fileVertex(500, 0, -500),
                                              fileVertex(0, 0, 500)};
     const Level level = levelOf(vertices, {0, 1, 2}, {makeFace(1, 0, 0, 0, 0, 3)});
-    standPlayerIn(level, 18.0f);
+    World world;
+    standPlayerIn(world, level, 18.0f);
     struct Case { float eyeHeight; bool blocked; };
     const Case cases[] = {{fortieth, true}, {tooLarge, false}};
     for (const Case& c : cases) {
-        player.y = c.eyeHeight;
-        EXPECT_EQ(playerBlocked(0.0f, 0.0f), c.blocked) << c.eyeHeight;
+        world.player.y = c.eyeHeight;
+        EXPECT_EQ(playerBlocked(world, 0.0f, 0.0f), c.blocked) << c.eyeHeight;
     }
-    clearPlayerWorld();
 }

@@ -44,25 +44,25 @@ TEST_F(EnemyWalk, StraightStepsByHeading) {
         enemies[0].y = 48.0f;
         enemies[0].z = -700.0f;
         enemies[0].heading = c.heading;
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         EXPECT_FLOAT_EQ(enemies[0].x, 216.0f + c.dx) << c.heading;
         EXPECT_EQ(enemies[0].y, 48.0f) << c.heading;
         EXPECT_FLOAT_EQ(enemies[0].z, -700.0f + c.dz) << c.heading;
     }
     enemies[0].heading = 0.0f;
     enemies[0].z = -700.0f;
-    walkEnemies();
+    walkEnemies(world, options.enemyMovement);
     EXPECT_EQ(enemies[0].z, -703.0f);
     enemies[0].heading = 90.0f;
     enemies[0].x = 216.0f;
-    walkEnemies();
+    walkEnemies(world, options.enemyMovement);
     EXPECT_EQ(enemies[0].x, 219.0f);
     EXPECT_EQ(enemies[0].z, -703.0f);
 }
 
 TEST_F(EnemyWalk, TurnAtAWallThenFiveUncheckedUpdates) {
     const Level corridor = corridorLevel();
-    buildCollisionWorld(corridor);
+    buildCollisionWorld(world, corridor);
     Enemy& enemy = enemies[1];
     enemy.x = 0.0f;
     enemy.y = 48.0f;
@@ -71,7 +71,7 @@ TEST_F(EnemyWalk, TurnAtAWallThenFiveUncheckedUpdates) {
     // Steps of 3 toward x = 30: the box ahead (half width 10) first touches at x = 18 + 3 + 10.
     std::vector<float> xs;
     for (int i = 0; i < 7; ++i) {
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         xs.push_back(enemy.x);
     }
     EXPECT_EQ(xs[5], 18.0f);
@@ -82,7 +82,7 @@ TEST_F(EnemyWalk, TurnAtAWallThenFiveUncheckedUpdates) {
     // Walking back unchecked; the fifth update clears the pause.
     const int counts[] = {4, 3, 2, 1, 0};
     for (int count : counts) {
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         EXPECT_EQ(enemy.skipCount, count);
         EXPECT_EQ(enemy.heading, 270.0f);
     }
@@ -92,7 +92,7 @@ TEST_F(EnemyWalk, TurnAtAWallThenFiveUncheckedUpdates) {
 
 TEST_F(EnemyWalk, FrozenOrHaltedEnemiesStillTurn) {
     const Level corridor = corridorLevel();
-    buildCollisionWorld(corridor);
+    buildCollisionWorld(world, corridor);
     for (int variant = 0; variant < 2; ++variant) {
         game.freezeActive = variant == 0;
         options.enemyMovement = variant == 0;
@@ -100,15 +100,15 @@ TEST_F(EnemyWalk, FrozenOrHaltedEnemiesStillTurn) {
         enemy = Enemy{&enemyBox, 25.0f, 48.0f, 0.0f, 90.0f, false, 0};
         // Pressed to the wall: the box ahead touches it on both sides of the turn,
         // but for five updates nobody looks.
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         EXPECT_EQ(enemy.heading, 270.0f);
         EXPECT_EQ(enemy.x, 25.0f);
         for (int i = 0; i < 5; ++i) {
-            walkEnemies();
+            walkEnemies(world, options.enemyMovement);
             EXPECT_EQ(enemy.heading, 270.0f) << i;
         }
         // The sixth update looks on the new side, still touches, and turns on the spot again.
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         EXPECT_EQ(enemy.heading, 90.0f);
         EXPECT_EQ(enemy.x, 25.0f);
     }
@@ -116,7 +116,7 @@ TEST_F(EnemyWalk, FrozenOrHaltedEnemiesStillTurn) {
 
 TEST_F(EnemyWalk, HeadingsAfterTurns) {
     const Level corridor = corridorLevel();
-    buildCollisionWorld(corridor);
+    buildCollisionWorld(world, corridor);
     game.freezeActive = true;
     struct Case { float from; float to; };
     const Case cases[] = {{0.0f, 180.0f}, {60.0f, 240.0f}, {180.0f, 0.0f}, {270.0f, 90.0f}, {45.7f, 225.0f},
@@ -126,18 +126,18 @@ TEST_F(EnemyWalk, HeadingsAfterTurns) {
         Enemy& enemy = enemies[0];
         // Standing inside the wall: every look ahead touches.
         enemy = Enemy{&enemyBox, 30.0f, 48.0f, 0.0f, c.from, false, 0};
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         EXPECT_EQ(enemy.heading, c.to) << c.from;
     }
 }
 
 TEST_F(EnemyWalk, KilledEnemyWalksOnFarAway) {
     const Level corridor = corridorLevel();
-    buildCollisionWorld(corridor);
+    buildCollisionWorld(world, corridor);
     enemies[3] = Enemy{&enemyBox, 0.0f, 48.0f, 0.0f, 0.0f, false, 0};
-    killEnemy(3);
+    killEnemy(world, 3);
     EXPECT_EQ(enemies[3].z, -100000.0f);
-    for (int i = 0; i < 10; ++i) walkEnemies();
+    for (int i = 0; i < 10; ++i) walkEnemies(world, options.enemyMovement);
     EXPECT_EQ(enemies[3].z, -100030.0f);
     EXPECT_EQ(enemies[3].heading, 0.0f);
     EXPECT_EQ(game.enemyCount, 5);

@@ -11,6 +11,7 @@
 #include "app/frame_pacing.h"
 #include "gfx/options.h"
 #include "game/camera.h"
+#include "game/world.h"
 #include "gfx/matrices.h"
 #include "gfx/paths.h"
 #include "gfx/shader.h"
@@ -41,7 +42,7 @@ TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
     setFixedMatrices();
     glm::mat4 expected(1.0f);
     expected[3][2] = -75.0f;
-    EXPECT_EQ(figureViewMatrix, expected);
+    EXPECT_EQ(World{}.figureViewMatrix, expected);
     EXPECT_EQ(identityMatrix, glm::mat4(1.0f));
 }
 

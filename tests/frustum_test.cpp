@@ -17,16 +17,16 @@ namespace {
 
 class FrustumTest : public ::testing::Test {
 protected:
+    // The camera's view the frustum is taken from.
+    glm::mat4 viewMatrix = glm::mat4(1.0f);
+
     void SetUp() override {
         options = Options{};
         setFixedMatrices();
         viewMatrix = glm::mat4(1.0f);
-        updateFrustum();
+        updateFrustum(viewMatrix);
     }
-    void TearDown() override {
-        options = Options{};
-        viewMatrix = glm::mat4(1.0f);
-    }
+    void TearDown() override { options = Options{}; }
 };
 
 // One sphere and the answer the test must give.
@@ -102,7 +102,7 @@ TEST_F(FrustumTest, NaNNeverCulls) {
 TEST_F(FrustumTest, TheCameraTurnsThePlanesWithIt) {
     // Heading 90 looks along +x: a sphere 500 ahead on +x is seen, one on -x is not.
     viewMatrix = cameraMatrix(glm::vec3(0, 48, 0), 90.0f, 0.0f);
-    updateFrustum();
+    updateFrustum(viewMatrix);
     EXPECT_TRUE(isVisible(500, 48, 0, 30));
     EXPECT_FALSE(isVisible(-500, 48, 0, 30));
     EXPECT_FALSE(isVisible(0, 48, -500, 30));
@@ -141,7 +141,7 @@ TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {
 
 TEST_F(FrustumTest, TheUpdatedFrustumEqualsThePlanesOfTheSameMatrices) {
     viewMatrix = glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0));
-    updateFrustum();
+    updateFrustum(viewMatrix);
     const Frustum planes = frustumOf(projectionMatrix * viewMatrix);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(planes.planeX[i], frustum.planeX[i]);

@@ -28,11 +28,11 @@ Level wallAt(float wallX, float top, float zFrom = -100.0f, float zTo = 100.0f) 
 }
 
 // Places enemy e at (x, 48, z) with the given heading.
-void placeEnemy(int e, float x, float z, float heading = 0.0f) {
-    enemies[e].x = x;
-    enemies[e].y = 48.0f;
-    enemies[e].z = z;
-    enemies[e].heading = heading;
+void placeEnemy(World& world, int e, float x, float z, float heading = 0.0f) {
+    world.enemies[e].x = x;
+    world.enemies[e].y = 48.0f;
+    world.enemies[e].z = z;
+    world.enemies[e].heading = heading;
 }
 
 }  // namespace
@@ -51,13 +51,13 @@ TEST_F(KilledEnemy, StaysOutOfContactAndTheKillCountUntilTheRestart) {
                          fileVertex(1300.0f, 0.0f, -300.0f), fileVertex(1300.0f, 200.0f, -300.0f)},
                         {0, 1, 2, 2, 1, 3}, {makeFace(1, 0, 0, 4, 0, 6)});
         currentLevel = &level;
-        buildCollisionWorld(level);
+        buildCollisionWorld(world, level);
         parkEnemies();
-        placeEnemy(3, 1097.0f, -811.0f, 180.0f);
+        placeEnemy(world, 3, 1097.0f, -811.0f, 180.0f);
         player.x = 1097.0f;
         player.y = 48.0f;
         player.z = -500.0f;
-        captureOutput([] { killEnemy(3); });
+        captureOutput([&] { killEnemy(world, 3); });
         ASSERT_EQ(game.kills, 1);
 
         double t = 0.0;
@@ -83,14 +83,14 @@ TEST_F(KilledEnemy, StaysOutOfContactAndTheKillCountUntilTheRestart) {
 
 TEST_F(KilledEnemy, TheRestartBringsItBackIntoPlay) {
     parkEnemies();
-    captureOutput([] { killEnemy(1); });
+    captureOutput([&] { killEnemy(world, 1); });
     EXPECT_TRUE(enemies[1].killed);
-    captureOutput([] { hitPlayer(HitCause::Bomb); });
+    captureOutput([&] { hitPlayer(world, HitCause::Bomb); });
     updateAt(2.5);
     EXPECT_FALSE(enemies[1].killed);
     EXPECT_EQ(enemies[1].z, -1500.0f);
     // Alive again, it counts once more.
-    captureOutput([] { killEnemy(1); });
+    captureOutput([&] { killEnemy(world, 1); });
     EXPECT_EQ(game.kills, 1);
 }
 
@@ -113,7 +113,7 @@ TEST_F(UpdateOrder, EachStepSeesWhatTheStepBeforeLeft) {
         parkEnemies();
         if (c == 0) {
             options.enemyMovement = false;
-            placeEnemy(2, player.x + 50.0f, player.z);
+            placeEnemy(world, 2, player.x + 50.0f, player.z);
             bombs[0].active = true;
             bombs[0].exploded = true;
             bombs[0].x = static_cast<int32_t>(player.x + 50.0f);
@@ -121,14 +121,14 @@ TEST_F(UpdateOrder, EachStepSeesWhatTheStepBeforeLeft) {
             bombs[0].z = static_cast<int32_t>(player.z);
         } else if (c == 1) {
             // Heading 270 walks along -x, 3 units per update, toward the player.
-            placeEnemy(2, player.x + 102.0f, player.z, 270.0f);
+            placeEnemy(world, 2, player.x + 102.0f, player.z, 270.0f);
         } else {
             options.enemyMovement = false;
             game.itemIndex = 1;  // the next entry is the Rambo item
             player.x = 600.0f;
             player.y = 64.0f;
             player.z = -1600.0f;
-            placeEnemy(2, player.x + 50.0f, player.z);
+            placeEnemy(world, 2, player.x + 50.0f, player.z);
             enemies[2].y = player.y;
         }
         for (int u = 1; u <= cases[c].updates; ++u) {
@@ -152,7 +152,7 @@ TEST_F(BombSlots, TheUpdateRunsEverySlotNotOnlyThoseUnderTheLimit) {
     bombs[2].x = 216;
     bombs[2].y = 48;
     bombs[2].z = -700;
-    captureOutput([] { hitPlayer(HitCause::Enemy); });
+    captureOutput([&] { hitPlayer(world, HitCause::Enemy); });
     options.enemyMovement = false;
     updateAt(2.5);  // the restart: enemy 0 back at (216, 48, -700), the limit back at 1
     ASSERT_EQ(game.bombLimit, 1);
@@ -183,22 +183,22 @@ TEST_F(CollisionBoxes, EnemyAndPlayerBoxesAreOffsetByTheModelCentre) {
         // The enemy one step (3 units) from the wall at x = 10, heading along +x.
         level = wallAt(10.0f, 20.0f);
         currentLevel = &level;
-        buildCollisionWorld(level);
+        buildCollisionWorld(world, level);
         Model enemyModel = *c.model;
         enemies[2].model = &enemyModel;
-        placeEnemy(2, 4.0f, 0.0f, 90.0f);
+        placeEnemy(world, 2, 4.0f, 0.0f, 90.0f);
         updateAt(0.5);
         EXPECT_EQ(enemies[2].heading, c.blocked ? 270.0f : 90.0f);
         EXPECT_EQ(enemies[2].x, c.blocked ? 4.0f : 7.0f);
 
         // The player's flat box 19 units ahead of an eye at height 48, wall at x = 20.
         level = wallAt(20.0f, 20.0f);
-        buildCollisionWorld(level);
+        buildCollisionWorld(world, level);
         playerCollisionModel = *c.model;
         player.x = 0.0f;
         player.y = 48.0f;
         player.z = 0.0f;
-        EXPECT_EQ(playerBlocked(0.0f, 1.0f), c.blocked);
+        EXPECT_EQ(playerBlocked(world, 0.0f, 1.0f), c.blocked);
         playerCollisionModel = Model{};
     }
 }
@@ -215,7 +215,7 @@ TEST_F(UpdateOrder, ADeadPlayerStandingOnTheItemStillPicksItUp) {
     player.x = 600.0f;
     player.y = 64.0f;
     player.z = -1600.0f;
-    captureOutput([] { hitPlayer(HitCause::Enemy); });
+    captureOutput([&] { hitPlayer(world, HitCause::Enemy); });
     captureOutput([&] { updateAt(1.0); });
     EXPECT_TRUE(player.dead);
     EXPECT_EQ(game.itemIndex, 1);
@@ -245,7 +245,7 @@ TEST_F(StartTables, EnemiesAndItemsStartAsTheRulesSay) {
         if (restarted) {
             enemies[3].x = 5.0f;
             game.items[1].kind = FreezeItem;
-            captureOutput([] { hitPlayer(HitCause::Enemy); });
+            captureOutput([&] { hitPlayer(world, HitCause::Enemy); });
             updateAt(2.5);
         }
         for (int e = 0; e < 5; ++e) {

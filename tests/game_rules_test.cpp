@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/camera.h"
@@ -20,12 +21,12 @@ class Win : public GameFixture {};
 class AnimationTicks : public GameFixture {};
 
 // A bomb lying in slot 0 at (x, y, z), its fuse at 0.
-void layBomb(int x, int y, int z) {
-    bombs[0] = Bomb{};
-    bombs[0].active = true;
-    bombs[0].x = x;
-    bombs[0].y = y;
-    bombs[0].z = z;
+void layBomb(World& world, int x, int y, int z) {
+    world.bombs[0] = Bomb{};
+    world.bombs[0].active = true;
+    world.bombs[0].x = x;
+    world.bombs[0].y = y;
+    world.bombs[0].z = z;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ TEST_F(Contact, TwoEnemiesGiveTwoHitsAndADeadPlayerIsNotTouched) {
 TEST_F(Bombs, FuseBlastAndEnd) {
     parkEnemies();
     options.enemyMovement = false;
-    layBomb(0, 48, 0);
+    layBomb(world, 0, 48, 0);
     lastFrameTime = 10.0 - step;  // the first interval began before the bomb was laid
     double t = 10.0;
     // 320 intervals sum to exactly 5 s: not yet more than the fuse.
@@ -141,7 +142,7 @@ TEST_F(Bombs, BlastKillsEveryEnemyInReachFrozenOrNot) {
     enemies[2].x = 101.0f;
     enemies[2].y = 48.0f;
     enemies[2].z = 0.0f;
-    layBomb(0, 48, 0);
+    layBomb(world, 0, 48, 0);
     bombs[0].exploded = true;
     updateAt(0.01);
     EXPECT_EQ(enemies[0].z, -100000.0f);
@@ -152,7 +153,7 @@ TEST_F(Bombs, BlastKillsEveryEnemyInReachFrozenOrNot) {
 
 TEST_F(Bombs, PlayerWhoLeavesBeforeTheEndSurvives) {
     parkEnemies();
-    layBomb(0, 48, 0);
+    layBomb(world, 0, 48, 0);
     bombs[0].exploded = true;
     bombs[0].timer = 1.0;
     player.x = 0.0f;
@@ -171,9 +172,9 @@ TEST_F(Bombs, ADeadPlayerIsHitAgainAndTheWaitRestarts) {
     player.x = 0.0f;
     player.y = 48.0f;
     player.z = 0.0f;
-    captureOutput([] { hitPlayer(HitCause::Enemy); });
+    captureOutput([&] { hitPlayer(world, HitCause::Enemy); });
     player.deathTime = 1.0;
-    layBomb(0, 48, 0);
+    layBomb(world, 0, 48, 0);
     bombs[0].exploded = true;
     bombs[0].timer = 1.5;
     lastFrameTime = 2.5;
@@ -217,7 +218,7 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     game.itemPhase = 1.25f;
     game.enemyCount = 3;
     // State it must leave alone.
-    layBomb(300, 48, 300);
+    layBomb(world, 300, 48, 300);
     bombs[0].timer = 2.0;
     game.freezeActive = true;
     game.freezeStart = 9.0;
@@ -290,7 +291,7 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
 
 TEST_F(DeathAndRestart, PausedEnemyWalksOneMoreUpdateUnchecked) {
     parkEnemies();
-    captureOutput([] { hitPlayer(HitCause::Bomb); });
+    captureOutput([&] { hitPlayer(world, HitCause::Bomb); });
     enemies[0].skipChecks = true;
     enemies[0].skipCount = 3;
     updateAt(2.5);
@@ -302,23 +303,23 @@ TEST_F(DeathAndRestart, PausedEnemyWalksOneMoreUpdateUnchecked) {
 
 // Sets up the fifth kill by a blast or by Rambo contact and runs the update
 // that makes it; returns what the update printed.
-std::string winBy(bool blast) {
-    game.kills = 4;
+std::string winBy(World& world, bool blast) {
+    world.game.kills = 4;
     if (blast) {
-        layBomb(0, 48, 0);
-        bombs[0].exploded = true;
-        enemies[2].x = 10.0f;
-        enemies[2].y = 48.0f;
-        enemies[2].z = 0.0f;
+        layBomb(world, 0, 48, 0);
+        world.bombs[0].exploded = true;
+        world.enemies[2].x = 10.0f;
+        world.enemies[2].y = 48.0f;
+        world.enemies[2].z = 0.0f;
     } else {
-        game.ramboActive = true;
-        game.ramboStart = 0.0;
-        enemies[2].x = player.x;
-        enemies[2].y = player.y;
-        enemies[2].z = player.z;
+        world.game.ramboActive = true;
+        world.game.ramboStart = 0.0;
+        world.enemies[2].x = world.player.x;
+        world.enemies[2].y = world.player.y;
+        world.enemies[2].z = world.player.z;
     }
     gamefixture::now = 0.5;
-    return captureOutput([] { updateGame(); });
+    return captureOutput([&] { updateGame(world); });
 }
 
 TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
@@ -326,7 +327,7 @@ TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
         SetUp();
         parkEnemies();
         options.enemyMovement = false;
-        EXPECT_EQ(winBy(blast), "\n\nWell done, you nuked all enemies out. Good job! See you again soon.\n")
+        EXPECT_EQ(winBy(world, blast), "\n\nWell done, you nuked all enemies out. Good job! See you again soon.\n")
             << blast;
         EXPECT_TRUE(gameWon) << blast;
         EXPECT_FALSE(player.dead) << blast;
@@ -401,12 +402,12 @@ TEST_F(AnimationTicks, PlayerFramesByMovement) {
 }
 
 TEST_F(Contact, MessagesOfKillsAndHits) {
-    struct Case { const char* what; void (*rule)(); SlotExpectation slot; };
+    struct Case { const char* what; std::function<void()> rule; SlotExpectation slot; };
     const Case cases[] = {
-        {"kill", [] { killEnemy(0); }, {6, "You killed an enemy.", -0.05f, 0.01f, 0.005f, {0, 0.5f, 0}, 2.0}},
-        {"enemy hit", [] { hitPlayer(HitCause::Enemy); },
+        {"kill", [&] { killEnemy(world, 0); }, {6, "You killed an enemy.", -0.05f, 0.01f, 0.005f, {0, 0.5f, 0}, 2.0}},
+        {"enemy hit", [&] { hitPlayer(world, HitCause::Enemy); },
          {3, "You were hit by an enemy.", -0.055f, 0.01f, 0.005f, {0.5f, 0, 0}, 2.0}},
-        {"bomb hit", [] { hitPlayer(HitCause::Bomb); },
+        {"bomb hit", [&] { hitPlayer(world, HitCause::Bomb); },
          {3, "You were hit by a bomb.", -0.055f, 0.01f, 0.005f, {0.5f, 0, 0}, 2.0}},
     };
     for (const Case& c : cases) {
@@ -465,7 +466,7 @@ TEST_F(DeathAndRestart, RestartEffectsAndFusesCompareWithTheUpdatesOwnTime) {
     game.ramboStart = 17.0;
     game.freezeActive = true;
     game.freezeStart = 17.0;
-    layBomb(0, 48, 0);
+    layBomb(world, 0, 48, 0);
     lastFrameTime = 21.0;
     // Later readings in the update are past 22; its own time is exactly 22.
     updateAt(22.0);

@@ -19,6 +19,7 @@
 #include "assets/level.h"
 #include "gfx/clock.h"
 #include "game/camera.h"
+#include "game/world.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
@@ -79,7 +80,7 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     glGetProgramiv(sceneProgram.program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     EXPECT_EQ(projectionMatrix[2][3], -1.0f);
-    EXPECT_EQ(figureViewMatrix[3][2], -75.0f);
+    EXPECT_EQ(World{}.figureViewMatrix[3][2], -75.0f);
 
     // The only clock reading is the last step, after the scene program.
     EXPECT_EQ(graphicsReadyTime, 101.0);

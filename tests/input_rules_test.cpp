@@ -38,10 +38,15 @@ Level wallAcrossX(float x) {
 class InputRules : public GameFixture {
 protected:
     Level wallLevel;
+    InputMemory input;
+    // The input memory under its own names.
+    InputLatches& inputLatches = input.inputLatches;
+    int32_t& lastCursorX = input.lastCursorX;
+    int32_t& lastCursorY = input.lastCursorY;
 
     void SetUp() override {
         GameFixture::SetUp();
-        inputLatches = InputLatches{};
+        input = InputMemory{};
         lastCursorX = startCursorX;
         lastCursorY = startCursorY;
         playerCollisionModel = Model{};
@@ -53,14 +58,8 @@ protected:
         player.z = startZ;
         player.heading = 90.0f;
         player.pitch = 0.0f;
-        buildViewMatrix();
-        buildFigureViewMatrix();
-    }
-
-    void TearDown() override {
-        playerCollisionModel = Model{};
-        inputLatches = InputLatches{};
-        GameFixture::TearDown();
+        buildViewMatrix(world);
+        buildFigureViewMatrix(world);
     }
 
     // Puts a wall into the level the player collides with.
@@ -68,11 +67,11 @@ protected:
         wallLevel = wallAcrossX(x);
         wallLevel.playerStart[0] = level.playerStart[0];
         currentLevel = &wallLevel;
-        buildCollisionWorld(wallLevel);
+        buildCollisionWorld(world, wallLevel);
     }
 
     // Nothing held, the cursor where the last frame left it.
-    static InputDevices idle() {
+    InputDevices idle() const {
         InputDevices devices;
         devices.cursorX = lastCursorX;
         devices.cursorY = lastCursorY;
@@ -80,15 +79,17 @@ protected:
     }
 
     // One frame with the given option key held.
-    static InputEffects pressOption(OptionKey key) {
+    InputEffects pressOption(OptionKey key) {
         InputDevices devices = idle();
         devices.optionKeys[key] = true;
-        return applyInput(devices, true);
+        return applyInput(world, input, devices, true);
     }
 };
 
 // The view the camera construction gives for the player as it stands now.
-glm::mat4 cameraNow() { return cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch); }
+glm::mat4 cameraNow(const Player& player) {
+    return cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
+}
 
 }  // namespace
 
@@ -106,11 +107,11 @@ TEST_F(InputRules, WalkingForwardWaitsForTheUpdateBackwardDoesNot) {
         InputDevices devices = idle();
         devices.forward = c.forward;
         devices.backward = c.backward;
-        applyInput(devices, c.updateRan);
+        applyInput(world, input, devices, c.updateRan);
         EXPECT_EQ(player.x, c.x) << c.what;
         EXPECT_NEAR(player.z, startZ, 1e-4f) << c.what;
         EXPECT_EQ(player.movement, c.movement) << c.what;
-        EXPECT_EQ(viewMatrix, cameraNow()) << c.what;
+        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.what;
         EXPECT_EQ(player.heading, 90.0f) << c.what;
     }
 }
@@ -122,7 +123,7 @@ TEST_F(InputRules, WAndSInOneFrameEndWhereTheyStartedWalkingBackward) {
         InputDevices devices = idle();
         devices.forward = true;
         devices.backward = true;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
         EXPECT_NEAR(player.x, startX, 1e-4f) << heading;
         EXPECT_NEAR(player.z, startZ, 1e-4f) << heading;
         EXPECT_EQ(player.movement, Backward) << heading;
@@ -135,19 +136,19 @@ TEST_F(InputRules, AWallStopsWalkingForwardButNotBackward) {
     buildWallAt(startX + 120.0f);
     InputDevices devices = idle();
     devices.forward = true;
-    for (int frame = 0; frame < 10; ++frame) applyInput(devices, true);
+    for (int frame = 0; frame < 10; ++frame) applyInput(world, input, devices, true);
     EXPECT_EQ(player.x, startX);
     EXPECT_EQ(player.movement, Standing);
     devices = idle();
     devices.backward = true;
-    applyInput(devices, false);
+    applyInput(world, input, devices, false);
     EXPECT_EQ(player.x, startX - 5.0f);
 
     SetUp();
     buildWallAt(startX + 140.0f);
     devices = idle();
     devices.forward = true;
-    for (int frame = 0; frame < 10; ++frame) applyInput(devices, true);
+    for (int frame = 0; frame < 10; ++frame) applyInput(world, input, devices, true);
     // The box front (x + 114 + 10) is short of the wall up to +15, so the last step goes to +20.
     EXPECT_EQ(player.x, startX + 20.0f);
 }
@@ -156,7 +157,7 @@ TEST_F(InputRules, BackwardIsRefusedOnlyInsideAWall) {
     buildWallAt(startX + 5.0f);
     InputDevices devices = idle();
     devices.backward = true;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_EQ(player.x, startX);
     EXPECT_EQ(player.movement, Standing);
 }
@@ -174,14 +175,14 @@ TEST_F(InputRules, KeyTurnsCircleAPointAhead) {
         devices.turnLeft = c.left;
         devices.turnRight = !c.left;
         for (int frame = 0; frame < 45; ++frame) {
-            applyInput(devices, false);
+            applyInput(world, input, devices, false);
             EXPECT_NEAR(std::hypot(player.x - pivotX, player.z - startZ), 57.3, 1.5) << c.what << frame;
             EXPECT_EQ(player.movement, Turning) << c.what;
         }
         EXPECT_NEAR(player.heading, c.endHeading, 1e-4f) << c.what;
         EXPECT_NEAR(player.x, pivotX, 2.0f) << c.what;
         EXPECT_NEAR(player.z, c.endZ, 2.0f) << c.what;
-        EXPECT_EQ(viewMatrix, cameraNow()) << c.what;
+        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.what;
     }
 }
 
@@ -197,12 +198,12 @@ TEST_F(InputRules, TurningBesideAWallNeverPutsTheEyeInsideIt) {
         int slides = 0;
         for (int frame = 0; frame < 90; ++frame) {
             const float x = player.x, z = player.z;
-            applyInput(devices, false);
-            EXPECT_FALSE(playerBlocked(0.0f, 0.0f)) << left << frame;
+            applyInput(world, input, devices, false);
+            EXPECT_FALSE(playerBlocked(world, 0.0f, 0.0f)) << left << frame;
             EXPECT_LT(player.x, startX + 10.0f) << left << frame;
             if (player.x != x || player.z != z) ++slides;
             EXPECT_EQ(player.movement, Turning) << left;
-            EXPECT_EQ(viewMatrix, cameraNow()) << left;
+            EXPECT_EQ(viewMatrix, cameraNow(player)) << left;
         }
         EXPECT_NEAR(player.heading, left ? -90.0f : 270.0f, 1e-3f) << left;
         // Slides away from the wall still happen.
@@ -215,7 +216,7 @@ TEST_F(InputRules, ATurnAfterAStepKeepsTheStepAsMovement) {
     InputDevices devices = idle();
     devices.forward = true;
     devices.turnLeft = true;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_EQ(player.movement, Forward);
     EXPECT_EQ(player.heading, 88.0f);
 }
@@ -230,14 +231,14 @@ TEST_F(InputRules, HorizontalMouseTurnsOnlyBeyondTenPixels) {
         SetUp();
         InputDevices devices = idle();
         devices.cursorX = startCursorX + c.pixels;
-        applyInput(devices, false);
+        applyInput(world, input, devices, false);
         EXPECT_EQ(player.heading, 90.0f + c.turn) << c.pixels;
         EXPECT_EQ(player.movement, c.movement) << c.pixels;
         // The eye slides by -d along the right vector of the old heading, (0, 0, 1) here.
         EXPECT_NEAR(player.x, startX, 1e-3f) << c.pixels;
         EXPECT_NEAR(player.z, startZ - c.turn, 1e-3f) << c.pixels;
         EXPECT_EQ(lastCursorX, startCursorX + c.pixels) << c.pixels;
-        EXPECT_EQ(viewMatrix, cameraNow()) << c.pixels;
+        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.pixels;
     }
 }
 
@@ -245,7 +246,7 @@ TEST_F(InputRules, SmallHorizontalMovesAreDroppedNotSavedUp) {
     InputDevices devices = idle();
     for (int frame = 1; frame <= 20; ++frame) {
         devices.cursorX = startCursorX + 6 * frame;
-        applyInput(devices, false);
+        applyInput(world, input, devices, false);
     }
     EXPECT_EQ(player.heading, 90.0f);
     EXPECT_EQ(lastCursorX, startCursorX + 120);
@@ -258,11 +259,11 @@ TEST_F(InputRules, PitchFollowsTheCursorWithoutLimit) {
         SetUp();
         InputDevices devices = idle();
         devices.cursorY = startCursorY + c.pixels;
-        applyInput(devices, false);
+        applyInput(world, input, devices, false);
         EXPECT_EQ(player.pitch, c.pitch) << c.pixels;
         EXPECT_EQ(player.heading, 90.0f) << c.pixels;
         EXPECT_EQ(player.movement, Standing) << c.pixels;
-        EXPECT_EQ(viewMatrix, cameraNow()) << c.pixels;
+        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.pixels;
         EXPECT_EQ(figureViewMatrix, figureCameraMatrix(c.pitch)) << c.pixels;
     }
     // Frame after frame the pitch keeps adding up, past any natural stop.
@@ -270,7 +271,7 @@ TEST_F(InputRules, PitchFollowsTheCursorWithoutLimit) {
     InputDevices devices = idle();
     for (int frame = 1; frame <= 10; ++frame) {
         devices.cursorY = startCursorY + 200 * frame;
-        applyInput(devices, false);
+        applyInput(world, input, devices, false);
     }
     EXPECT_EQ(player.pitch, 250.0f);
 }
@@ -292,8 +293,8 @@ TEST_F(InputRules, OneBombPerClickIntoTheFirstFreeSlotTheLimitAllows) {
         InputDevices devices = idle();
         devices.layBomb = true;
         // A press that lays nothing is refused once, and a held button says nothing more.
-        EXPECT_EQ(applyInput(devices, true).bombRefused, c.laidSlot < 0) << c.what;
-        for (int frame = 1; frame < 5; ++frame) EXPECT_FALSE(applyInput(devices, true).bombRefused) << c.what;
+        EXPECT_EQ(applyInput(world, input, devices, true).bombRefused, c.laidSlot < 0) << c.what;
+        for (int frame = 1; frame < 5; ++frame) EXPECT_FALSE(applyInput(world, input, devices, true).bombRefused) << c.what;
         int activeCount = 0;
         for (const Bomb& bomb : bombs) activeCount += bomb.active ? 1 : 0;
         EXPECT_EQ(activeCount, static_cast<int>(c.lying.size()) + (c.laidSlot >= 0 ? 1 : 0)) << c.what;
@@ -314,7 +315,7 @@ TEST_F(InputRules, AReleasedButtonLaysTheNextBomb) {
     const bool button[] = {true, true, false, true, false, false, true, true};
     for (bool held : button) {
         devices.layBomb = held;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
     }
     EXPECT_TRUE(bombs[0].active);
     EXPECT_TRUE(bombs[1].active);
@@ -332,7 +333,7 @@ TEST_F(InputRules, BombPositionsAreTruncatedTowardZero) {
         player.y = c.y;
         InputDevices devices = idle();
         devices.layBomb = true;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
         EXPECT_TRUE(bombs[0].active) << c.x;
         EXPECT_EQ(bombs[0].x, c.bombX) << c.x;
         EXPECT_EQ(bombs[0].y, c.bombY) << c.x;
@@ -350,7 +351,7 @@ TEST_F(InputRules, TheBombLooksFarAheadNotAtTheNearWall) {
         buildWallAt(startX + c.wallAhead);
         InputDevices devices = idle();
         devices.layBomb = true;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
         EXPECT_EQ(bombs[0].active, c.laid) << c.what;
         if (c.laid) {
             EXPECT_EQ(bombs[0].x, static_cast<int32_t>(startX + 80.0f)) << c.what;
@@ -361,9 +362,9 @@ TEST_F(InputRules, TheBombLooksFarAheadNotAtTheNearWall) {
     buildWallAt(startX + 1520.0f);
     InputDevices devices = idle();
     devices.layBomb = true;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     buildWallAt(startX + 5000.0f);
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_FALSE(bombs[0].active);
 }
 
@@ -403,7 +404,7 @@ TEST_F(InputRules, EveryOptionKeyFlipsOncePerPressWithItsText) {
                 for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(pressOption(c.key).resampleTextures) << what;
                 EXPECT_EQ(options.*c.field, now) << what;
                 EXPECT_EQ(messageSlots[9].text, "") << what;
-                applyInput(idle(), true);
+                applyInput(world, input, idle(), true);
             }
         }
     }
@@ -425,7 +426,7 @@ TEST_F(InputRules, F1ShowsTheBannerAtEveryPressAndSwitchesNothing) {
         messageSlots[9] = MessageSlot{};
         pressOption(KeyEngineBanner);
         EXPECT_EQ(messageSlots[9].text, "Quendorax Engine, V1.00");
-        applyInput(idle(), true);
+        applyInput(world, input, idle(), true);
     }
     EXPECT_EQ(std::memcmp(&before, &options, sizeof(Options)), 0);
 }
@@ -434,7 +435,7 @@ TEST_F(InputRules, SeveralOptionKeysInOneFrameActInTableOrder) {
     InputDevices devices = idle();
     devices.optionKeys[KeyTransparency] = true;
     devices.optionKeys[KeyLightmaps] = true;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_FALSE(options.lightmaps);
     EXPECT_FALSE(options.transparency);
     // The later key's text is the one that stays.
@@ -454,7 +455,7 @@ TEST_F(InputRules, NothingButTheOptionKeysWorksWhileDead) {
     devices.cursorY = startCursorY - 300;
     devices.optionKeys[KeyWireframe] = true;
     const glm::mat4 viewBefore = viewMatrix;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_EQ(player.x, startX);
     EXPECT_EQ(player.z, startZ);
     EXPECT_EQ(player.heading, 90.0f);
@@ -468,7 +469,7 @@ TEST_F(InputRules, NothingButTheOptionKeysWorksWhileDead) {
     // A button held through the death lays a bomb in the first living frame.
     EXPECT_FALSE(inputLatches.bombButton);
     player.dead = false;
-    applyInput(devices, true);
+    applyInput(world, input, devices, true);
     EXPECT_TRUE(bombs[0].active);
 }
 
@@ -476,7 +477,7 @@ TEST_F(InputRules, ABlockedPressIsRefused) {
     buildWallAt(startX + 1520.0f);
     InputDevices devices = idle();
     devices.layBomb = true;
-    EXPECT_TRUE(applyInput(devices, true).bombRefused);
+    EXPECT_TRUE(applyInput(world, input, devices, true).bombRefused);
     EXPECT_FALSE(bombs[0].active);
 }
 
@@ -492,11 +493,11 @@ TEST_F(InputRules, MSwitchesTheSoundOffAndOnWithItsText) {
         EXPECT_EQ(messageSlots[9].text, "Ton deaktiviert.");
         pressOption(KeySound);
         EXPECT_FALSE(soundEnabled) << "held on, nothing more happens";
-        applyInput(idle(), true);
+        applyInput(world, input, idle(), true);
         pressOption(KeySound);
         EXPECT_TRUE(soundEnabled);
         EXPECT_EQ(messageSlots[9].text, "Ton aktiviert.");
         EXPECT_EQ(std::memcmp(&before, &options, sizeof(Options)), 0);
-        applyInput(idle(), true);
+        applyInput(world, input, idle(), true);
     }
 }

@@ -28,6 +28,7 @@
 #include "game/collision.h"
 #include "game/game_state.h"
 #include "game/start_places.h"
+#include "game/world.h"
 #include "gfx/options.h"
 #include "support/files.h"
 #include "support/walking_window_fixture.h"
@@ -40,6 +41,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The search's own game and input memory, as the game has them right after
+// its start, under the names the rules give them.
+World world;
+InputMemory input;
+Player& player = world.player;
+Enemy (&enemies)[enemyTotal] = world.enemies;
+Model& playerCollisionModel = world.playerCollisionModel;
+InputLatches& inputLatches = input.inputLatches;
+int32_t& lastCursorX = input.lastCursorX;
+int32_t& lastCursorY = input.lastCursorY;
 
 const char* const mapName = "oa_dm1";
 
@@ -180,7 +192,7 @@ void simulateTurn(int degrees) {
         InputDevices devices;
         devices.cursorX = lastCursorX + (degrees > 0 ? 240 : -240);
         devices.cursorY = lastCursorY;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
     }
 }
 
@@ -198,7 +210,7 @@ bool simulateWalk() {
     devices.cursorY = lastCursorY;
     for (int frame = 0; frame < 2000; ++frame) {
         const float x = player.x, z = player.z;
-        applyInput(devices, true);
+        applyInput(world, input, devices, true);
         if (nearAnEnemy()) return false;
         if (player.x == x && player.z == z) return true;
     }
@@ -212,7 +224,7 @@ int enemyBombedAfter(int degrees) {
     simulateTurn(degrees);
     const float c = cosDegrees(player.heading), s = sinDegrees(player.heading);
     int hit = -1;
-    if (!nearAnEnemy() && !playerBlocked(80.0f * c, 80.0f * s)) {
+    if (!nearAnEnemy() && !playerBlocked(world, 80.0f * c, 80.0f * s)) {
         const glm::vec3 bomb(float(int32_t(player.x + 80.0f * s)), float(int32_t(player.y - 20.0f)),
                              float(int32_t(player.z - 80.0f * c)));
         for (int i = 0; i < enemyTotal && hit < 0; ++i)
@@ -275,15 +287,15 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     StartPlaces places;
     if (level.failed || box.numFaces == 0 || !readStartPlaces(level.entities, places)) return false;
     currentLevel = &level;
-    buildCollisionWorld(level);
-    resetGameRecords();
+    buildCollisionWorld(world, level);
+    resetGameRecords(world);
     playerCollisionModel = box;
-    useStartPlaces(places);
-    placeEnemiesAtStart();
-    placePlayerAtStart();
+    useStartPlaces(world, places);
+    placeEnemiesAtStart(world);
+    placePlayerAtStart(world);
     player.heading = 90.0f;
     player.pitch = 0.0f;
-    buildViewMatrix();
+    buildViewMatrix(world);
     inputLatches = InputLatches{};
     lastCursorX = 512;
     lastCursorY = 384;
@@ -300,9 +312,7 @@ protected:
     void TearDown() override {
         WalkingWindowTest::TearDown();
         currentLevel = nullptr;
-        buildCollisionWorld(Level{});
-        playerCollisionModel = Model{};
-        resetGameRecords();
+        world = World{};
     }
 };
 

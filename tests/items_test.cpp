@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,12 +20,12 @@ namespace {
 class Items : public GameFixture {};
 
 // Puts the player on the item and runs the pick-up check; returns the status line it set.
-std::string touchItem() {
-    player.x = game.itemPos.x;
-    player.y = game.itemPos.y;
-    player.z = game.itemPos.z;
+std::string touchItem(World& world) {
+    world.player.x = world.game.itemPos.x;
+    world.player.y = world.game.itemPos.y;
+    world.player.z = world.game.itemPos.z;
     messageSlots[9].text.clear();
-    checkItemPickUp();
+    checkItemPickUp(world);
     return messageSlots[9].text;
 }
 
@@ -32,7 +34,7 @@ std::string touchItem() {
 TEST_F(Items, FirstPickUpGivesTheBombOfEntryOne) {
     EXPECT_EQ(game.itemPos, glm::vec3(600.0f, 64.0f, -1600.0f));
     gamefixture::now = 4.0;
-    EXPECT_EQ(touchItem(), "Bomb Item eingesammelt.");
+    EXPECT_EQ(touchItem(world), "Bomb Item eingesammelt.");
     EXPECT_EQ(messageSlots[3].text, "Du kannst jetzt 2 Bomben gleichzeitig legen.");
     EXPECT_EQ(messageSlots[3].positions[0], -0.075f);
     EXPECT_EQ(messageSlots[3].positions[1], 0.045f);
@@ -58,7 +60,7 @@ TEST_F(Items, EffectRingFromAFreshStart) {
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         // The parked item at the origin can be touched too.
-        EXPECT_EQ(touchItem(), expected[i]) << "pick-up " << i + 1;
+        EXPECT_EQ(touchItem(world), expected[i]) << "pick-up " << i + 1;
         EXPECT_LE(game.bombLimit, 3);
     }
     EXPECT_EQ(game.bombLimit, 3);
@@ -72,10 +74,10 @@ TEST_F(Items, NotTouchedBeyondReach) {
     player.x = 600.0f;
     player.y = 64.0f;
     player.z = -1499.0f;  // 101 away
-    checkItemPickUp();
+    checkItemPickUp(world);
     EXPECT_EQ(game.itemIndex, 0);
     player.z = -1500.0f;
-    checkItemPickUp();
+    checkItemPickUp(world);
     EXPECT_EQ(game.itemIndex, 1);
 }
 
@@ -91,7 +93,7 @@ TEST_F(Items, CountdownDigitsAndEnd) {
     };
     for (const Step& s : steps) {
         messageSlots[9].text.clear();
-        runRamboEffect(20.0 + s.elapsed);
+        runRamboEffect(world, 20.0 + s.elapsed);
         EXPECT_EQ(messageSlots[3].text, s.digit) << s.elapsed;
         EXPECT_EQ(game.ramboActive, s.active) << s.elapsed;
     }
@@ -101,7 +103,7 @@ TEST_F(Items, CountdownDigitsAndEnd) {
     EXPECT_EQ(game.itemPos, glm::vec3(600.0f, 64.0f, -1600.0f));
     // Once over, the effect writes nothing more.
     messageSlots[3].text = "keep";
-    runRamboEffect(30.0);
+    runRamboEffect(world, 30.0);
     EXPECT_EQ(messageSlots[3].text, "keep");
 }
 
@@ -109,7 +111,7 @@ TEST_F(Items, FreezeEndsLikeRambo) {
     game.itemIndex = 1;
     game.freezeActive = true;
     game.freezeStart = 1.0;
-    runFreezeEffect(6.5);
+    runFreezeEffect(world, 6.5);
     EXPECT_FALSE(game.freezeActive);
     EXPECT_EQ(messageSlots[9].text, "Enemy-Freeze Effekt vorbei.");
     EXPECT_EQ(messageSlots[3].text, "0");
@@ -151,7 +153,7 @@ TEST_F(Items, BothEffectsWriteTheDigitAndTheFreezeWins) {
 TEST_F(Items, TickPulseSpinColourAndMatrix) {
     std::vector<float> scales;
     for (int i = 0; i < 8; ++i) {
-        animateItem();
+        animateItem(world);
         scales.push_back(game.itemScale);
     }
     EXPECT_EQ(scales[0], 11.0f);
@@ -189,13 +191,13 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     for (const Pulse& p : pulses) {
         game.itemGrowing = p.growing;
         game.itemScale = p.scale;
-        animateItem();
+        animateItem(world);
         EXPECT_EQ(game.itemGrowing, p.growingAfter) << p.scale;
         EXPECT_EQ(game.itemScale, p.scaleAfter) << p.scale;
     }
 
     game.itemSpin = 357.0f;
-    animateItem();
+    animateItem(world);
     EXPECT_EQ(game.itemSpin, 0.0f);
 
     // The phase adds the float 0.005f; reaching exactly 2 resets it.
@@ -212,7 +214,7 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     for (const Phase& p : phases) {
         game.itemColour = glm::vec4(0.125f, 0.875f, 0, 1);
         game.itemPhase = p.before;
-        animateItem();
+        animateItem(world);
         EXPECT_EQ(game.itemPhase, p.after) << p.before;
         EXPECT_EQ(game.itemColour, p.colour) << p.before;
     }
@@ -221,7 +223,7 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     game.itemScale = 12.0f;
     game.itemGrowing = true;
     game.itemSpin = 87.0f;
-    animateItem();
+    animateItem(world);
     glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(600.0f, 64.0f, -1600.0f));
     expected = glm::scale(expected, glm::vec3(static_cast<float>(12.0f * 1.1)));
     expected = glm::rotate(expected, 90.0f * degreeFactor, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -229,15 +231,15 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
 }
 
 TEST_F(Items, MessagesOfPickUpsAndEffects) {
-    struct Case { const char* what; void (*step)(); SlotExpectation slot; };
+    struct Case { const char* what; std::function<void()> step; SlotExpectation slot; };
     const Case cases[] = {
-        {"bomb limit", [] { touchItem(); },
+        {"bomb limit", [&] { touchItem(world); },
          {3, "Du kannst jetzt 2 Bomben gleichzeitig legen.", -0.075f, 0.045f, 0.003f, {0.5f, 0, 0}, 2.0}},
-        {"pick-up status", [] { touchItem(); },
+        {"pick-up status", [&] { touchItem(world); },
          {9, "Bomb Item eingesammelt.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
-        {"countdown", [] { runRamboEffect(game.ramboStart + 1.5); },
+        {"countdown", [&] { runRamboEffect(world, game.ramboStart + 1.5); },
          {3, "4", -0.075f, 0.04f, 0.01f, {0.5f, 0, 0}, 2.0}},
-        {"effect end", [] { runFreezeEffect(game.freezeStart + 5.5); },
+        {"effect end", [&] { runFreezeEffect(world, game.freezeStart + 5.5); },
          {9, "Enemy-Freeze Effekt vorbei.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
     };
     for (const Case& c : cases) {

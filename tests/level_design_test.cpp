@@ -28,11 +28,20 @@
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/world.h"
 #include "support/log_text.h"
 #include "support/real_maps.h"
 #include "tools/lib/level_ray.h"
 
 namespace {
+
+// The tests' own game on the default level: its collision world, the
+// character's boxes, and the player moved about to ask playerBlocked.
+World world;
+Player& player = world.player;
+Enemy (&enemies)[enemyTotal] = world.enemies;
+Model& playerCollisionModel = world.playerCollisionModel;
+Model (&enemyModels)[enemyTotal] = world.enemyModels;
 
 const std::string dataDir = std::string(QX_SOURCE_DIR) + "/data/";
 
@@ -74,12 +83,12 @@ protected:
             enemies[i].model = &enemyModels[i];
         }
         currentLevel = level;
-        buildCollisionWorld(*level);
+        buildCollisionWorld(world, *level);
     }
 
     void SetUp() override {
         ASSERT_FALSE(level->failed);
-        resetGameRecords();
+        resetGameRecords(world);
         options = Options{};
         glm::vec3 start = playerStartPosition(level->playerStart);
         player.x = start.x;
@@ -121,9 +130,9 @@ TEST_F(LevelDesign, IsACompleteQuake3FileWithEveryLump) {
 
 TEST_F(LevelDesign, WorldFacesAreConsistentAndOfEveryType) {
     ASSERT_GE(level->numModels, 1);
-    const BspModel& world = level->models[0];
+    const BspModel& worldModel = level->models[0];
     EXPECT_EQ(0, level->firstFace);
-    EXPECT_LE(world.numFaces, 3000);
+    EXPECT_LE(worldModel.numFaces, 3000);
     int types[5] = {0, 0, 0, 0, 0};
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
@@ -215,18 +224,18 @@ TEST_F(LevelDesign, EntitiesNameTheStartAndTheLights) {
 TEST_F(LevelDesign, EveryStartBoxIsClear) {
     for (int i = 0; i < enemyTotal; ++i) {
         const EnemyStart& s = enemyStarts[i];
-        EXPECT_FALSE(boxHitsLevel(boxCentre(s.x, s.y, s.z), boxHalf())) << "enemy " << i;
+        EXPECT_FALSE(boxHitsLevel(world, boxCentre(s.x, s.y, s.z), boxHalf())) << "enemy " << i;
     }
-    EXPECT_FALSE(playerBlocked(0.0f, 0.0f));
-    EXPECT_FALSE(playerBlocked(6.0f * cosDegrees(player.heading), 6.0f * sinDegrees(player.heading)));
-    for (const Item& item : startItems) EXPECT_FALSE(boxHitsLevel(boxCentre(item.x, 48.0f, item.z), boxHalf()));
+    EXPECT_FALSE(playerBlocked(world, 0.0f, 0.0f));
+    EXPECT_FALSE(playerBlocked(world, 6.0f * cosDegrees(player.heading), 6.0f * sinDegrees(player.heading)));
+    for (const Item& item : startItems) EXPECT_FALSE(boxHitsLevel(world, boxCentre(item.x, 48.0f, item.z), boxHalf()));
 }
 
 TEST_F(LevelDesign, EnemiesPatrolLongLinesInsideTheLevel) {
-    const BspModel& world = level->models[0];
+    const BspModel& worldModel = level->models[0];
     // The world box in the game's frame: x, then the file's z as y, then -y as z.
-    const glm::vec3 low(world.mins[0], world.mins[2], -world.maxs[1]);
-    const glm::vec3 high(world.maxs[0], world.maxs[2], -world.mins[1]);
+    const glm::vec3 low(worldModel.mins[0], worldModel.mins[2], -worldModel.maxs[1]);
+    const glm::vec3 high(worldModel.maxs[0], worldModel.maxs[2], -worldModel.mins[1]);
     float lastTurnX[enemyTotal], lastTurnZ[enemyTotal], shortestLeg[enemyTotal];
     float lastHeading[enemyTotal];
     int turns[enemyTotal] = {};
@@ -237,7 +246,7 @@ TEST_F(LevelDesign, EnemiesPatrolLongLinesInsideTheLevel) {
         shortestLeg[i] = 1e9f;
     }
     for (int update = 0; update < 10000; ++update) {
-        walkEnemies();
+        walkEnemies(world, options.enemyMovement);
         for (int i = 0; i < enemyTotal; ++i) {
             const Enemy& e = enemies[i];
             ASSERT_TRUE(e.x > low.x && e.x < high.x && e.z > low.z && e.z < high.z)
@@ -300,11 +309,11 @@ std::vector<bool> reachable(const std::vector<glm::vec2>& targets, float reach) 
         float c = cosDegrees(s.heading), si = sinDegrees(s.heading);
         bool ok = true;
         for (int step = 0; step < 2 && ok; ++step) {
-            ok = !playerBlocked(6.0f * c, 6.0f * si);
+            ok = !playerBlocked(world, 6.0f * c, 6.0f * si);
             if (ok) {
                 player.z = player.z - 5.0f * c;
                 player.x = player.x + 5.0f * si;
-                ok = !playerBlocked(0.0f, 0.0f);
+                ok = !playerBlocked(world, 0.0f, 0.0f);
             }
         }
         if (ok) next.push_back({player.x, player.z, s.heading});
@@ -313,7 +322,7 @@ std::vector<bool> reachable(const std::vector<glm::vec2>& targets, float reach) 
             WalkState t{s.x + sinDegrees(a) * d, s.z - cosDegrees(a) * d, s.heading + d};
             player.x = t.x;
             player.z = t.z;
-            if (!playerBlocked(0.0f, 0.0f)) next.push_back(t);
+            if (!playerBlocked(world, 0.0f, 0.0f)) next.push_back(t);
         }
         for (const WalkState& n : next)
             if (seen.insert(key(n)).second) open.push(n);
@@ -343,24 +352,24 @@ const std::vector<glm::vec2>& walkablePlaces(const Level& level) {
     static std::vector<glm::vec2> places;
     if (!places.empty()) return places;
     const float cell = 16.0f;
-    const BspModel& world = level.models[0];
-    const int nx = static_cast<int>((world.maxs[0] - world.mins[0]) / cell) + 1;
-    const int ny = static_cast<int>((world.maxs[1] - world.mins[1]) / cell) + 1;
+    const BspModel& worldModel = level.models[0];
+    const int nx = static_cast<int>((worldModel.maxs[0] - worldModel.mins[0]) / cell) + 1;
+    const int ny = static_cast<int>((worldModel.maxs[1] - worldModel.mins[1]) / cell) + 1;
     std::vector<char> seen(static_cast<size_t>(nx) * ny, 0);
     auto clear = [&](int i, int j) {
-        player.x = world.mins[0] + i * cell;
-        player.z = -(world.mins[1] + j * cell);
-        return !playerBlocked(0.0f, 0.0f);
+        player.x = worldModel.mins[0] + i * cell;
+        player.z = -(worldModel.mins[1] + j * cell);
+        return !playerBlocked(world, 0.0f, 0.0f);
     };
     glm::vec3 start = playerStartPosition(level.playerStart);
     std::queue<std::pair<int, int>> open;
-    open.push({static_cast<int>(std::lround((start.x - world.mins[0]) / cell)),
-               static_cast<int>(std::lround((-start.z - world.mins[1]) / cell))});
+    open.push({static_cast<int>(std::lround((start.x - worldModel.mins[0]) / cell)),
+               static_cast<int>(std::lround((-start.z - worldModel.mins[1]) / cell))});
     seen[open.front().second * nx + open.front().first] = 1;
     while (!open.empty()) {
         auto [i, j] = open.front();
         open.pop();
-        places.push_back({world.mins[0] + i * cell, world.mins[1] + j * cell});
+        places.push_back({worldModel.mins[0] + i * cell, worldModel.mins[1] + j * cell});
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& s : steps) {
             int a = i + s[0], b = j + s[1];
@@ -387,12 +396,12 @@ glm::vec3 randomDirection(std::mt19937& random) {
 TEST_F(LevelDesign, TheWalkablePlacesAreManyAndInsideTheLevel) {
     const std::vector<glm::vec2>& places = walkablePlaces(*level);
     EXPECT_GT(places.size(), 3000u);
-    const BspModel& world = level->models[0];
+    const BspModel& worldModel = level->models[0];
     for (const glm::vec2& p : places) {
-        ASSERT_GT(p.x, world.mins[0] + 16);
-        ASSERT_LT(p.x, world.maxs[0] - 16);
-        ASSERT_GT(p.y, world.mins[1] + 16);
-        ASSERT_LT(p.y, world.maxs[1] - 16);
+        ASSERT_GT(p.x, worldModel.mins[0] + 16);
+        ASSERT_LT(p.x, worldModel.maxs[0] - 16);
+        ASSERT_GT(p.y, worldModel.mins[1] + 16);
+        ASSERT_LT(p.y, worldModel.maxs[1] - 16);
     }
 }
 
@@ -448,7 +457,7 @@ TEST_F(LevelDesign, NoRaisedFloorLiesWhereThePlayerCanStand) {
                 for (int a = 0; a < 3; ++a) centre[a] += level->vertices[f.firstVertex + c].position[a] / f.numVertices;
             player.x = centre.x;
             player.z = -centre.y;
-            EXPECT_TRUE(playerBlocked(0.0f, 0.0f)) << "face " << i << " at height " << v.position[2];
+            EXPECT_TRUE(playerBlocked(world, 0.0f, 0.0f)) << "face " << i << " at height " << v.position[2];
             break;
         }
     }
@@ -730,7 +739,7 @@ TEST_F(LevelDesign, TheFirstViewLooksDownAHallAtALampTheItemAndAnEnemy) {
 
     int steps = 0;
     const float c = cosDegrees(player.heading), si = sinDegrees(player.heading);
-    while (steps < 100 && !playerBlocked(6.0f * c, 6.0f * si)) {
+    while (steps < 100 && !playerBlocked(world, 6.0f * c, 6.0f * si)) {
         player.z -= 5.0f * c;
         player.x += 5.0f * si;
         ++steps;

@@ -70,9 +70,9 @@ TEST(LevelViewsWindowTest, EveryRoomIsClosedAndLitWhereThePlayerLooks) {
         }
         player.heading = view.heading;
         player.pitch = 0.0f;
-        buildViewMatrix();
-        buildFigureViewMatrix();
-        updateFrustum();
+        buildViewMatrix(world);
+        buildFigureViewMatrix(world);
+        updateFrustum(world.viewMatrix);
         Picture picture;
         ASSERT_TRUE(renderAndGrab(picture));
         savePicture(picture, sceneScreenshotDirectory() + "/level_view_" + view.name + ".png");

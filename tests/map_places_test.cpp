@@ -18,6 +18,7 @@
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/enemies.h"
+#include "game/world.h"
 #include "game/game_state.h"
 #include "game/start_places.h"
 #include "gfx/options.h"
@@ -98,33 +99,30 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
             EXPECT_TRUE(inOpenSpace(space, item)) << "item place " << i;
             EXPECT_TRUE(floorBelow(rays, item, itemHeightAboveFloor + 1.0f, floorZ)) << "item place " << i;
         }
-        buildCollisionWorld(placed);
-        resetGameRecords();
-        game.enemyCount = enemyTotal;
+        World world;
+        buildCollisionWorld(world, placed);
+        world.game.enemyCount = enemyTotal;
         options.enemyMovement = true;
         for (int i = 0; i < enemyTotal; ++i) {
-            enemies[i].model = &character;
-            enemies[i].x = start.enemies[i].x;
-            enemies[i].y = start.enemies[i].y;
-            enemies[i].z = start.enemies[i].z;
-            enemies[i].heading = start.enemies[i].heading;
+            world.enemies[i].model = &character;
+            world.enemies[i].x = start.enemies[i].x;
+            world.enemies[i].y = start.enemies[i].y;
+            world.enemies[i].z = start.enemies[i].z;
+            world.enemies[i].heading = start.enemies[i].heading;
             float floorZ = 0.0f;
-            EXPECT_TRUE(floorBelow(rays, filePointOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)),
+            EXPECT_TRUE(floorBelow(rays, filePointOf(glm::vec3(world.enemies[i].x, world.enemies[i].y, world.enemies[i].z)),
                                    enemyHeightAboveFloor + 1.0f, floorZ))
                 << "enemy " << i;
         }
         for (int update = 0; update < 3000; ++update) {
-            walkEnemies();
+            walkEnemies(world, options.enemyMovement);
             for (int i = 0; i < enemyTotal; ++i)
-                if (!inOpenSpace(space, filePointOf(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z)))) {
+                if (!inOpenSpace(space, filePointOf(glm::vec3(world.enemies[i].x, world.enemies[i].y, world.enemies[i].z)))) {
                     ADD_FAILURE() << "enemy " << i << " leaves open space in update " << update;
                     update = 3000;
                 }
         }
-        for (Enemy& enemy : enemies) enemy.model = nullptr;
-        resetGameRecords();
     }
-    buildCollisionWorld(Level{});
     std::cout << "Over " << paths.size() << " maps: start in open space on " << startsOpen << " of " << spawns
               << " maps with a spawn; all " << enemyTotal << " enemies placed on " << enemiesPlaced
               << "; the item places on " << itemsPlaced << "\n";

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "gfx/options.h"
@@ -22,13 +24,17 @@ double fakeClock() { return fakeNow; }
 // Every test starts from empty slots, a zero glyph table and a clock at 0.
 class MessageSlots : public ::testing::Test {
 protected:
+    World world;
+    GameState& game = world.game;
+    Bomb (&bombs)[bombSlotTotal] = world.bombs;
+
     void SetUp() override {
         setClockSource(fakeClock);
         fakeNow = 0.0;
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
         for (Glyph& glyph : glyphs) glyph = Glyph{};
         options = Options{};
-        resetGameRecords();
+        world = World{};
     }
     void TearDown() override { setClockSource(nullptr); }
 };
@@ -224,16 +230,16 @@ TEST_F(MessageSlots, LevelIntroAndStatus) {
 }
 
 TEST_F(MessageSlots, Counters) {
-    showBombCounter();
-    showEnemyCounter();
+    showBombCounter(world);
+    showEnemyCounter(world);
     EXPECT_EQ(messageSlots[4].text, "%0/1");
     EXPECT_EQ(messageSlots[5].text, "&x5");
     game.bombLimit = 2;
     bombs[0].active = true;
     bombs[3].active = true;  // beyond the limit: not counted
     game.kills = 3;
-    showBombCounter();
-    showEnemyCounter();
+    showBombCounter(world);
+    showEnemyCounter(world);
     EXPECT_EQ(messageSlots[4].text, "%1/2");
     EXPECT_EQ(messageSlots[5].text, "&x2");
     EXPECT_EQ(messageSlots[4].positions[1], -0.045f);
@@ -241,15 +247,15 @@ TEST_F(MessageSlots, Counters) {
 }
 
 TEST_F(MessageSlots, HudTextParameters) {
-    struct Case { const char* what; void (*show)(); SlotExpectation slot; };
+    struct Case { const char* what; std::function<void()> show; SlotExpectation slot; };
     const Case cases[] = {
         {"intro level", showLevelIntro, {3, "LEVEL", -0.035f, 0.01f, 0.01f, {0, 0.5f, 0}, 2.0}},
         {"intro number", showLevelIntro, {1, "1", 0.025f, 0.01f, 0.01f, {0, 0.5f, 0}, 2.0}},
         {"intro get ready", showLevelIntro, {2, "GET READY", -0.0225f, 0.0f, 0.005f, {0.5f, 0, 0}, 1.75}},
-        {"status", [] { showStatus("Mip Mapping aktiviert."); },
+        {"status", [&] { showStatus("Mip Mapping aktiviert."); },
          {9, "Mip Mapping aktiviert.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
-        {"bomb counter", showBombCounter, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
-        {"enemy counter", showEnemyCounter, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
+        {"bomb counter", [&] { showBombCounter(world); }, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
+        {"enemy counter", [&] { showEnemyCounter(world); }, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -48,7 +48,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     // The start view, then the three other headings.
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
-        buildViewMatrix();
+        buildViewMatrix(world);
         Picture picture;
         ASSERT_TRUE(renderAndGrab(picture));
         savePicture(picture, sceneScreenshotDirectory() + "/real_map_" + map + "_" + std::to_string(turn) + ".png");
@@ -67,8 +67,8 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     options.enemyMovement = false;
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
-        buildViewMatrix();
-        updateFrustum();
+        buildViewMatrix(world);
+        updateFrustum(world.viewMatrix);
         options.frustumCulling = true;
         Picture culled, everything;
         ASSERT_TRUE(renderAndGrab(culled));

@@ -148,7 +148,7 @@ TEST_F(SceneWindowTest, AnEnemyInViewIsDrawnAndOneBehindTheCameraIsCulled) {
     enemies[1].x = behind.x;
     enemies[1].z = behind.z;
     FramePlan plan;
-    planFrame(plan, clockNow());
+    planFrame(plan, world, clockNow());
     ASSERT_EQ(plan.enemyCount, 1);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     const Picture seen = shot("enemy_ahead");
@@ -358,8 +358,8 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
         player = start;
         player.heading = start.heading + turn;
-        buildViewMatrix();
-        updateFrustum();
+        buildViewMatrix(world);
+        updateFrustum(world.viewMatrix);
         options.frustumCulling = true;
         const Picture culled = shot("culled_" + std::to_string(int(turn)));
         options.frustumCulling = false;
@@ -369,8 +369,8 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     // Looking one way, the batches behind the eye are skipped.
     options.frustumCulling = true;
     player = start;
-    buildViewMatrix();
-    updateFrustum();
+    buildViewMatrix(world);
+    updateFrustum(world.viewMatrix);
     const Frustum view = frustumOf(projectionMatrix * viewMatrix);
     size_t kept = 0;
     const std::vector<Bounds>& runBounds = sceneOwner().levelGpu.runBounds;
@@ -378,8 +378,8 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     EXPECT_LT(kept, runBounds.size() * 3 / 4) << "of " << runBounds.size();
     EXPECT_GT(kept, 0u);
     player = start;
-    buildViewMatrix();
-    updateFrustum();
+    buildViewMatrix(world);
+    updateFrustum(world.viewMatrix);
 }
 
 // The level's faces, the sky and the models each have a program of their

@@ -22,8 +22,8 @@ struct Expected {
 
 struct EventCase {
     const char* name;
-    void (*before)();  // records as the previous frame left them (after the fixture's start values)
-    void (*change)();  // what this frame's update and input did
+    void (*before)(World& world);  // records as the previous frame left them (after the fixture's start values)
+    void (*change)(World& world);  // what this frame's update and input did
     FrameSoundFacts facts;
     std::vector<Expected> expected;
 };
@@ -31,78 +31,78 @@ struct EventCase {
 const glm::vec3 bombAt(100.0f, 28.0f, -300.0f);
 const glm::vec3 enemyOneAt(enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z);
 
-void nothing() {}
+void nothing(World&) {}
 
-void layIn(int slot, float laidAt) {
-    bombs[slot] = Bomb{};
-    bombs[slot].active = true;
-    bombs[slot].x = 100;
-    bombs[slot].y = 28;
-    bombs[slot].z = -300;
-    bombs[slot].laidAt = laidAt;
+void layIn(World& world, int slot, float laidAt) {
+    world.bombs[slot] = Bomb{};
+    world.bombs[slot].active = true;
+    world.bombs[slot].x = 100;
+    world.bombs[slot].y = 28;
+    world.bombs[slot].z = -300;
+    world.bombs[slot].laidAt = laidAt;
 }
-void bombLaid() { layIn(0, 1.0f); }
-void bombBlasting() {
-    layIn(0, 1.0f);
-    bombs[0].exploded = true;
+void bombLaid(World& world) { layIn(world, 0, 1.0f); }
+void bombBlasting(World& world) {
+    layIn(world, 0, 1.0f);
+    world.bombs[0].exploded = true;
 }
-void fuseBurns() { bombs[0].timer += 0.5; }
-void blastStarts() {
-    bombs[0].exploded = true;
-    bombs[0].timer = 0.0;
+void fuseBurns(World& world) { world.bombs[0].timer += 0.5; }
+void blastStarts(World& world) {
+    world.bombs[0].exploded = true;
+    world.bombs[0].timer = 0.0;
 }
-void blastEnds() { bombs[0] = Bomb{}; }
+void blastEnds(World& world) { world.bombs[0] = Bomb{}; }
 // The blast freed slot 0 in the update, and the input step laid a new bomb there.
-void freedAndLaidAgain() { layIn(0, 7.0f); }
-void secondSlotLaid() { layIn(1, 2.0f); }
+void freedAndLaidAgain(World& world) { layIn(world, 0, 7.0f); }
+void secondSlotLaid(World& world) { layIn(world, 1, 2.0f); }
 
-void enemyOneKilled() {
-    enemies[1].killed = true;
-    enemies[1].z = -100000.0f;
+void enemyOneKilled(World& world) {
+    world.enemies[1].killed = true;
+    world.enemies[1].z = -100000.0f;
 }
-void playerDies() {
-    player.dead = true;
-    player.deathTime = 3.0;
+void playerDies(World& world) {
+    world.player.dead = true;
+    world.player.deathTime = 3.0;
 }
-void hitAgain() { player.deathTime = 4.0; }
-void deadWithItemTaken() {
-    playerDies();
-    game.itemIndex = 2;
+void hitAgain(World& world) { world.player.deathTime = 4.0; }
+void deadWithItemTaken(World& world) {
+    playerDies(world);
+    world.game.itemIndex = 2;
 }
-void restarted() {
-    player.dead = false;
-    game.itemIndex = 0;
+void restarted(World& world) {
+    world.player.dead = false;
+    world.game.itemIndex = 0;
 }
-void pickedUp(int index, ItemKind kind) {
-    game.itemIndex = index;
-    game.items[index].kind = kind;
-    game.itemPos = glm::vec3(0.0f);
+void pickedUp(World& world, int index, ItemKind kind) {
+    world.game.itemIndex = index;
+    world.game.items[index].kind = kind;
+    world.game.itemPos = glm::vec3(0.0f);
 }
-void pickedFreeze() { pickedUp(4, FreezeItem); }
-void pickedBomb() { pickedUp(1, BombItem); }
-void pickedRambo() { pickedUp(2, RamboItem); }
-void freezeRuns() { game.freezeActive = true; }
-void freezeEnds() { game.freezeActive = false; }
-void ramboRuns() { game.ramboActive = true; }
-void ramboEnds() { game.ramboActive = false; }
-void walkFrame1() { player.animFrame = 1; }
-void walkFrame2() { player.animFrame = 2; }
-void walkFrame3() { player.animFrame = 3; }
-void enemyFrame1() { game.enemyFrame = 1; }
-void enemyFrame2() { game.enemyFrame = 2; }
-void frozenAtFrame1() {
-    game.enemyFrame = 1;
-    game.freezeActive = true;
+void pickedFreeze(World& world) { pickedUp(world, 4, FreezeItem); }
+void pickedBomb(World& world) { pickedUp(world, 1, BombItem); }
+void pickedRambo(World& world) { pickedUp(world, 2, RamboItem); }
+void freezeRuns(World& world) { world.game.freezeActive = true; }
+void freezeEnds(World& world) { world.game.freezeActive = false; }
+void ramboRuns(World& world) { world.game.ramboActive = true; }
+void ramboEnds(World& world) { world.game.ramboActive = false; }
+void walkFrame1(World& world) { world.player.animFrame = 1; }
+void walkFrame2(World& world) { world.player.animFrame = 2; }
+void walkFrame3(World& world) { world.player.animFrame = 3; }
+void enemyFrame1(World& world) { world.game.enemyFrame = 1; }
+void enemyFrame2(World& world) { world.game.enemyFrame = 2; }
+void frozenAtFrame1(World& world) {
+    world.game.enemyFrame = 1;
+    world.game.freezeActive = true;
 }
-void standingStillAtFrame1() {
-    game.enemyFrame = 1;
+void standingStillAtFrame1(World& world) {
+    world.game.enemyFrame = 1;
     options.enemyMovement = false;
 }
-void oneKilledAtFrame1() {
-    game.enemyFrame = 1;
-    enemyOneKilled();
+void oneKilledAtFrame1(World& world) {
+    world.game.enemyFrame = 1;
+    enemyOneKilled(world);
 }
-void won() { gameWon = true; }
+void won(World& world) { world.gameWon = true; }
 
 constexpr SoundAction play = SoundAction::Play;
 constexpr SoundPlace atListener = SoundPlace::Listener;
@@ -161,10 +161,10 @@ class SoundEventTable : public GameFixture, public testing::WithParamInterface<E
 
 TEST_P(SoundEventTable, YieldsTheRowsEvents) {
     const EventCase& row = GetParam();
-    row.before();
-    const SoundSnapshot before = takeSoundSnapshot();
-    row.change();
-    const SoundEvents events = soundEvents(before, takeSoundSnapshot(), row.facts);
+    row.before(world);
+    const SoundSnapshot before = takeSoundSnapshot(world);
+    row.change(world);
+    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world), row.facts);
     ASSERT_EQ(events.count, static_cast<int>(row.expected.size()));
     for (int i = 0; i < events.count; ++i) {
         const SoundEvent& got = events.items[i];
@@ -191,27 +191,27 @@ class SoundEventRules : public GameFixture {};
 TEST_F(SoundEventRules, TheUpdateThatBlastsTheBombStopsItsFuse) {
     parkEnemies();
     options.enemyMovement = false;
-    bombLaid();
+    bombLaid(world);
     updateAt(0.0);
-    SoundSnapshot before = takeSoundSnapshot();
+    SoundSnapshot before = takeSoundSnapshot(world);
     for (double t = 1.0; t < 5.5; t += 1.0) {
         updateAt(t);
-        EXPECT_EQ(soundEvents(before, takeSoundSnapshot(), {}).count, 0) << t;
-        before = takeSoundSnapshot();
+        EXPECT_EQ(soundEvents(before, takeSoundSnapshot(world), {}).count, 0) << t;
+        before = takeSoundSnapshot(world);
     }
     updateAt(5.5);
-    const SoundEvents events = soundEvents(before, takeSoundSnapshot(), {});
+    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world), {});
     ASSERT_EQ(events.count, 2);
     EXPECT_EQ(events.items[0].action, SoundAction::StopLoop);
     EXPECT_EQ(events.items[1].effect, SoundEffect::Blast);
 }
 
 TEST_F(SoundEventRules, SwitchingSoundBackOnRestartsOnlyBurningFuses) {
-    layIn(0, 1.0f);
-    layIn(2, 1.0f);
+    layIn(world, 0, 1.0f);
+    layIn(world, 2, 1.0f);
     bombs[2].exploded = true;
-    layIn(3, 2.0f);
-    const SoundEvents fuses = burningFuses(takeSoundSnapshot());
+    layIn(world, 3, 2.0f);
+    const SoundEvents fuses = burningFuses(takeSoundSnapshot(world));
     ASSERT_EQ(fuses.count, 2);
     EXPECT_EQ(fuses.items[0].bombSlot, 0);
     EXPECT_EQ(fuses.items[1].bombSlot, 3);

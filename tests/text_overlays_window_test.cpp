@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/world.h"
 #include "gfx/clock.h"
 #include "gfx/options.h"
 #include "gfx/window.h"
@@ -178,17 +179,18 @@ TEST_F(OverlayWindowTest, AFadingSlotLosesItsAlphaUntilItEnds) {
 
 TEST_F(OverlayWindowTest, RadarDrawsTheLabelAndSixDotsWhereTheOffsetsPutThem) {
     startGraphics();
-    player = Player{};
-    player.x = 500.0f;
-    player.z = -300.0f;
-    player.heading = 90.0f;  // looking along +x
+    World world;
+    world.player = Player{};
+    world.player.x = 500.0f;
+    world.player.z = -300.0f;
+    world.player.heading = 90.0f;  // looking along +x
     const float offsets[5][2] = {{1000, 0}, {0, 1000}, {-500, 0}, {0, -100000}, {300, -400}};
     for (int e = 0; e < 5; ++e) {
-        enemies[e].x = player.x + offsets[e][0];
-        enemies[e].z = player.z + offsets[e][1];
+        world.enemies[e].x = world.player.x + offsets[e][0];
+        world.enemies[e].z = world.player.z + offsets[e][1];
     }
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawRadar();
+    drawRadar(world);
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_radar");
 

@@ -36,7 +36,7 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        resetGameRecords();
+        resetGameRecords(world);
         previousDirectory = fs::current_path();
         directory = fs::temp_directory_path() / ("qx_world_assembly_" + std::to_string(getpid()));
         fs::remove_all(directory);
@@ -79,7 +79,7 @@ protected:
 }  // namespace
 
 TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
-    const std::string out = captureOutput([] { assembleWorld(); });
+    const std::string out = captureOutput([&] { assembleWorld(world); });
 
     EXPECT_EQ(player.x, -54.0f);
     EXPECT_EQ(player.y, 24.0f);
@@ -132,8 +132,8 @@ TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
     ASSERT_GE(out.size(), bounds.size());
     EXPECT_EQ(out.substr(out.size() - bounds.size()), bounds);
 
-    EXPECT_TRUE(boxHitsLevel(glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(10.0f)));
-    EXPECT_FALSE(boxHitsLevel(glm::vec3(0.0f, 30.0f, 0.0f), glm::vec3(10.0f)));
+    EXPECT_TRUE(boxHitsLevel(world, glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(10.0f)));
+    EXPECT_FALSE(boxHitsLevel(world, glm::vec3(0.0f, 30.0f, 0.0f), glm::vec3(10.0f)));
 }
 
 TEST_F(WorldAssembly, BoundsInTheDefaultFloatFormat) {
@@ -143,7 +143,7 @@ TEST_F(WorldAssembly, BoundsInTheDefaultFloatFormat) {
     level.models[0].maxs[0] = 0.0f;
     level.models[0].maxs[1] = -0.0f;
     level.models[0].maxs[2] = 2.5f;
-    const std::string out = captureOutput([] { assembleWorld(); });
+    const std::string out = captureOutput([&] { assembleWorld(world); });
     const std::vector<std::string> mins = linesStartingWith(out, "MINS: ");
     const std::vector<std::string> maxs = linesStartingWith(out, "MAXS: ");
     ASSERT_EQ(mins.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(WorldAssembly, AnInstalledMapsPlacesReplaceTheLiteralRows) {
         "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"300 400 64\"\n}\n"
         "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"7 8 9\"\n\"angle\" \"-45\"\n}\n"
         "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"-300 -400 80\"\n}\n";
-    captureOutput([] { assembleWorld(); });
+    captureOutput([&] { assembleWorld(world); });
     const float expected[enemyTotal][4] = {
         {100, 48, -200, 90}, {-100, 148, 200, 0}, {1, 3, -2, 270}, {4.5f, 6, -5, 180}, {7, 9, -8, 135}};
     for (int round = 0; round < 2; ++round) {
@@ -183,7 +183,7 @@ TEST_F(WorldAssembly, AnInstalledMapsPlacesReplaceTheLiteralRows) {
         // The level plays on: enemies walk off, the item moves on; the restart brings the map's places back.
         enemies[0].x += 500.0f;
         game.itemPos = glm::vec3(0.0f);
-        captureOutput([] { restartLevel(); });
+        captureOutput([&] { restartLevel(world); });
     }
 }
 
@@ -196,8 +196,8 @@ TEST_F(WorldAssembly, IncompletePlacesKeepTheLiteralRows) {
                                     enemy + enemy + enemy + enemy + enemy + item + noOrigin, std::string()}) {
         SCOPED_TRACE(text);
         level.entities = text;
-        resetGameRecords();
-        captureOutput([] { assembleWorld(); });
+        resetGameRecords(world);
+        captureOutput([&] { assembleWorld(world); });
         for (int i = 0; i < enemyTotal; ++i) {
             EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
             EXPECT_EQ(enemies[i].z, enemyStarts[i].z) << i;

@@ -14,6 +14,7 @@
 #include "game/collision.h"
 #include "game/game_state.h"
 #include "game/update.h"
+#include "game/world.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "hud/messages.h"
@@ -34,12 +35,28 @@ inline int recordPicture(PictureKind kind) {
 
 }  // namespace gamefixture
 
-// Every record at its start value, the player far from the item and the
-// enemies, and the level with the start (-64, 128, 24) and no triangles.
+// A fresh world with every record at its start value, the player far from
+// the item and the enemies, and the level with the start (-64, 128, 24) and
+// no triangles.
 class GameFixture : public ::testing::Test {
 protected:
     Level level;
     Model enemyBox;
+    World world;
+    // The world's records under their own names, as the rules read them.
+    Player& player = world.player;
+    Enemy (&enemies)[enemyTotal] = world.enemies;
+    Bomb (&bombs)[bombSlotTotal] = world.bombs;
+    GameState& game = world.game;
+    StartPlaces& activeStartPlaces = world.activeStartPlaces;
+    bool& levelIntroPending = world.levelIntroPending;
+    double& lastFrameTime = world.lastFrameTime;
+    bool& gameWon = world.gameWon;
+    glm::mat4& viewMatrix = world.viewMatrix;
+    glm::mat4& figureViewMatrix = world.figureViewMatrix;
+    Model (&characterFrames)[characterFrameTotal] = world.characterFrames;
+    Model& playerCollisionModel = world.playerCollisionModel;
+    Model (&enemyModels)[enemyTotal] = world.enemyModels;
 
     void SetUp() override {
         gamefixture::now = 0.0;
@@ -53,14 +70,12 @@ protected:
         level.playerStart[2] = 24;
         level.failed = false;
         currentLevel = &level;
-        buildCollisionWorld(level);
+        world = World{};
+        buildCollisionWorld(world, level);
         for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyBox;
-        resetGameRecords();
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
         options = Options{};
-        lastFrameTime = 0.0;
         levelIntroPending = false;
-        gameWon = false;
         player.x = 5000.0f;
         player.y = 48.0f;
         player.z = 5000.0f;
@@ -70,14 +85,12 @@ protected:
         setClockSource(nullptr);
         setSleepSource(nullptr);
         currentLevel = nullptr;
-        buildCollisionWorld(Level{});
-        for (Enemy& enemy : enemies) enemy.model = nullptr;
     }
 
     // One game update at clock reading t.
     void updateAt(double t) {
         gamefixture::now = t;
-        updateGame();
+        updateGame(world);
     }
 
     // Moves every enemy far from the player and from each other, standing still.

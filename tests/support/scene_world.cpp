@@ -67,6 +67,10 @@ bool startSceneWorld(const std::function<bool(const std::string&)>& prepare) {
     return true;
 }
 
+World& sceneWorld() { return owner.world; }
+
+InputMemory& sceneInput() { return owner.input; }
+
 const std::string& sceneWorldLog() { return startLog; }
 
 const std::string& sceneWorldDirectory() { return dataDir; }
@@ -79,12 +83,12 @@ void remakeSceneLevelGpu() {
 }
 
 void resetSceneWorld() {
-    resetGameRecords();
+    resetGameRecords(world);
     options = Options{};
-    for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyModels[i];
-    placePlayerAtStart();
-    placeCameraAtStart();
-    updateFrustum();
+    for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = &world.enemyModels[i];
+    placePlayerAtStart(world);
+    placeCameraAtStart(world);
+    updateFrustum(world.viewMatrix);
     for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
     sceneContent = SceneContent::full;
     owner.levelGpu.drawFromBuffer = true;

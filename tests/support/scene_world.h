@@ -16,6 +16,23 @@
 // with the reason on stderr; the start-up log is kept in sceneWorldLog().
 bool startSceneWorld(const std::function<bool(const std::string& dataDir)>& prepare = nullptr);
 
+// The world the scene tests' start-up assembled, and the input memory it stored the cursor in.
+World& sceneWorld();
+InputMemory& sceneInput();
+
+// The scene world and its records under the names the rules give them, so
+// that a case reads as the game's own code does.
+inline World& world = sceneWorld();
+inline InputMemory& input = sceneInput();
+inline Player& player = sceneWorld().player;
+inline Enemy (&enemies)[enemyTotal] = sceneWorld().enemies;
+inline Bomb (&bombs)[bombSlotTotal] = sceneWorld().bombs;
+inline GameState& game = sceneWorld().game;
+inline glm::mat4& viewMatrix = sceneWorld().viewMatrix;
+inline glm::mat4& figureViewMatrix = sceneWorld().figureViewMatrix;
+inline Model& playerCollisionModel = sceneWorld().playerCollisionModel;
+inline Model (&enemyModels)[enemyTotal] = sceneWorld().enemyModels;
+
 // What start-up printed.
 const std::string& sceneWorldLog();
 

@@ -10,7 +10,7 @@
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
-#include "gfx/options.h"
+#include "game/world.h"
 #include "gfx/window.h"
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/level_ray.h"
@@ -75,12 +75,15 @@ struct Search {
     glm::vec3 eye;          // the file's frame
     float startFloor = 0.0f;
     ReachGrid grid;
+    // The search's own game: its collision world, and its first enemy walked
+    // alone through the game's enemy step.
+    World& world;
 };
 
 // The player's flat box where the game tests it, at a point of the game's
 // frame with the eye at `eyeHeight`.
 bool playerFits(const Search& search, float x, float z, float eyeHeight) {
-    return !playerBoxHitsLevel(search.playerModel, x, eyeHeight, z, 0.0f, 0.0f) &&
+    return !playerBoxHitsLevel(search.world.collisionWorld, search.playerModel, x, eyeHeight, z, 0.0f, 0.0f) &&
            inOpenSpace(search.space, filePointOf(glm::vec3(x, eyeHeight, z)));
 }
 
@@ -152,14 +155,14 @@ bool floorInRange(const Search& search, float floorZ) {
 bool enemyFits(const Search& search, const glm::vec3& at) {
     const Model& model = search.enemyModel;
     const glm::vec3 centre(at.x + model.center[0], at.y + model.center[1], at.z + model.center[2]);
-    return !boxHitsLevel(centre, glm::vec3(model.halfSize[0], model.halfSize[1], model.halfSize[2]));
+    return !boxHitsLevel(search.world, centre, glm::vec3(model.halfSize[0], model.halfSize[1], model.halfSize[2]));
 }
 
 // Walks one enemy from `at` with `heading` through the game's own enemy
 // step, as if it were the only one, and measures its line. Zero when it
 // leaves open space or its floor on the way, or turns back at once.
 float patrolLength(Search& search, const glm::vec3& at, float heading, float floorZ) {
-    Enemy& enemy = enemies[0];
+    Enemy& enemy = search.world.enemies[0];
     enemy = Enemy{};
     enemy.model = &search.enemyModel;
     enemy.x = at.x;
@@ -171,7 +174,7 @@ float patrolLength(Search& search, const glm::vec3& at, float heading, float flo
     int turns = 0;
     for (int update = 0; update < patrolUpdates && turns < 3; ++update) {
         const float before = enemy.heading;
-        walkEnemies();
+        walkEnemies(search.world, true);
         const glm::vec3 now(enemy.x, enemy.y, enemy.z);
         const float along = glm::dot(now - at, direction);
         lowest = std::min(lowest, along);
@@ -265,21 +268,6 @@ std::vector<Option> spread(const std::vector<Option>& options, const glm::vec3& 
         picked.push_back(options[size_t(best)]);
     }
     return picked;
-}
-
-// The game records the search borrows, put back afterwards.
-struct BorrowedRecords {
-    Enemy firstEnemy = enemies[0];
-    int32_t enemyCount = game.enemyCount;
-    bool freezeActive = game.freezeActive;
-    bool enemyMovement = options.enemyMovement;
-};
-
-void putBack(const BorrowedRecords& saved) {
-    enemies[0] = saved.firstEnemy;
-    game.enemyCount = saved.enemyCount;
-    game.freezeActive = saved.freezeActive;
-    options.enemyMovement = saved.enemyMovement;
 }
 
 // The class of the spawn the loader starts at: its first deathmatch spawn,
@@ -473,13 +461,13 @@ bool placesComplete(const MapPlaces& places) {
 
 MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
                           const Model& playerModel) {
-    const BorrowedRecords saved;
-    buildCollisionWorld(level);
+    // One enemy walks, never frozen, always moving.
+    World world;
+    buildCollisionWorld(world, level);
+    world.game.enemyCount = 1;
+    world.game.freezeActive = false;
     const LevelRays rays = makeLevelRays(level);
-    Search search{level, space, rays, enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}};
-    game.enemyCount = 1;
-    game.freezeActive = false;
-    options.enemyMovement = true;
+    Search search{level, space, rays, enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}, world};
     const std::vector<LevelEntity> entities = parseEntities(level.entities);
     // The loader's own start first; where the places around it fall short
     // (a start on a ledge above an arena walks at a height few floors
@@ -491,7 +479,6 @@ MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model
         if (i == 0 || placesScore(places) > placesScore(best)) best = places;
         if (placesComplete(best)) break;
     }
-    putBack(saved);
     return best;
 }
 

@@ -41,8 +41,8 @@ struct MapPlaces {
 // True when every enemy and both item places were found.
 bool placesComplete(const MapPlaces& places);
 
-// Searches the parsed level. Uses the game's collision world and enemy
-// records while it runs and leaves them as it found them.
+// Searches the parsed level, through the game's own collision and enemy walk
+// on a world of its own; the caller's records are never touched.
 MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
                           const Model& playerModel);
 

@@ -1,0 +1,133 @@
+#include "game/player_moves.h"
+
+#include <cstdint>
+
+#include "game/camera.h"
+#include "game/collision.h"
+#include "game/world.h"
+#include "gfx/clock.h"
+
+namespace {
+
+// Units walked per step, forward or backward.
+constexpr float walkStep = 5.0f;
+// Walking forward looks this many steps of 19 units ahead; laying a bomb this many.
+constexpr float walkLookAhead = 6.0f;
+constexpr float bombLookAhead = 80.0f;
+// Where a bomb is laid: ahead of the eye and below eye height.
+constexpr float bombDistance = 80.0f;
+constexpr float bombDrop = 20.0f;
+// Degrees one press of a turn key turns per frame.
+constexpr float keyTurn = 2.0f;
+
+// The view culling is to use: the camera as it stands before the move.
+void takeFrustumView(const World& world, PlayerMoves& moves) {
+    moves.frustumDue = true;
+    moves.frustumView = world.viewMatrix;
+}
+
+// Turns by d degrees and slides the eye by -d along the old right vector, so
+// turning circles around a point 57.3 units ahead. The rightward mouse turn
+// takes the opposite angle and sign, which slides the eye the same way. A
+// slide that would put the player's box into a wall is left out (the turn
+// itself still happens), so that turning beside a wall never puts the eye
+// inside it; a wall stops a slide as it stops a step.
+void turnBy(World& world, PlayerMoves& moves, float d, bool mouseToTheRight, bool moved) {
+    takeFrustumView(world, moves);
+    Player& player = world.player;
+    const float x = player.x, z = player.z;
+    if (mouseToTheRight) {
+        const float a = player.heading + 90.0f;
+        player.z = player.z + cosDegrees(a) * d;
+        player.x = player.x - sinDegrees(a) * d;
+    } else {
+        const float a = player.heading - 90.0f;
+        player.z = player.z - cosDegrees(a) * d;
+        player.x = player.x + sinDegrees(a) * d;
+    }
+    if (playerBlocked(world, 0.0f, 0.0f)) {
+        player.x = x;
+        player.z = z;
+    }
+    player.heading = player.heading + d;
+    buildViewMatrix(world);
+    if (!moved) player.movement = mouseToTheRight ? TurningRight : Turning;
+}
+
+// Tilts the view; there is no limit, so the camera can pitch over.
+void pitchBy(World& world, PlayerMoves& moves, float d) {
+    takeFrustumView(world, moves);
+    world.player.pitch = world.player.pitch + d;
+    buildViewMatrix(world);
+    buildFigureViewMatrix(world);
+}
+
+// One bomb per press, into the first free slot the limit allows, as long as
+// the far look-ahead box is clear. The laid position is truncated toward zero.
+// True when the press laid nothing, so the player hears that it was refused.
+bool layBomb(World& world) {
+    const Player& player = world.player;
+    const float c = cosDegrees(player.heading);
+    const float s = sinDegrees(player.heading);
+    if (playerBlocked(world, bombLookAhead * c, bombLookAhead * s)) return true;
+    for (int slot = 0; slot < world.game.bombLimit && slot < bombSlotTotal; ++slot) {
+        Bomb& bomb = world.bombs[slot];
+        if (bomb.active) continue;
+        bomb.active = true;
+        bomb.x = static_cast<int32_t>(player.x + bombDistance * s);
+        bomb.y = static_cast<int32_t>(player.y - bombDrop);
+        bomb.z = static_cast<int32_t>(player.z - bombDistance * c);
+        bomb.timer = 0.0;
+        bomb.exploded = false;
+        bomb.laidAt = static_cast<float>(clockNow());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Order matters: walking reads the heading before this frame's turns, and the
+// bomb is laid along the heading after them.
+PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
+    PlayerMoves moves;
+    Player& player = world.player;
+    player.movement = Standing;
+    bool moved = false;
+    if (player.dead) return moves;
+
+    // Forward only in frames with a game update, so its speed follows the update rate.
+    if (command.forward && command.updateRan) {
+        takeFrustumView(world, moves);
+        const float c = cosDegrees(player.heading);
+        const float s = sinDegrees(player.heading);
+        if (!playerBlocked(world, walkLookAhead * c, walkLookAhead * s)) {
+            player.z = player.z - walkStep * c;
+            player.x = player.x + walkStep * s;
+            buildViewMatrix(world);
+            player.movement = Forward;
+            moved = true;
+        }
+    }
+    // Backward in every frame; only a player already standing in a wall is held.
+    if (command.backward) {
+        takeFrustumView(world, moves);
+        const float c = cosDegrees(player.heading);
+        const float s = sinDegrees(player.heading);
+        if (!playerBlocked(world, 0.0f, 0.0f)) {
+            player.z = player.z + walkStep * c;
+            player.x = player.x - walkStep * s;
+            buildViewMatrix(world);
+            player.movement = Backward;
+            moved = true;
+        }
+    }
+    if (command.turnLeft) turnBy(world, moves, -keyTurn, false, moved);
+    if (command.turnRight) turnBy(world, moves, keyTurn, false, moved);
+    if (command.mouseTurnLeft) turnBy(world, moves, command.mouseTurn, false, moved);
+    if (command.mouseTurnRight) turnBy(world, moves, command.mouseTurn, true, moved);
+    if (command.tilt) pitchBy(world, moves, command.tiltBy);
+
+    if (command.layBomb) moves.bombRefused = layBomb(world);
+    return moves;
+}

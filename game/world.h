@@ -1,0 +1,55 @@
+#pragma once
+// Everything the game's rules run on, in one record: the player, the
+// enemies, the bomb slots, the item and effects, the start places, the
+// collision world, the camera and the models world assembly loads. The rules
+// take it as a parameter, so a tool or a test can run them on a world of its
+// own; the running game has one, held by its owner in app/.
+//
+// The enemies point at enemyModels of the same world, so a world is set up
+// where it stays: copying one copies those pointers with it.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "assets/model.h"
+#include "game/collision.h"
+#include "game/game_state.h"
+#include "game/start_places.h"
+
+struct World {
+    Player player;
+    Enemy enemies[enemyTotal] = {
+        {nullptr, enemyStarts[0].x, enemyStarts[0].y, enemyStarts[0].z, enemyStarts[0].heading, false, 0, false},
+        {nullptr, enemyStarts[1].x, enemyStarts[1].y, enemyStarts[1].z, enemyStarts[1].heading, false, 0, false},
+        {nullptr, enemyStarts[2].x, enemyStarts[2].y, enemyStarts[2].z, enemyStarts[2].heading, false, 0, false},
+        {nullptr, enemyStarts[3].x, enemyStarts[3].y, enemyStarts[3].z, enemyStarts[3].heading, false, 0, false},
+        {nullptr, enemyStarts[4].x, enemyStarts[4].y, enemyStarts[4].z, enemyStarts[4].heading, false, 0, false},
+    };
+    Bomb bombs[bombSlotTotal];
+    GameState game;
+
+    // The places in use, read by placeEnemiesAtStart and the restart.
+    StartPlaces activeStartPlaces = literalStartPlaces();
+
+    // The level's triangles the game collides with; built right after the level load.
+    CollisionWorld collisionWorld;
+
+    // When set, the next frame shows the level intro; the level restart sets it again.
+    bool levelIntroPending = true;
+    // Clock reading of the previous game update; the update measures its own time step from it.
+    double lastFrameTime = 0.0;
+    // Set by the fifth kill: the update stops at once and the frame loop shows the win.
+    bool gameWon = false;
+
+    // The world-to-eye transform; written only by the camera's constructions (game/camera.h).
+    glm::mat4 viewMatrix = glm::mat4(1.0f);
+    // The player figure's view: 75 units in front of the eye until the pitch changes it.
+    glm::mat4 figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
+
+    // The character's animation frames: 0 standing, 1..5 walking, 6..10 turning.
+    Model characterFrames[characterFrameTotal];
+    // Only its box is used: the player's collision box.
+    Model playerCollisionModel;
+    // The models the enemies point at, one of their own each.
+    Model enemyModels[enemyTotal];
+};
