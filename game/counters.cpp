@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/world.h"
-#include "hud/messages.h"
+#include "hud/message_styles.h"
 
 // Counts only the slots a bomb may be laid in now.
 void showBombCounter(const World& world) {
@@ -14,11 +14,11 @@ void showBombCounter(const World& world) {
     for (int i = 0; i < limit; ++i)
         if (world.bombs[i].active) ++lying;
     const std::string text = "%" + std::to_string(lying) + "/" + std::to_string(game.bombLimit);
-    setMessage(-0.075f, -0.045f, text, 0.006f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0, 4);
+    setMessage(text, bombCounterMessage);
 }
 
 // Five enemies in all; the kill count says how many are left.
 void showEnemyCounter(const World& world) {
     const std::string text = "&x" + std::to_string(enemyTotal - world.game.kills);
-    setMessage(-0.075f, -0.053f, text, 0.006f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0, 5);
+    setMessage(text, enemyCounterMessage);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The two HUD counters at the lower left. They read the game's records, so
-// they live with the game and put their texts into message slots 4 and 5.
+// they live with the game; hud/message_styles.h places them.
 
 struct World;
 

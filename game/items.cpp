@@ -9,16 +9,14 @@
 #include "game/world.h"
 #include "gfx/clock.h"
 #include "hud/hud_texts.h"
-#include "hud/messages.h"
+#include "hud/message_styles.h"
 
 namespace {
 constexpr double effectSeconds = 5.0;
 constexpr int maxBombLimit = 3;
 
-// The big countdown digit of a running effect, in slot 3.
-void showCountdown(int digit) {
-    setMessage(-0.075f, 0.04f, std::to_string(digit), 0.01f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
-}
+// The big countdown digit of a running effect.
+void showCountdown(int digit) { setMessage(std::to_string(digit), countdownMessage); }
 
 // Shared by both effects: the digit every update, the end after 5 s.
 void runEffect(GameState& game, double now, bool& active, double start, const char* endMessage) {
@@ -84,9 +82,8 @@ void checkItemPickUp(World& world) {
         break;
     case BombItem:
         showStatus("Bomb Item eingesammelt.");
-        setMessage(-0.075f, 0.045f,
-                   "Du kannst jetzt " + std::to_string(game.bombLimit + 1) + " Bomben gleichzeitig legen.", 0.003f,
-                   0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
+        setMessage("Du kannst jetzt " + std::to_string(game.bombLimit + 1) + " Bomben gleichzeitig legen.",
+                   bombLimitMessage);
         game.itemPos = glm::vec3(entry.x, entry.y, entry.z);
         game.bombLimit += 1;
         break;

@@ -12,7 +12,7 @@
 #include "game/start_places.h"
 #include "gfx/clock.h"
 #include "game/counters.h"
-#include "hud/messages.h"
+#include "hud/message_styles.h"
 
 namespace {
 constexpr double enemyFrameTick = 0.04;
@@ -156,7 +156,7 @@ void killEnemy(World& world, int enemyIndex) {
         winGame(world);
         return;
     }
-    setMessage(-0.05f, 0.01f, "You killed an enemy.", 0.005f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 6);
+    setMessage("You killed an enemy.", killMessage);
 }
 
 // A dead player can be hit again; that restarts the wait.
@@ -164,12 +164,12 @@ void hitPlayer(World& world, HitCause cause) {
     std::cout << std::endl << std::endl;
     if (cause == HitCause::Enemy) {
         std::cout << "You were hit by an enemy and died. Better luck next time ;-)" << std::endl;
-        setMessage(-0.055f, 0.01f, "You were hit by an enemy.", 0.005f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
+        setMessage("You were hit by an enemy.", deathMessage);
     } else {
         std::cout << "You were hit by a bomb you put down yourself! Don't worry, this can happen to anyone. "
                      "Better luck next time."
                   << std::endl;
-        setMessage(-0.055f, 0.01f, "You were hit by a bomb.", 0.005f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
+        setMessage("You were hit by a bomb.", deathMessage);
     }
     world.player.dead = true;
     world.player.deathTime = clockNow();

@@ -2,7 +2,7 @@
 
 #include "gfx/options.h"
 #include "gfx/clock.h"
-#include "hud/messages.h"
+#include "hud/message_styles.h"
 
 namespace {
 // The level number the intro shows; there is only one level.
@@ -16,14 +16,14 @@ double fpsLastReport = 0.0;
 
 // "LEVEL" first, then the number beside it, then "GET READY" below.
 void showLevelIntro() {
-    setMessage(-0.035f, 0.01f, "LEVEL", 0.01f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
-    setMessage(0.025f, 0.01f, std::to_string(levelNumber), 0.01f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 1);
-    setMessage(-0.0225f, 0.0f, "GET READY", 0.005f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.75, 2);
+    setMessage("LEVEL", introLevelMessage);
+    setMessage(std::to_string(levelNumber), introNumberMessage);
+    setMessage("GET READY", introGetReadyMessage);
 }
 
 // Status texts share one slot, so the newest always wins.
 void showStatus(const std::string& text) {
-    setMessage(-0.075f, 0.05f, text, 0.003f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0, 9);
+    setMessage(text, statusMessage);
 }
 
 // Measures whether or not the line is shown, so switching it on reports at once.
@@ -39,7 +39,7 @@ void updateFrameRate() {
         if (options.showFrameRate) {
             const std::string line =
                 "ms/Frame: " + std::to_string(milliseconds) + ", FPS: " + std::to_string(framesPerSecond);
-            setMessage(-0.075f, 0.055f, line, 0.003f, 0.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0, 8);
+            setMessage(line, frameRateMessage);
         }
         fpsTime = 0.0f;
         fpsFrames = 0.0f;

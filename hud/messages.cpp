@@ -7,13 +7,15 @@
 #include "hud/glyphs.h"
 
 // Rebuilds the slot's arrays from scratch, one quad per byte of the text.
-void setMessage(float x, float y, std::string text, float size, float red, float green, float blue,
-                float backRed, float backGreen, float backBlue, double duration, int slot) {
-    if (slot < 0 || slot >= messageSlotCount) return;
-    MessageSlot& target = messageSlots[slot];
+void setMessage(std::string text, const MessageStyle& style) {
+    if (style.slot < 0 || style.slot >= messageSlotCount) return;
+    const float x = style.x;
+    const float y = style.y;
+    const float size = style.size;
+    MessageSlot& target = messageSlots[style.slot];
     target.start = clockNow();
-    target.duration = duration;
-    target.backColour = glm::vec4(backRed, backGreen, backBlue, 1.0f);
+    target.duration = style.duration;
+    target.backColour = glm::vec4(style.backColour, 1.0f);
     target.transp = glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
 
     const size_t count = text.size();
@@ -46,9 +48,9 @@ void setMessage(float x, float y, std::string text, float size, float red, float
             target.texCoords[corner * 2] = cornerU[c];
             target.texCoords[corner * 2 + 1] = cornerV[c];
             float* colour = &target.colours[corner * 3];
-            colour[0] = red;
-            colour[1] = green;
-            colour[2] = blue;
+            colour[0] = style.colour.r;
+            colour[1] = style.colour.g;
+            colour[2] = style.colour.b;
         }
         const uint32_t first = static_cast<uint32_t>(4 * i);
         const uint32_t quad[6] = {first, first + 1, first + 2, first + 2, first + 1, first + 3};

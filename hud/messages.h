@@ -27,11 +27,23 @@ struct MessageSlot {
 
 inline MessageSlot messageSlots[messageSlotCount];
 
-// Puts `text` into `slot` with its lower-left corner at (x, y), squares of
-// side `size`, the text and background colours and a life of `duration` s.
+// How a text shows: the lower-left corner of its first character (x, y) on
+// the near plane, the side of its character squares, its colour, how long it
+// stays, the slot it takes (a newer text in the slot replaces it) and the
+// colour behind it. The game's own are in hud/message_styles.h.
+struct MessageStyle {
+    float x = 0.0f;
+    float y = 0.0f;
+    float size = 0.0f;
+    glm::vec3 colour = glm::vec3(0.0f);
+    double duration = 0.0;
+    int slot = 0;
+    glm::vec3 backColour = glm::vec3(0.0f);
+};
+
+// Puts `text` into the style's slot, shown as the style says from now on.
 // A slot index outside 0..9 is ignored.
-void setMessage(float x, float y, std::string text, float size, float red, float green, float blue,
-                float backRed, float backGreen, float backBlue, double duration, int slot);
+void setMessage(std::string text, const MessageStyle& style);
 
 // Empties every slot whose time is over.
 void expireMessages();

@@ -51,7 +51,8 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 
 // The label is set every frame, so it never expires while the game runs.
 void drawRadar(const World& world) {
-    setMessage(radarLabel[0], radarLabel[1], "RADAR", radarLabel[2], 0.75f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 2.0, 7);
+    const MessageStyle labelStyle{radarLabel[0], radarLabel[1], radarLabel[2], glm::vec3(0.75f), 2.0, 7};
+    setMessage("RADAR", labelStyle);
     drawMessages();
 
     const GLuint program = textProgram.program;

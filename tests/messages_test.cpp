@@ -60,7 +60,7 @@ TEST_F(MessageSlots, GeometryOfTwoCharacters) {
     glyphs['A'] = Glyph{0.1f, 0.2f, 0.3f, 0.4f};
     glyphs[0xE4] = Glyph{0.5f, 0.6f, 0.7f, 0.8f};
     fakeNow = 7.5;
-    setMessage(-0.05f, 0.01f, std::string("A\xE4"), 0.005f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 2.0, 6);
+    setMessage(std::string("A\xE4"), {-0.05f, 0.01f, 0.005f, {0.1f, 0.2f, 0.3f}, 2.0, 6, {0.4f, 0.5f, 0.6f}});
     const MessageSlot& slot = messageSlots[6];
     EXPECT_EQ(slot.text, "A\xE4");
     EXPECT_EQ(slot.start, 7.5);
@@ -100,7 +100,7 @@ TEST_F(MessageSlots, AdvanceIsFormedInDoubleForEveryCharacter) {
     const std::string text = "Enemy-Freeze Item eingesammelt.";
     const float x = -0.075f;
     const float size = 0.003f;
-    setMessage(x, 0.05f, text, size, 1, 1, 1, 0, 0, 0, 3.0, 9);
+    setMessage(text, {x, 0.05f, size, {1, 1, 1}, 3.0, 9});
     const MessageSlot& slot = messageSlots[9];
     ASSERT_EQ(slot.positions.size(), text.size() * 16);
     int differFromFloat = 0;
@@ -128,16 +128,16 @@ TEST_F(MessageSlots, SettingAgainReplacesAndEmptyTextShowsNothing) {
     EXPECT_EQ(messageSlots[9].start, 2.0);
     EXPECT_EQ(messageSlots[9].duration, 3.0);
     EXPECT_EQ(messageSlots[9].transp.w, 1.0f);
-    setMessage(0, 0, "", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, 9);
+    setMessage("", {0, 0, 0.01f, {1, 1, 1}, 2.0, 9});
     EXPECT_TRUE(messageSlots[9].text.empty());
     EXPECT_EQ(messageSlots[9].indexCount, 0);
-    setMessage(0, 0, "ignored", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, 10);
-    setMessage(0, 0, "ignored", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, -1);
+    setMessage("ignored", {0, 0, 0.01f, {1, 1, 1}, 2.0, 10});
+    setMessage("ignored", {0, 0, 0.01f, {1, 1, 1}, 2.0, -1});
 }
 
 TEST_F(MessageSlots, FadeAndExpiryEdges) {
     fakeNow = 10.0;
-    setMessage(0, 0, "x", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, 4);
+    setMessage("x", {0, 0, 0.01f, {1, 1, 1}, 2.0, 4});
     struct Step { double t; float alpha; bool shown; };
     const Step steps[] = {
         {11.0, 1.0f, true},
@@ -163,7 +163,7 @@ TEST_F(MessageSlots, FadeAndExpiryEdges) {
 
 TEST_F(MessageSlots, TransparencyOffKeepsAlpha) {
     fakeNow = 10.0;
-    setMessage(0, 0, "x", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, 4);
+    setMessage("x", {0, 0, 0.01f, {1, 1, 1}, 2.0, 4});
     fakeNow = 11.75;
     fadeMessages();
     options.transparency = false;
@@ -171,7 +171,7 @@ TEST_F(MessageSlots, TransparencyOffKeepsAlpha) {
     fadeMessages();
     EXPECT_FLOAT_EQ(messageSlots[4].transp.w, 0.5f);
     fakeNow = 10.0;
-    setMessage(0, 0, "y", 0.01f, 1, 1, 1, 0, 0, 0, 2.0, 5);
+    setMessage("y", {0, 0, 0.01f, {1, 1, 1}, 2.0, 5});
     fakeNow = 11.99;
     fadeMessages();
     EXPECT_EQ(messageSlots[5].transp.w, 1.0f);

@@ -120,9 +120,9 @@ TEST_F(OverlayWindowTest, TextIsDrawnInItsColourWhereTheGlyphsHaveInk) {
     clearWindow(0.0f, 0.0f, 0.2f);
     const uint32_t background = 0x000033;
     // Big green, small yellow with Latin-1 bytes above 127, and the counters' icons.
-    setMessage(-0.035f, 0.01f, "LEVEL", 0.01f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 3);
-    setMessage(-0.075f, 0.05f, "Gr\xFC\xDF" "e \xE4 Quendorax", 0.003f, 0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0, 9);
-    setMessage(-0.075f, -0.045f, "%0/1", 0.006f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0, 4);
+    setMessage("LEVEL", {-0.035f, 0.01f, 0.01f, {0.0f, 0.5f, 0.0f}, 2.0, 3});
+    setMessage("Gr\xFC\xDF" "e \xE4 Quendorax", {-0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0.0f}, 3.0, 9});
+    setMessage("%0/1", {-0.075f, -0.045f, 0.006f, {1.0f, 1.0f, 1.0f}, 2.0, 4});
     drawMessages();
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_text");
@@ -151,7 +151,7 @@ TEST_F(OverlayWindowTest, AFadingSlotLosesItsAlphaUntilItEnds) {
     startGraphics();
     const PlacedText placed{"GET READY", -0.0225f, 0.0f, 0.005f};
     fakeNow = 10.0;
-    setMessage(placed.x, placed.y, placed.text, placed.size, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0, 2);
+    setMessage(placed.text, {placed.x, placed.y, placed.size, {0.5f, 0.0f, 0.0f}, 2.0, 2});
     // (clock, alpha the fade gives): full until 11.5, then linear to 0 at 12.
     const double times[] = {11.0, 11.6, 11.75, 11.9};
     const double alphas[] = {1.0, 0.8, 0.5, 0.2};
