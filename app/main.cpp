@@ -42,11 +42,13 @@ bool keepRunning() {
 }
 
 // The scene programs first, then the level's pictures and textures, as the
-// game has always released them, then the rest of the level's records.
+// game has always released them, then the rest of the level's records and
+// the renderer's.
 void shutDown(Quendorax& q) {
-    releaseScenePartPrograms();
+    releaseScenePartPrograms(q.renderer.parts);
     releaseSceneProgram();
     releaseLevelWorld(q);
+    releaseRenderer(q.renderer);
     stopGameSound();
     shutdownGraphics();
 }

@@ -7,6 +7,7 @@
 #include "assets/level_visibility.h"
 #include "game/world.h"
 #include "render/buffers.h"
+#include "render/renderer.h"
 #include "render/scene.h"
 
 struct Quendorax {
@@ -14,13 +15,15 @@ struct Quendorax {
     World world;
     InputMemory input;
 
-    // The drawing side: the loaded level, its GPU records and the renderer.
-    // loadLevelWorld (app/level_world.h) makes the three, releaseLevelWorld
-    // releases them; the level's records outlive the GPU records made of them.
+    // The drawing side: the renderer, made by the start-up table and
+    // released at shutdown; the loaded level and its GPU records, which
+    // loadLevelWorld (app/level_world.h) makes and releaseLevelWorld
+    // releases (the level's records outlive the GPU records made of them).
+    Renderer renderer;
     LoadedLevel level;
     LevelGpu levelGpu;
     CharacterBuffers characters;
 };
 
 // One frame of the owner's world and level.
-inline void renderFrame(Quendorax& q) { renderScene(q.world, q.level, q.levelGpu, q.characters); }
+inline void renderFrame(Quendorax& q) { renderScene(q.renderer, q.world, q.level, q.levelGpu, q.characters); }

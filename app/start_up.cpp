@@ -25,12 +25,12 @@ int startConsole(Quendorax&) { return prepareConsole(); }
 
 int startLevelWorld(Quendorax& q) { return loadLevelWorld(q) ? 0 : 1; }
 
-int startDepthOfField(Quendorax&) {
-    initDepthOfField();
+int startDepthOfField(Quendorax& q) {
+    q.renderer.depthOfField = makeDepthOfField();
     return 0;
 }
 
-int startParticles(Quendorax&) { return initParticles(); }
+int startParticles(Quendorax& q) { return initParticles(q.renderer.particles); }
 
 int startTitle(Quendorax&) { return showPicture(PictureKind::title); }
 

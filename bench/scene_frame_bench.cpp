@@ -167,7 +167,7 @@ void swapOnlyFrame() {
 // The depth-of-field composition of the last scene onto the window, and the swap.
 void compositionFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawDepthOfField();
+    drawDepthOfField(owner.renderer.depthOfField);
     glfwSwapInterval(0);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
@@ -288,13 +288,13 @@ void measureStages(int frames) {
 double measureLevel(const std::string& name, int frames) {
     options = Options{};
     options.vsync = false;
-    sceneContent = SceneContent::full;
+    owner.renderer.content = SceneContent::full;
     // The floor and the full frame in turns: their ratio is the goal's measure.
     const auto [empty, full] = medianPair(frames, emptyFrame, drawFrame);
     const FrameTime swapOnly = medianMilliseconds(frames, swapOnlyFrame);
-    sceneContent = SceneContent::levelOnly;
+    owner.renderer.content = SceneContent::levelOnly;
     const FrameTime level = medianMilliseconds(frames, drawFrame);
-    sceneContent = SceneContent::full;
+    owner.renderer.content = SceneContent::full;
     owner.levelGpu.drawFromBuffer = false;
     const FrameTime fullClient = medianMilliseconds(frames, drawFrame);
     owner.levelGpu.drawFromBuffer = true;
@@ -521,7 +521,7 @@ void saveWindow(const std::string& file) {
 // stored distances of the last scene; white where the amount is 0.
 RgbImage focusMask() {
     std::vector<uint8_t> stored(size_t(windowWidth) * windowHeight * 4);
-    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, owner.renderer.depthOfField.depthTexture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     const auto depthAt = [&](int x, int y) {

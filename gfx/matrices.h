@@ -1,9 +1,12 @@
 #pragma once
-// The fixed matrices every pass uploads, set once by the graphics start-up.
-// GLM_FORCE_CTOR_INIT makes a default mat4 the identity, so these hold the
-// identity before start-up. The camera's two view matrices belong to the game
+// The fixed matrices every pass uploads: constants of the view, the same for
+// the whole run. The camera's two view matrices belong to the game
 // (game/camera.h), which is the only code that moves the eye.
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
-inline glm::mat4 projectionMatrix;
-inline glm::mat4 identityMatrix;
+#include "gfx/window.h"
+
+// 60 degrees (GLM takes radians: pi/3), 1.3333334, 0.1 to viewFarPlane.
+inline const glm::mat4 projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, viewFarPlane);
+inline const glm::mat4 identityMatrix = glm::mat4(1.0f);

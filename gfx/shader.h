@@ -32,7 +32,6 @@ enum class ShaderPolicy { lenient, strict };
 
 inline ShaderProgram sceneProgram;
 inline ShaderProgram textProgram;
-inline ShaderProgram particleProgram;
 
 // Reads a whole text file; a file that cannot be opened gives "".
 std::string loadShaderSource(const std::string& path);

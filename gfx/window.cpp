@@ -5,7 +5,6 @@
 #include <IL/il.h>
 #include <IL/ilut.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <iostream>
 
@@ -14,7 +13,6 @@
 #endif
 
 #include "gfx/clock.h"
-#include "gfx/matrices.h"
 #include "gfx/shader.h"
 
 namespace {
@@ -142,7 +140,6 @@ int initGraphics() {
                            {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "", sceneShaderDefines());
     if (shaderExit != 0) return shaderExit;
 
-    setFixedMatrices();
     startPictureLibrary();
 
     graphicsReadyTime = clockNow();
@@ -159,12 +156,6 @@ void startPictureLibrary() {
     ilInit();
     ilutInit();
     ilutRenderer(ILUT_OPENGL);
-}
-
-// GLM takes the field of view in radians: 60 degrees is pi/3.
-void setFixedMatrices() {
-    projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, viewFarPlane);
-    identityMatrix = glm::mat4(1.0f);
 }
 
 // The scene program is the only one shutdown deletes; the others end with the process.

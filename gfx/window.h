@@ -19,8 +19,7 @@ inline double graphicsReadyTime = 0.0;
 
 // The heap's trimming (freed memory is kept for the next frame), GLFW, the
 // window (full screen first, then two windowed tries), GLEW, the
-// context report, fixed GL state, the scene program, the fixed matrices and
-// the picture library.
+// context report, fixed GL state, the scene program and the picture library.
 // Returns 0 when the game can go on, else the exit code start-up must end
 // with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
 // shader does not compile.
@@ -43,10 +42,6 @@ inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
 // HAZE_END, HAZE_COLOR), as #define lines put in before every build of it,
 // so the shader and the code cannot disagree.
 std::string sceneShaderDefines();
-
-// The fixed matrices: projectionMatrix (60 degrees, 1.3333334, 0.1,
-// viewFarPlane) and identityMatrix. No GL.
-void setFixedMatrices();
 
 // The first deletions of shutdown: the scene program's vertex shader,
 // fragment shader and program.

@@ -48,10 +48,10 @@ bool createReducedTarget(GLuint& framebuffer, GLuint& texture) {
 
 // The three programs; each reads the sharp picture on unit 0, the distances
 // on unit 1 and the reduced or blurred picture on unit 2.
-bool buildPassPrograms() {
+bool buildPassPrograms(ShaderProgram (&programs)[3]) {
     const ShaderSources sources = loadShaderSources("shader/depthOfField.vert", "shader/depthOfField.frag");
     for (int pass = 1; pass <= 3; ++pass) {
-        ShaderProgram& program = dofPrograms[pass - 1];
+        ShaderProgram& program = programs[pass - 1];
         const std::string defines = "#define PASS " + std::to_string(pass) + "\n";
         if (!buildQuietProgram(program, sources, defines, {{"fragColor", 0}}))
             return false;
@@ -64,13 +64,10 @@ bool buildPassPrograms() {
     return true;
 }
 
-// Whether the passes can run; without them the sharp picture is shown as it is.
-bool passesReady = false;
-
 // One pass: its program draws the screen quad into `framebuffer`, whose
 // size the viewport takes, reading `input` on unit 2.
-void runPass(int pass, GLuint framebuffer, int width, int height, GLuint input) {
-    const GLuint program = dofPrograms[pass - 1].program;
+void runPass(const DepthOfField& dof, int pass, GLuint framebuffer, int width, int height, GLuint input) {
+    const GLuint program = dof.programs[pass - 1].program;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glUseProgram(program);
@@ -81,12 +78,12 @@ void runPass(int pass, GLuint framebuffer, int width, int height, GLuint input) 
 }
 
 // Without the passes: the sharp picture with the text program's picture mode.
-void drawSharpPicture() {
+void drawSharpPicture(const DepthOfField& dof) {
     const GLuint program = textProgram.program;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::picture));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
+    glBindTexture(GL_TEXTURE_2D, dof.colorTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
     drawScreenQuad(program);
 }
@@ -95,48 +92,60 @@ void drawSharpPicture() {
 
 // An incomplete framebuffer or a program that does not build is only
 // reported: the game runs on with it.
-void initDepthOfField() {
-    glGenFramebuffers(1, &dofFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, dofFramebuffer);
-    dofColorTexture = createColourTarget(GL_COLOR_ATTACHMENT0);
-    dofDepthTexture = createColourTarget(GL_COLOR_ATTACHMENT1);
-    glGenRenderbuffers(1, &dofDepthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, dofDepthBuffer);
+DepthOfField makeDepthOfField() {
+    DepthOfField dof;
+    glGenFramebuffers(1, &dof.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, dof.framebuffer);
+    dof.colorTexture = createColourTarget(GL_COLOR_ATTACHMENT0);
+    dof.depthTexture = createColourTarget(GL_COLOR_ATTACHMENT1);
+    glGenRenderbuffers(1, &dof.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, dof.depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, windowWidth, windowHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, dofDepthBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, dof.depthBuffer);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    const bool reduced = createReducedTarget(dofReducedFramebuffer, dofReducedTexture);
-    const bool blurred = createReducedTarget(dofBlurredFramebuffer, dofBlurredTexture);
+    const bool reduced = createReducedTarget(dof.reducedFramebuffer, dof.reducedTexture);
+    const bool blurred = createReducedTarget(dof.blurredFramebuffer, dof.blurredTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    passesReady = reduced && blurred && buildPassPrograms();
-    if (!complete || !passesReady) std::cout << "Fehler beim Initialiseren des Depth-Of-Field Effekts." << std::endl;
+    dof.passesReady = reduced && blurred && buildPassPrograms(dof.programs);
+    if (!complete || !dof.passesReady) std::cout << "Fehler beim Initialiseren des Depth-Of-Field Effekts." << std::endl;
+    return dof;
+}
+
+void releaseDepthOfField(DepthOfField& dof) {
+    for (ShaderProgram& program : dof.programs) releaseShaderProgram(program);
+    const GLuint framebuffers[3] = {dof.framebuffer, dof.reducedFramebuffer, dof.blurredFramebuffer};
+    const GLuint textures[4] = {dof.colorTexture, dof.depthTexture, dof.reducedTexture, dof.blurredTexture};
+    glDeleteFramebuffers(3, framebuffers);
+    glDeleteTextures(4, textures);
+    glDeleteRenderbuffers(1, &dof.depthBuffer);
+    dof = DepthOfField{};
 }
 
 // Reduce and blur at half size, then compose at full size onto the window.
-void drawDepthOfField() {
+void drawDepthOfField(const DepthOfField& dof) {
     glDisable(GL_DEPTH_TEST);
     // The quads cover every pixel whole, so multisampling adds nothing but the
     // cost of shading and writing each pixel's samples.
     const GLboolean multisample = glIsEnabled(GL_MULTISAMPLE);
     glDisable(GL_MULTISAMPLE);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, dof.depthTexture);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
-    if (passesReady) {
-        runPass(1, dofReducedFramebuffer, reducedWidth, reducedHeight, 0);
+    glBindTexture(GL_TEXTURE_2D, dof.colorTexture);
+    if (dof.passesReady) {
+        runPass(dof, 1, dof.reducedFramebuffer, reducedWidth, reducedHeight, 0);
         markFrameStage("composition: reduce");
-        runPass(2, dofBlurredFramebuffer, reducedWidth, reducedHeight, dofReducedTexture);
+        runPass(dof, 2, dof.blurredFramebuffer, reducedWidth, reducedHeight, dof.reducedTexture);
         markFrameStage("composition: blur");
-        runPass(3, 0, windowWidth, windowHeight, dofBlurredTexture);
+        runPass(dof, 3, 0, windowWidth, windowHeight, dof.blurredTexture);
         markFrameStage("composition: compose");
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        drawSharpPicture();
+        drawSharpPicture(dof);
     }
     if (multisample) glEnable(GL_MULTISAMPLE);
     glUseProgram(0);

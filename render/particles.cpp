@@ -53,12 +53,11 @@ void buildParticleCloud(ParticleSystem& cloud) {
 }
 
 // The program comes first, so a broken shader stops start-up before any upload.
-int initParticles() {
-    const int code = buildShaderProgram(particleProgram, "shader/particleShader.vert", "shader/particleShader.frag",
+int initParticles(ParticleSystem& cloud) {
+    const int code = buildShaderProgram(cloud.program, "shader/particleShader.vert", "shader/particleShader.frag",
                                         {{"fragColor", 0}}, ShaderPolicy::strict,
                                         "Fehler beim Linken der Partikel Shader.");
     if (code != 0) return code;
-    ParticleSystem& cloud = particleSystem;
     buildParticleCloud(cloud);
     const GLsizeiptr half = GLsizeiptr(cloud.positionFloatCount) * 4;
     glGenBuffers(1, &cloud.vertexBuffer);
@@ -74,4 +73,11 @@ int initParticles() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return 0;
+}
+
+void releaseParticles(ParticleSystem& cloud) {
+    releaseShaderProgram(cloud.program);
+    if (cloud.vertexBuffer != 0) glDeleteBuffers(1, &cloud.vertexBuffer);
+    if (cloud.indexBuffer != 0) glDeleteBuffers(1, &cloud.indexBuffer);
+    cloud = ParticleSystem{};
 }

@@ -160,19 +160,20 @@ SceneLocations locationsOf(GLuint p) {
 
 // Builds the part programs and refreshes the cached locations when a program
 // object is new (a test may build the programs more than once in one process).
-void cacheLocations() {
+void cacheLocations(Renderer& renderer) {
+    ScenePartPrograms& parts = renderer.parts;
     if (partsBuiltFrom != sceneProgram.program) {
-        buildScenePartPrograms();
+        buildScenePartPrograms(parts);
         partsBuiltFrom = sceneProgram.program;
         // New programs may reuse old names: every part asks again.
         for (SceneLocations& known : partLocations) known.program = ~0u;
     }
     for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
         SceneLocations& known = partLocations[static_cast<int>(part)];
-        if (known.program != programForPart(part)) known = locationsOf(programForPart(part));
+        if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part));
     }
-    if (particles.program != particleProgram.program) {
-        const GLuint p = particleProgram.program;
+    if (particles.program != renderer.particles.program.program) {
+        const GLuint p = renderer.particles.program.program;
         particles.program = p;
         particles.vertex = glGetAttribLocation(p, "vertex");
         particles.velocity = glGetAttribLocation(p, "velocity");
@@ -247,6 +248,8 @@ void beginLevelTextures() {
 }
 
 const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+// This frame's target: the composition's framebuffer, or 0 for the window.
+GLuint sceneFramebuffer = 0;
 
 // What is drawn over the scene and hides nothing (see-through faces, the
 // bombs' clouds): blended, without writing depth, and into the colour target
@@ -254,13 +257,13 @@ const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 void beginOverTheScene() {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (dofFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    if (sceneFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void endOverTheScene() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+    if (sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
 // What the scene program draws (simple_shader's render_level).
@@ -479,8 +482,8 @@ void drawItemCube(const GameState& game) {
 
 // The bombs' clouds glow: added onto the scene without writing depth, and
 // only into the colour target (the particle program writes no second output).
-void drawBombs(const World& world) {
-    if (plan.bombCount == 0 || particles.program == 0 || particleSystem.vertexBuffer == 0) return;
+void drawBombs(const World& world, const ParticleSystem& cloud) {
+    if (plan.bombCount == 0 || particles.program == 0 || cloud.vertexBuffer == 0) return;
     glUseProgram(particles.program);
     setMatrix(particles.perspective, projectionMatrix);
     setMatrix(particles.view, world.viewMatrix);
@@ -493,10 +496,10 @@ void drawBombs(const World& world) {
     releaseAttribute(scene.lightmap);
     enableArray(particles.vertex);
     enableArray(particles.velocity);
-    glBindBuffer(GL_ARRAY_BUFFER, particleSystem.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleSystem.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, cloud.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cloud.indexBuffer);
     pointAt(particles.vertex, 4, byteOffset(0));
-    pointAt(particles.velocity, 4, byteOffset(size_t(particleSystem.positionFloatCount) * 4));
+    pointAt(particles.velocity, 4, byteOffset(size_t(cloud.positionFloatCount) * 4));
     beginOverTheScene();
     glBlendFunc(GL_ONE, GL_ONE);
     glPointSize(1.0f);
@@ -507,7 +510,7 @@ void drawBombs(const World& world) {
         setMatrix(particles.model, bomb.modelMatrix);
         glUniform1f(particles.zeit, bomb.time);
         glUniform1f(particles.zeitV, bomb.time);
-        glDrawElements(GL_POINTS, particleSystem.indexCount, GL_UNSIGNED_INT, byteOffset(0));
+        glDrawElements(GL_POINTS, cloud.indexCount, GL_UNSIGNED_INT, byteOffset(0));
     }
     glDisable(GL_PROGRAM_POINT_SIZE);
     endOverTheScene();
@@ -520,9 +523,9 @@ void drawBombs(const World& world) {
 // The off-screen target, cleared, with both colour outputs; the window itself
 // when the composition has no framebuffer.
 void bindSceneTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, dofFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (dofFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+    if (sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
 // After the figure: the camera's view, and the freeze colour in both light
@@ -575,17 +578,18 @@ void clearOverlayDepth(const World& world) {
 // The 3D scene into the composition's framebuffer, then the composition, the
 // radar and the texts onto the window; events are processed once, right
 // before the swap.
-void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
+void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
                  const CharacterBuffers& characters) {
-    cacheLocations();
+    cacheLocations(renderer);
     planFrame(plan, world, clockNow());
-    const bool full = sceneContent == SceneContent::full;
+    const bool full = renderer.content == SceneContent::full;
+    sceneFramebuffer = renderer.depthOfField.framebuffer;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
     // The composition covers every pixel of the window, so its colour (four
     // samples a pixel) would be overwritten at once, and only the overlays
     // read its depth: that is cleared where they lie, right before them.
-    const bool composed = full && dofFramebuffer != 0;
+    const bool composed = full && sceneFramebuffer != 0;
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
@@ -604,7 +608,7 @@ void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGp
     markFrameStage("item");
     drawLevel(world, level, levelGpu);
     markFrameStage("level");
-    if (full) drawBombs(world);
+    if (full) drawBombs(world, renderer.particles);
     markFrameStage("bombs");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -617,7 +621,7 @@ void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGp
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     if (full) {
-        drawDepthOfField();
+        drawDepthOfField(renderer.depthOfField);
         if (composed) clearOverlayDepth(world);
         drawRadar(world);
         fadeMessages();

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "gfx/window.h"
 #include "render/buffers.h"
+#include "render/renderer.h"
 
 // The scene's light, constant for the whole run.
 inline const glm::vec3 lightPosition(600.0f, 64.0f, -1350.0f);
@@ -62,13 +63,9 @@ extern const float cubeNormals[24 * 3];
 extern const float cubeColors[24 * 4];
 extern const uint32_t cubeIndices[36];
 
-// What renderScene draws between the empty frame and the full one, for the
-// frame-time bench: the full frame, or the level faces alone.
-enum class SceneContent { full, levelOnly };
-inline SceneContent sceneContent = SceneContent::full;
-
-// Draws the frame of `world` with the loaded level, its GPU record and the
-// characters' buffers, sets the swap interval from the vsync option,
-// processes pending window and input events and swaps the buffers.
-void renderScene(const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
+// Draws the frame of `world` with the renderer's records, the loaded level,
+// its GPU record and the characters' buffers, sets the swap interval from
+// the vsync option, processes pending window and input events and swaps the
+// buffers.
+void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
                  const CharacterBuffers& characters);

@@ -9,17 +9,15 @@
 
 namespace {
 
-ShaderProgram partPrograms[3];
-
 // Indexed by ScenePart; `all` has none of its own.
-ShaderProgram* ownProgram(ScenePart part) {
-    return part == ScenePart::all ? nullptr : &partPrograms[static_cast<int>(part) - 1];
+const ShaderProgram* ownProgram(const ScenePartPrograms& parts, ScenePart part) {
+    return part == ScenePart::all ? nullptr : &parts.programs[static_cast<int>(part) - 1];
 }
 
 }  // namespace
 
-void buildScenePartPrograms() {
-    releaseScenePartPrograms();
+void buildScenePartPrograms(ScenePartPrograms& parts) {
+    releaseScenePartPrograms(parts);
     const GLuint general = sceneProgram.program;
     GLint linked = GL_FALSE;
     if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
@@ -31,19 +29,19 @@ void buildScenePartPrograms() {
     }
     const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
     for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
-        ShaderProgram& program = *ownProgram(part);
+        ShaderProgram& program = parts.programs[static_cast<int>(part) - 1];
         const std::string defines = sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
         if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, attributes))
             releaseShaderProgram(program);
     }
 }
 
-void releaseScenePartPrograms() {
-    for (ShaderProgram& program : partPrograms) releaseShaderProgram(program);
+void releaseScenePartPrograms(ScenePartPrograms& parts) {
+    for (ShaderProgram& program : parts.programs) releaseShaderProgram(program);
 }
 
-uint32_t programForPart(ScenePart part) {
-    const ShaderProgram* own = ownProgram(part);
-    if (useScenePartPrograms && own != nullptr && own->program != 0) return own->program;
+uint32_t programForPart(const ScenePartPrograms& parts, ScenePart part) {
+    const ShaderProgram* own = ownProgram(parts, part);
+    if (parts.use && own != nullptr && own->program != 0) return own->program;
     return sceneProgram.program;
 }

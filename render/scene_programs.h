@@ -13,17 +13,21 @@
 // sceneProgram itself, which the see-through faces use.
 enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3 };
 
-// Whether each part is drawn by its own program; off, sceneProgram draws
-// everything (the window tests compare both).
-inline bool useScenePartPrograms = true;
+// The part programs (indexed by ScenePart - 1) and whether each part is
+// drawn by its own program; off, sceneProgram draws everything (the window
+// tests compare both).
+struct ScenePartPrograms {
+    ShaderProgram programs[3];
+    bool use = true;
+};
 
 // Builds the three part programs with sceneProgram's attribute locations, so
 // the arrays pointed at once serve every program. Quiet: a part whose build
 // fails is drawn by sceneProgram. Releases an earlier set first.
-void buildScenePartPrograms();
+void buildScenePartPrograms(ScenePartPrograms& parts);
 
 // Deletes the part programs.
-void releaseScenePartPrograms();
+void releaseScenePartPrograms(ScenePartPrograms& parts);
 
 // The program name that draws `part` now.
-uint32_t programForPart(ScenePart part);
+uint32_t programForPart(const ScenePartPrograms& parts, ScenePart part);

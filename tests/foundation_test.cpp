@@ -18,7 +18,6 @@
 #include "gfx/window.h"
 
 TEST(FixedMatrices, PerspectiveIsSixtyDegreesAtFourThirdsFromPointOneToFifteenHundred) {
-    setFixedMatrices();
     const double aspect = 1.3333334f;
     const double nearPlane = 0.1f;
     const double farPlane = 1500.0f;
@@ -39,7 +38,6 @@ TEST(FixedMatrices, PerspectiveIsSixtyDegreesAtFourThirdsFromPointOneToFifteenHu
 }
 
 TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
-    setFixedMatrices();
     glm::mat4 expected(1.0f);
     expected[3][2] = -75.0f;
     EXPECT_EQ(World{}.figureViewMatrix, expected);

@@ -22,7 +22,6 @@ protected:
 
     void SetUp() override {
         options = Options{};
-        setFixedMatrices();
         viewMatrix = glm::mat4(1.0f);
         updateFrustum(viewMatrix);
     }

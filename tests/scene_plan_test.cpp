@@ -30,7 +30,6 @@ protected:
 
     void SetUp() override {
         options = Options{};
-        setFixedMatrices();
         for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyModels[i];
         // The eye at (0, 48, 0) looking along +x.
         player.x = 0;

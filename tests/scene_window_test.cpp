@@ -388,9 +388,9 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
 // sky faces among the level's (so the frame switches programs back and forth).
 TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     shot("part_programs_built");
-    ASSERT_NE(programForPart(ScenePart::levelFaces), sceneProgram.program);
-    ASSERT_NE(programForPart(ScenePart::sky), sceneProgram.program);
-    ASSERT_NE(programForPart(ScenePart::models), sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::levelFaces), sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::sky), sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::models), sceneProgram.program);
     sendEnemiesAway();
     const glm::vec3 ahead = inFrontOfPlayer(160, 70);
     enemies[0].x = ahead.x;
@@ -400,11 +400,11 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     for (const bool frozen : {false, true}) {
         game.freezeActive = frozen;
         const std::string name = frozen ? "frozen" : "normal";
-        useScenePartPrograms = true;
+        sceneOwner().renderer.parts.use = true;
         const Picture parts = shot("part_programs_" + name);
-        useScenePartPrograms = false;
+        sceneOwner().renderer.parts.use = false;
         const Picture alone = shot("scene_program_alone_" + name);
-        useScenePartPrograms = true;
+        sceneOwner().renderer.parts.use = true;
         EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
     }
     markEveryTexture(0);

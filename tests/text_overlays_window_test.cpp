@@ -78,7 +78,7 @@ protected:
         log = captureOutput([this] {
             graphicsExit = initGraphics();
             if (graphicsExit == 0) consoleExit = prepareConsole();
-            if (graphicsExit == 0 && consoleExit == 0) initDepthOfField();
+            if (graphicsExit == 0 && consoleExit == 0) depthOfField = makeDepthOfField();
         });
         ASSERT_EQ(graphicsExit, 0) << log;
         ASSERT_EQ(consoleExit, 0) << log;
@@ -89,6 +89,7 @@ protected:
     std::string log;
     int graphicsExit = -1;
     int consoleExit = -1;
+    DepthOfField depthOfField;
 };
 
 // Clears the window to a known colour.
@@ -253,7 +254,7 @@ void sceneColour(int x, int y, uint8_t* texel) {
 TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
     startGraphics();
     EXPECT_EQ(log.find("Fehler beim Initialiseren"), std::string::npos);
-    glBindFramebuffer(GL_FRAMEBUFFER, dofFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthOfField.framebuffer);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -276,13 +277,13 @@ TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
             storeDepth(&depth[at], kind == 0 ? 300.0 / 1500.0 : kind == 1 ? 1400.0 / 1500.0 : 30.0 / 1500.0,
                        kind != 3);
         }
-    glBindTexture(GL_TEXTURE_2D, dofColorTexture);
+    glBindTexture(GL_TEXTURE_2D, depthOfField.colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
-    glBindTexture(GL_TEXTURE_2D, dofDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, depthOfField.depthTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, depth.data());
 
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawDepthOfField();
+    drawDepthOfField(depthOfField);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_depth_of_field");

@@ -90,7 +90,7 @@ void resetSceneWorld() {
     placeCameraAtStart(world);
     updateFrustum(world.viewMatrix);
     for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
-    sceneContent = SceneContent::full;
+    owner.renderer.content = SceneContent::full;
     owner.levelGpu.drawFromBuffer = true;
 }
 

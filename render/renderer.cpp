@@ -1,0 +1,9 @@
+#include "render/renderer.h"
+
+// Each part through its own release; releasing a part twice is harmless.
+void releaseRenderer(Renderer& renderer) {
+    releaseScenePartPrograms(renderer.parts);
+    releaseDepthOfField(renderer.depthOfField);
+    releaseParticles(renderer.particles);
+    renderer = Renderer{};
+}
