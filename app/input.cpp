@@ -30,13 +30,13 @@ int32_t wholePixels(double position) {
 constexpr int settlingSteps = 3;
 
 // Held in this frame, as the last event processing left it.
-bool held(int key) { return glfwGetKey(gameWindow, key) == GLFW_PRESS; }
+bool held(GLFWwindow* window, int key) { return glfwGetKey(window, key) == GLFW_PRESS; }
 
 // The captured full-screen cursor is virtual and unbounded, so mouse look never hits an edge.
-void readCursor(int32_t& x, int32_t& y) {
+void readCursor(GLFWwindow* window, int32_t& x, int32_t& y) {
     double cursorX = 0.0;
     double cursorY = 0.0;
-    if (gameWindow) glfwGetCursorPos(gameWindow, &cursorX, &cursorY);
+    if (window) glfwGetCursorPos(window, &cursorX, &cursorY);
     x = wholePixels(cursorX);
     y = wholePixels(cursorY);
 }
@@ -44,17 +44,19 @@ void readCursor(int32_t& x, int32_t& y) {
 }  // namespace
 
 // Start-up takes the first cursor reading, so the first frame sees no motion.
-void rememberCursorPosition(InputMemory& memory) { readCursor(memory.lastCursorX, memory.lastCursorY); }
+void rememberCursorPosition(GLFWwindow* window, InputMemory& memory) {
+    readCursor(window, memory.lastCursorX, memory.lastCursorY);
+}
 
 // Reads every device once, then lets the rules act; the texture sampling they
 // may ask for is GL work on the loaded level, done by the caller.
-InputEffects processInput(World& world, InputMemory& memory, bool updateRan) {
-    if (!gameWindow) return InputEffects{};
+InputEffects processInput(GLFWwindow* window, World& world, InputMemory& memory, bool updateRan) {
+    if (!window) return InputEffects{};
     InputDevices devices;
-    readCursor(devices.cursorX, devices.cursorY);
+    readCursor(window, devices.cursorX, devices.cursorY);
     // Without the focus the mouse is someone else's, and the jump after
     // gaining it is no mouse motion: neither turns or tilts the view.
-    const bool focused = glfwGetWindowAttrib(gameWindow, GLFW_FOCUSED) == GLFW_TRUE;
+    const bool focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE;
     if (focused && !memory.hadFocus) memory.settlingLeft = settlingSteps;
     if (!focused || memory.settlingLeft > 0) {
         memory.lastCursorX = devices.cursorX;
@@ -62,11 +64,11 @@ InputEffects processInput(World& world, InputMemory& memory, bool updateRan) {
     }
     if (memory.settlingLeft > 0) --memory.settlingLeft;
     memory.hadFocus = focused;
-    devices.forward = held(GLFW_KEY_W);
-    devices.backward = held(GLFW_KEY_S);
-    devices.turnLeft = held(GLFW_KEY_A);
-    devices.turnRight = held(GLFW_KEY_D);
-    devices.layBomb = glfwGetMouseButton(gameWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
-    for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(optionKeyCodes[key]);
+    devices.forward = held(window, GLFW_KEY_W);
+    devices.backward = held(window, GLFW_KEY_S);
+    devices.turnLeft = held(window, GLFW_KEY_A);
+    devices.turnRight = held(window, GLFW_KEY_D);
+    devices.layBomb = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(window, optionKeyCodes[key]);
     return applyInput(world, memory, devices, updateRan);
 }

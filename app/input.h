@@ -4,10 +4,13 @@
 
 #include "app/input_rules.h"
 
-// Stores the current cursor position as the last one (start-up).
-void rememberCursorPosition(InputMemory& memory);
+struct GLFWwindow;
 
-// The input step on `world`: movement, turning, bombs and option keys.
-// `updateRan` tells whether the game update ran in this frame. Returns what
-// the step left to its caller (the sound of a refused press among it).
-InputEffects processInput(World& world, InputMemory& memory, bool updateRan);
+// Stores the current cursor position as the last one (start-up).
+void rememberCursorPosition(GLFWwindow* window, InputMemory& memory);
+
+// The input step on `world`, reading the devices through `window`: movement,
+// turning, bombs and option keys. `updateRan` tells whether the game update
+// ran in this frame. Returns what the step left to its caller (the sound of
+// a refused press among it).
+InputEffects processInput(GLFWwindow* window, World& world, InputMemory& memory, bool updateRan);

@@ -12,7 +12,7 @@ bool loadLevelWorld(Quendorax& q) {
     currentLevel = &q.level.level;
     if (q.level.level.failed) return false;
     assembleWorld(q.world);
-    rememberCursorPosition(q.input);
+    rememberCursorPosition(q.window.handle, q.input);
     updateFrustum(q.world.viewMatrix);
     q.levelGpu = makeLevelGpu(q.level);
     q.characters = makeCharacterBuffers(q.world.characterFrames);

@@ -36,9 +36,9 @@ void startUp(Quendorax& q) {
 }
 
 // Escape ends the game; so does any request to close the window.
-bool keepRunning() {
-    if (glfwGetKey(gameWindow, GLFW_KEY_ESCAPE) == GLFW_PRESS) return false;
-    return !glfwWindowShouldClose(gameWindow);
+bool keepRunning(GLFWwindow* window) {
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) return false;
+    return !glfwWindowShouldClose(window);
 }
 
 // The scene programs first, then the level's pictures and textures, as the
@@ -50,7 +50,7 @@ void shutDown(Quendorax& q) {
     releaseLevelWorld(q);
     releaseRenderer(q.renderer);
     stopGameSound();
-    shutdownGraphics();
+    shutdownGraphics(q.window);
 }
 
 // One iteration per displayed frame; at most one game update per frame.
@@ -80,8 +80,8 @@ void shutDown(Quendorax& q) {
             showStatus("Quendorax Engine, V1.00");
             sounds.introShown = true;
         }
-        bool running = keepRunning();
-        const InputEffects effects = processInput(world, q.input, updateRan);
+        bool running = keepRunning(q.window.handle);
+        const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan);
         if (effects.resampleTextures) applyTextureSampling(q.level.level);
         sounds.bombRefused = effects.bombRefused;
         updateGameSound(world, sounds);

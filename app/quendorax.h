@@ -6,6 +6,7 @@
 #include "app/input_rules.h"
 #include "assets/level_visibility.h"
 #include "game/world.h"
+#include "gfx/window.h"
 #include "render/buffers.h"
 #include "render/renderer.h"
 #include "render/scene.h"
@@ -15,10 +16,12 @@ struct Quendorax {
     World world;
     InputMemory input;
 
-    // The drawing side: the renderer, made by the start-up table and
+    // The drawing side: the window with its context, opened by the start-up
+    // table and closed last at shutdown; the renderer, made by the start-up table and
     // released at shutdown; the loaded level and its GPU records, which
     // loadLevelWorld (app/level_world.h) makes and releaseLevelWorld
     // releases (the level's records outlive the GPU records made of them).
+    GameWindow window;
     Renderer renderer;
     LoadedLevel level;
     LevelGpu levelGpu;

@@ -16,8 +16,8 @@ namespace {
 
 // The game update's first interval starts when the graphics are ready.
 int startGraphics(Quendorax& q) {
-    const int exitCode = initGraphics();
-    startUpdateClock(q.world, graphicsReadyTime);
+    const int exitCode = initGraphics(q.window);
+    startUpdateClock(q.world, q.window.readyTime);
     return exitCode;
 }
 

@@ -145,7 +145,7 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     fs::remove_all(defaultData, error);
     fs::remove_all(realData, error);
     stopGameSound();
-    shutdownGraphics();
+    shutdownGraphics(owner.window);
 }
 
 // The window floor: clear of colour and depth and the swap of the same
@@ -154,14 +154,14 @@ void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwSwapInterval(0);
     glfwPollEvents();
-    glfwSwapBuffers(gameWindow);
+    glfwSwapBuffers(owner.window.handle);
 }
 
 // The swap alone, no clear: the part of the floor the window's samples cost.
 void swapOnlyFrame() {
     glfwSwapInterval(0);
     glfwPollEvents();
-    glfwSwapBuffers(gameWindow);
+    glfwSwapBuffers(owner.window.handle);
 }
 
 // The depth-of-field composition of the last scene onto the window, and the swap.
@@ -170,7 +170,7 @@ void compositionFrame() {
     drawDepthOfField(owner.renderer.depthOfField);
     glfwSwapInterval(0);
     glfwPollEvents();
-    glfwSwapBuffers(gameWindow);
+    glfwSwapBuffers(owner.window.handle);
 }
 
 // Milliseconds of the process's CPU time (all of its threads, so llvmpipe's too).
@@ -819,7 +819,7 @@ int main(int argc, char** argv) {
     // hand) the window takes the screen's size and no figure compares.
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(gameWindow, &width, &height);
+    glfwGetFramebufferSize(owner.window.handle, &width, &height);
     std::printf("renderer: %s, window samples: %d, window %d x %d\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples, width, height);
     if (width != windowWidth || height != windowHeight)

@@ -97,7 +97,7 @@ void keepFreedMemoryForReuse() {
 }  // namespace
 
 // Every failure before the scene program ends start-up with exit code 1.
-int initGraphics() {
+int initGraphics(GameWindow& window) {
     keepFreedMemoryForReuse();
     if (!glfwInit()) {
         std::cout << "Could not init GLFW!" << std::endl;
@@ -105,22 +105,22 @@ int initGraphics() {
     }
     std::cout << "GLFW initialized" << std::endl;
 
-    gameWindow = openFullScreen();
-    if (!gameWindow) {
-        gameWindow = openForwardCompatible();
-        if (gameWindow) std::cout << "OpenGL 3.0 forward compatible context created" << std::endl;
+    window.handle = openFullScreen();
+    if (!window.handle) {
+        window.handle = openForwardCompatible();
+        if (window.handle) std::cout << "OpenGL 3.0 forward compatible context created" << std::endl;
     }
-    if (!gameWindow) {
-        gameWindow = openBackwardCompatible();
-        if (!gameWindow) {
+    if (!window.handle) {
+        window.handle = openBackwardCompatible();
+        if (!window.handle) {
             std::cout << "Failed to create OpenGL window!" << std::endl;
             glfwTerminate();
             return 1;
         }
         std::cout << "OpenGL backward compatible context created" << std::endl;
     }
-    glfwMakeContextCurrent(gameWindow);
-    glfwSetWindowTitle(gameWindow, "OpenGL 3.x Demo");
+    glfwMakeContextCurrent(window.handle);
+    glfwSetWindowTitle(window.handle, "OpenGL 3.x Demo");
 
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
@@ -142,7 +142,7 @@ int initGraphics() {
 
     startPictureLibrary();
 
-    graphicsReadyTime = clockNow();
+    window.readyTime = clockNow();
     return 0;
 }
 
@@ -162,7 +162,7 @@ void startPictureLibrary() {
 void releaseSceneProgram() { releaseShaderProgram(sceneProgram); }
 
 // The window goes last, with the context the deletions before it needed.
-void shutdownGraphics() {
+void shutdownGraphics(GameWindow& window) {
     glfwTerminate();
-    gameWindow = nullptr;
+    window.handle = nullptr;
 }

@@ -10,12 +10,15 @@ struct GLFWwindow;
 constexpr int windowWidth = 1024;
 constexpr int windowHeight = 768;
 
-// The open window; input reads and the buffer swap go through it.
-inline GLFWwindow* gameWindow = nullptr;
-
-// The clock reading at the end of initGraphics: the game update's first
-// interval starts here.
-inline double graphicsReadyTime = 0.0;
+// The one game window, opened by initGraphics and closed by shutdownGraphics.
+struct GameWindow {
+    // The open window; input reads go through it, and its context is the
+    // current one, which the frames are presented in.
+    GLFWwindow* handle = nullptr;
+    // The clock reading at the end of initGraphics: the game update's first
+    // interval starts here.
+    double readyTime = 0.0;
+};
 
 // The heap's trimming (freed memory is kept for the next frame), GLFW, the
 // window (full screen first, then two windowed tries), GLEW, the
@@ -23,7 +26,7 @@ inline double graphicsReadyTime = 0.0;
 // Returns 0 when the game can go on, else the exit code start-up must end
 // with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
 // shader does not compile.
-int initGraphics();
+int initGraphics(GameWindow& window);
 
 // The picture library (DevIL and its GL part) the font, the level's
 // textures and the title and win pictures are read with: initGraphics starts
@@ -48,4 +51,4 @@ std::string sceneShaderDefines();
 void releaseSceneProgram();
 
 // The end of shutdown: GLFW is terminated, which closes the window.
-void shutdownGraphics();
+void shutdownGraphics(GameWindow& window);

@@ -60,7 +60,7 @@ int showPicture(PictureKind kind) {
 
     glfwSwapInterval(0);
     glfwPollEvents();
-    glfwSwapBuffers(gameWindow);
+    glfwSwapBuffers(glfwGetCurrentContext());
     glEnable(GL_DEPTH_TEST);
     return 0;
 }

@@ -631,6 +631,6 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     }
     glfwSwapInterval(options.vsync ? 1 : 0);
     glfwPollEvents();
-    glfwSwapBuffers(gameWindow);
+    glfwSwapBuffers(glfwGetCurrentContext());
     markFrameStage("swap");
 }

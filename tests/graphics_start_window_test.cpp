@@ -41,7 +41,7 @@ protected:
         if (HasFatalFailure()) return;
         fakeTime = 100.0;
         setClockSource(steppingClock);
-        log = captureOutput([this] { exitCode = initGraphics(); });
+        log = captureOutput([this] { exitCode = initGraphics(window); });
     }
 
     std::string log;
@@ -51,16 +51,16 @@ protected:
 }  // namespace
 
 TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
-    ASSERT_NE(gameWindow, nullptr);
+    ASSERT_NE(window.handle, nullptr);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(glfwGetCurrentContext(), gameWindow);
-    EXPECT_NE(glfwGetWindowMonitor(gameWindow), nullptr) << "not full screen";
+    EXPECT_EQ(glfwGetCurrentContext(), window.handle);
+    EXPECT_NE(glfwGetWindowMonitor(window.handle), nullptr) << "not full screen";
     int width = 0, height = 0;
-    glfwGetWindowSize(gameWindow, &width, &height);
+    glfwGetWindowSize(window.handle, &width, &height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
-    EXPECT_EQ(glfwGetWindowAttrib(gameWindow, GLFW_RESIZABLE), GLFW_FALSE);
-    EXPECT_EQ(glfwGetInputMode(gameWindow, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+    EXPECT_EQ(glfwGetWindowAttrib(window.handle, GLFW_RESIZABLE), GLFW_FALSE);
+    EXPECT_EQ(glfwGetInputMode(window.handle, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
 
     GLint depthBits = 0, stencilBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
@@ -83,7 +83,7 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     EXPECT_EQ(World{}.figureViewMatrix[3][2], -75.0f);
 
     // The only clock reading is the last step, after the scene program.
-    EXPECT_EQ(graphicsReadyTime, 101.0);
+    EXPECT_EQ(window.readyTime, 101.0);
     EXPECT_EQ(fakeTime, 101.0);
     EXPECT_EQ(log.rfind("Shader-program linked successfully.\n\n"),
               log.size() - std::string("Shader-program linked successfully.\n\n").size());
@@ -109,7 +109,7 @@ TEST_F(GraphicsStartWindowTest, FreedMemoryStaysWithTheProcessForTheNextFrame) {
 #endif
 
 TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictures) {
-    ASSERT_NE(gameWindow, nullptr);
+    ASSERT_NE(window.handle, nullptr);
     ilInit();
     Level level;
     for (int i = 0; i < 3; ++i) {
@@ -137,6 +137,6 @@ TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictur
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    shutdownGraphics();
-    EXPECT_EQ(gameWindow, nullptr);
+    shutdownGraphics(window);
+    EXPECT_EQ(window.handle, nullptr);
 }

@@ -76,7 +76,7 @@ protected:
     // Graphics, console and off-screen targets as start-up makes them.
     void startGraphics() {
         log = captureOutput([this] {
-            graphicsExit = initGraphics();
+            graphicsExit = initGraphics(window);
             if (graphicsExit == 0) consoleExit = prepareConsole();
             if (graphicsExit == 0 && consoleExit == 0) depthOfField = makeDepthOfField();
         });

@@ -27,7 +27,7 @@ protected:
     }
     // Whatever the test left open is closed, even after a failure.
     void TearDown() override {
-        if (gameWindow) shutdownGraphics();
+        if (window.handle) shutdownGraphics(window);
         setClockSource(nullptr);
         if (!previousDir.empty()) std::filesystem::current_path(previousDir);
         std::error_code error;
@@ -36,4 +36,6 @@ protected:
 
     std::string workDir;
     std::filesystem::path previousDir;
+    // The window a test opens with initGraphics.
+    GameWindow window;
 };
