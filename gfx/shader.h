@@ -1,5 +1,5 @@
 #pragma once
-// The three GLSL programs the game draws with, how they are built from their
+// The scene and text programs, how the game's programs are built from their
 // source files, and the one routine that turns a pending GL error into a line.
 
 #include <cstdint>
