@@ -5,6 +5,7 @@
 
 #include "game/camera.h"
 #include "assets/level.h"
+#include "assets/frame_turn.h"
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/game_state.h"
@@ -60,9 +61,9 @@ void assembleWorld(World& world) {
 
     // The world model's corners, turned from the file's frame into the game's.
     if (!level.models.empty()) {
-        const BspModel& world = level.models[0];
-        std::cout << "MINS: " << world.mins[0] << ", " << world.mins[2] << ", " << -world.mins[1] << std::endl;
-        std::cout << "MAXS: " << world.maxs[0] << ", " << world.maxs[2] << ", " << -world.maxs[1] << std::endl;
+        const glm::vec3 mins = gamePointOf(level.models[0].mins), maxs = gamePointOf(level.models[0].maxs);
+        std::cout << "MINS: " << mins.x << ", " << mins.y << ", " << mins.z << std::endl;
+        std::cout << "MAXS: " << maxs.x << ", " << maxs.y << ", " << maxs.z << std::endl;
         std::cout << std::endl;
     }
 }

@@ -29,6 +29,11 @@ struct BspVertex {
     int32_t color[4];  // the file's R, G, B, A bytes widened to 0..255
 };
 
+// What a face is, by its type field. The field keeps whatever number the
+// file holds: the loader refuses types above billboard and leaves those
+// below polygon in the table uncounted.
+enum BspFaceType : int32_t { faceTypePolygon = 1, faceTypePatch = 2, faceTypeMesh = 3, faceTypeBillboard = 4 };
+
 struct BspFace {
     int32_t texture, effect, type, firstVertex, numVertices, firstMeshVert, numMeshVerts, lightmap;
     int32_t lightmapStart[2];
@@ -38,6 +43,10 @@ struct BspFace {
     float normal[3];
     int32_t patchSize[2];
 };
+
+// Polygons and meshes: the faces drawn and collided with as their own
+// triangles (patches come as meshes from the installer, billboards are not drawn).
+inline bool isDrawnFace(const BspFace& face) { return face.type == faceTypePolygon || face.type == faceTypeMesh; }
 
 struct BspModel {
     float mins[3];

@@ -10,6 +10,7 @@
 
 #include "assets/level.h"
 #include "assets/entities.h"
+#include "assets/bsp_disk.h"
 #include "assets/little_endian.h"
 
 #include <cstring>
@@ -18,46 +19,10 @@
 
 namespace {
 
-constexpr size_t bspHeaderSize = 8 + bspLumpCount * 8;
-
-// The records as the file lays them out, kept apart from the in-memory ones.
-// Every 4-byte field is held raw (little-endian bits) until it is converted.
-struct DiskVertex {
-    uint32_t position[3], texCoord[2], lightmapCoord[2], normal[3];
-    uint8_t color[4];
-};
-struct DiskFace {
-    uint32_t texture, effect, type, firstVertex, numVertices, firstMeshVert, numMeshVerts, lightmap;
-    uint32_t lightmapStart[2], lightmapSize[2];
-    uint32_t lightmapOrigin[3], lightmapVecs[2][3], normal[3];
-    uint32_t patchSize[2];
-};
-struct DiskModel {
-    uint32_t mins[3], maxs[3];
-    uint32_t firstFace, numFaces, firstBrush, numBrushes;
-};
-struct DiskTexture {
-    char name[64];
-    uint32_t flags, contents;
-};
-static_assert(sizeof(DiskVertex) == 44, "vertex record");
-static_assert(sizeof(DiskFace) == 104, "face record");
-static_assert(sizeof(DiskModel) == 40, "model record");
-static_assert(sizeof(DiskTexture) == 72, "texture record");
-constexpr size_t diskMeshVertSize = 4;
-
 const char* const lumpNames[bspLumpCount] = {
     "entities", "textures", "planes", "nodes", "leafs", "leaf faces", "leaf brushes",
     "models", "brushes", "brush sides", "vertices", "meshverts", "effects", "faces",
     "lightmaps", "light volumes", "visibility data"};
-
-// Copies record `index` out of a lump; the file's bytes carry no alignment.
-template <typename Disk>
-Disk diskRecord(const uint8_t* records, int32_t index) {
-    Disk in;
-    std::memcpy(&in, records + size_t(index) * sizeof(Disk), sizeof(Disk));
-    return in;
-}
 
 // The parse's view of the file: its bytes and the directory already read.
 struct LevelFile {
@@ -71,7 +36,7 @@ bool lumpRecords(const LevelFile& file, Level& level, int lump, size_t recordSiz
                  const uint8_t*& records, int32_t& count) {
     const int64_t offset = level.lumpOffsets[lump];
     const int64_t length = level.lumpLengths[lump];
-    if (offset < 0 || length < 0 || offset + length > static_cast<int64_t>(file.size)) {
+    if (!lumpInside(offset, length, file.size)) {
         std::cout << "Lump " << lumpNames[lump] << " (" << lump << ") lies outside the file."
                   << std::endl;
         return false;
@@ -122,11 +87,11 @@ bool loadVertices(const LevelFile& file, Level& level) {
 bool loadMeshVerts(const LevelFile& file, Level& level) {
     const uint8_t* in;
     int32_t count;
-    if (!lumpRecords(file, level, lumpMeshVerts, diskMeshVertSize, in, count)) return false;
+    if (!lumpRecords(file, level, lumpMeshVerts, sizeof(DiskIndex), in, count)) return false;
     level.numMeshVerts = count;
     std::cout << std::endl << "Number of meshverts: " << count << std::endl;
     level.meshVerts.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i) level.meshVerts[size_t(i)] = littleLong(diskRecord<uint32_t>(in, i));
+    for (int32_t i = 0; i < count; ++i) level.meshVerts[size_t(i)] = littleLong(diskRecord<DiskIndex>(in, i).value);
     return true;
 }
 
@@ -139,16 +104,16 @@ bool loadFaces(const LevelFile& file, Level& level) {
     level.numFaces = count;
     std::cout << std::endl << "Number of faces: " << count << std::endl;
     level.faces.resize(size_t(count));
-    int32_t typeCounts[5] = {0, 0, 0, 0, 0};
+    int32_t typeCounts[faceTypeBillboard + 1] = {};
     for (int32_t i = 0; i < count; ++i) {
         const DiskFace d = diskRecord<DiskFace>(in, i);
         BspFace& f = level.faces[size_t(i)];
         f.type = littleLong(d.type);
-        if (f.type > 4) {
+        if (f.type > faceTypeBillboard) {
             std::cout << "Parser error: face type > 4." << std::endl;
             return false;
         }
-        if (f.type >= 1) ++typeCounts[f.type];
+        if (f.type >= faceTypePolygon) ++typeCounts[f.type];
         f.texture = littleLong(d.texture);
         f.effect = littleLong(d.effect);
         f.firstVertex = littleLong(d.firstVertex);
@@ -164,8 +129,8 @@ bool loadFaces(const LevelFile& file, Level& level) {
         for (int k = 0; k < 3; ++k) f.normal[k] = littleFloat(d.normal[k]);
         for (int k = 0; k < 2; ++k) f.patchSize[k] = littleLong(d.patchSize[k]);
     }
-    std::cout << "\tType 1: " << typeCounts[1] << ", Type 2: " << typeCounts[2] << std::endl;
-    std::cout << "\tType 3: " << typeCounts[3] << ", Type 4: " << typeCounts[4] << std::endl;
+    std::cout << "\tType 1: " << typeCounts[faceTypePolygon] << ", Type 2: " << typeCounts[faceTypePatch] << std::endl;
+    std::cout << "\tType 3: " << typeCounts[faceTypeMesh] << ", Type 4: " << typeCounts[faceTypeBillboard] << std::endl;
     return true;
 }
 
@@ -246,7 +211,7 @@ bool checkWorldModel(const Level& level) {
 }
 
 // The renderer and the collision code index vertices, mesh vertices and
-// textures of every drawn face (types 1 and 3 of the world model) without
+// textures of every drawn face (polygons and meshes of the world model) without
 // further checks, so a face that points outside its tables fails the whole
 // load here, once, with a line naming it. A damaged level is refused rather
 // than drawn with holes: the game cannot be played sensibly in it anyway.
@@ -257,7 +222,7 @@ bool checkWorldModel(const Level& level) {
 bool checkWorldFaces(const Level& level) {
     for (int32_t i = level.models[0].firstFace; i <= level.lastFace; ++i) {
         const BspFace& f = level.faces[size_t(i)];
-        if (f.type != 1 && f.type != 3) continue;
+        if (!isDrawnFace(f)) continue;
         if (!rangeInside(f.firstVertex, f.numVertices, level.numVertices)) {
             std::cout << "Face " << i << " uses vertices outside the vertex array." << std::endl;
             return false;
@@ -318,13 +283,9 @@ void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level
                   << std::endl;
         return;
     }
-    const uint8_t* header = data + 4;
-    const int32_t version = littleLong(diskRecord<uint32_t>(header, 0));
+    const int32_t version = littleLong(diskRecord<DiskHeader>(data, 0).version);
     std::cout << "BSP-File Version: " << std::hex << version << std::dec << std::endl << std::endl;
-    for (int i = 0; i < bspLumpCount; ++i) {
-        level.lumpOffsets[i] = littleLong(diskRecord<uint32_t>(header, 1 + 2 * i));
-        level.lumpLengths[i] = littleLong(diskRecord<uint32_t>(header, 2 + 2 * i));
-    }
+    for (int i = 0; i < bspLumpCount; ++i) lumpEntry(data, i, level.lumpOffsets[i], level.lumpLengths[i]);
 
     const LevelFile file{data, size};
     if (!loadLightmaps(file, level) || !loadVertices(file, level) || !loadMeshVerts(file, level) ||

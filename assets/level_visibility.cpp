@@ -1,32 +1,31 @@
 #include "assets/level_visibility.h"
 
 #include "assets/level.h"
+#include "assets/bsp_disk.h"
 #include "assets/little_endian.h"
 
 namespace {
 
-int32_t intAt(const uint8_t* p, int field) { return littleLong(rawFieldAt(p, field)); }
-float floatAt(const uint8_t* p, int field) { return littleFloat(rawFieldAt(p, field)); }
-
 // The lump's place in the file, when it lies wholly inside it.
 bool lumpOf(const uint8_t* data, size_t size, int lump, size_t& offset, size_t& length) {
-    if (!data || size < 8 + size_t(bspLumpCount) * 8) return false;
-    const int32_t entry[2] = {intAt(data + 8 + size_t(lump) * 8, 0), intAt(data + 8 + size_t(lump) * 8, 1)};
-    if (entry[0] < 0 || entry[1] < 0 || size_t(entry[0]) > size || size_t(entry[1]) > size - size_t(entry[0]))
-        return false;
+    if (!data || size < bspHeaderSize) return false;
+    int32_t entry[2];
+    lumpEntry(data, lump, entry[0], entry[1]);
+    if (!lumpInside(entry[0], entry[1], size)) return false;
     offset = size_t(entry[0]);
     length = size_t(entry[1]);
     return true;
 }
 
-// Every record of `recordBytes` in the lump, read field by field through `read`.
-template <typename Record, typename Read>
-bool readRecords(const uint8_t* data, size_t size, int lump, size_t recordBytes, std::vector<Record>& out, Read read) {
+// Every whole disk record in the lump, each converted by `read`.
+template <typename Disk, typename Record, typename Read>
+bool readRecords(const uint8_t* data, size_t size, int lump, std::vector<Record>& out, Read read) {
     size_t offset = 0, length = 0;
     if (!lumpOf(data, size, lump, offset, length)) return false;
+    const size_t count = length / sizeof(Disk);
     out.clear();
-    out.reserve(length / recordBytes);
-    for (size_t at = offset; at + recordBytes <= offset + length; at += recordBytes) out.push_back(read(data + at));
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) out.push_back(read(diskRecord<Disk>(data + offset, int64_t(i))));
     return true;
 }
 
@@ -55,25 +54,36 @@ bool fitsTogether(const LevelVisibility& v) {
 bool readLevelVisibility(const uint8_t* data, size_t size, LevelVisibility& out) {
     out = LevelVisibility{};
     const bool read =
-        readRecords(data, size, lumpPlanes, 16, out.planes,
-                    [](const uint8_t* p) {
-                        return LevelVisibility::Plane{{floatAt(p, 0), floatAt(p, 1), floatAt(p, 2)}, floatAt(p, 3)};
-                    }) &&
-        readRecords(data, size, lumpNodes, 36, out.nodes,
-                    [](const uint8_t* p) { return LevelVisibility::Node{intAt(p, 0), {intAt(p, 1), intAt(p, 2)}}; }) &&
-        readRecords(data, size, lumpLeafs, 48, out.leafs,
-                    [](const uint8_t* p) { return LevelVisibility::Leaf{intAt(p, 0), intAt(p, 8), intAt(p, 9)}; }) &&
-        readRecords(data, size, lumpLeafFaces, 4, out.leafFaces, [](const uint8_t* p) { return intAt(p, 0); });
+        readRecords<DiskPlane>(data, size, lumpPlanes, out.planes,
+                               [](const DiskPlane& d) {
+                                   return LevelVisibility::Plane{
+                                       {littleFloat(d.normal[0]), littleFloat(d.normal[1]), littleFloat(d.normal[2])},
+                                       littleFloat(d.distance)};
+                               }) &&
+        readRecords<DiskNode>(data, size, lumpNodes, out.nodes,
+                              [](const DiskNode& d) {
+                                  return LevelVisibility::Node{
+                                      littleLong(d.plane), {littleLong(d.children[0]), littleLong(d.children[1])}};
+                              }) &&
+        readRecords<DiskLeaf>(data, size, lumpLeafs, out.leafs,
+                              [](const DiskLeaf& d) {
+                                  return LevelVisibility::Leaf{littleLong(d.cluster), littleLong(d.firstLeafFace),
+                                                               littleLong(d.leafFaceCount)};
+                              }) &&
+        readRecords<DiskIndex>(data, size, lumpLeafFaces, out.leafFaces,
+                               [](const DiskIndex& d) { return littleLong(d.value); });
     size_t offset = 0, length = 0;
-    if (!read || !lumpOf(data, size, lumpVisData, offset, length) || length < 8) {
+    if (!read || !lumpOf(data, size, lumpVisData, offset, length) || length < sizeof(DiskVisHeader)) {
         out = LevelVisibility{};
         return false;
     }
-    out.clusterCount = intAt(data + offset, 0);
-    out.clusterBytes = intAt(data + offset, 1);
+    const DiskVisHeader vis = diskRecord<DiskVisHeader>(data + offset, 0);
+    out.clusterCount = littleLong(vis.clusterCount);
+    out.clusterBytes = littleLong(vis.clusterBytes);
+    const size_t rows = offset + sizeof(DiskVisHeader);
     if (out.clusterCount > 0 && out.clusterBytes > 0 &&
-        int64_t(out.clusterCount) * out.clusterBytes <= int64_t(length - 8))
-        out.clusterBits.assign(data + offset + 8, data + offset + 8 + size_t(out.clusterCount) * size_t(out.clusterBytes));
+        int64_t(out.clusterCount) * out.clusterBytes <= int64_t(length - sizeof(DiskVisHeader)))
+        out.clusterBits.assign(data + rows, data + rows + size_t(out.clusterCount) * size_t(out.clusterBytes));
     out.usable = fitsTogether(out);
     if (!out.usable) {
         out = LevelVisibility{};

@@ -22,10 +22,3 @@ inline float littleFloat(uint32_t raw) {
     std::memcpy(&out, &bits, 4);
     return out;
 }
-
-// Field `field` (4 bytes each) of the record at `record`.
-inline uint32_t rawFieldAt(const uint8_t* record, int field) {
-    uint32_t raw;
-    std::memcpy(&raw, record + field * 4, 4);
-    return raw;
-}

@@ -45,7 +45,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +63,7 @@
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/collision.h"
+#include "game/player_fit.h"
 #include "game/start_places.h"
 #include "gfx/clock.h"
 #include "game/game_state.h"
@@ -330,7 +330,7 @@ struct WalkGrid {
     float originX = 0.0f, originZ = 0.0f, eyeY = 0.0f;
     int width = 0, depth = 0;
     std::vector<int8_t> state;  // -1 unknown, 0 open, 1 blocked
-    static constexpr float step = 16.0f;
+    static constexpr float step = playerFitCell;
 
     int cellOf(float x, float z) const {
         const int i = int(std::floor((x - originX) / step)), k = int(std::floor((z - originZ) / step));
@@ -342,7 +342,7 @@ struct WalkGrid {
     bool open(int cell) {
         if (state[size_t(cell)] < 0) {
             const glm::vec2 c = centreOf(cell);
-            state[size_t(cell)] = playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, c.x, eyeY, c.y, 0.0f, 0.0f) ? 1 : 0;
+            state[size_t(cell)] = playerFitsAt(world.collisionWorld, world.playerCollisionModel, c.x, eyeY, c.y) ? 0 : 1;
         }
         return state[size_t(cell)] == 0;
     }
@@ -350,26 +350,15 @@ struct WalkGrid {
     // (within 64 units of it), breadth first; empty when there is none.
     std::vector<int> way(int from, glm::vec2 to) {
         std::vector<int> cameFrom(state.size(), -2);
-        std::deque<int> queue{from};
-        cameFrom[size_t(from)] = -1;
         int reached = -1;
-        while (!queue.empty()) {
-            const int cell = queue.front();
-            queue.pop_front();
-            if (glm::length(centreOf(cell) - to) < 64.0f) {
-                reached = cell;
-                break;
-            }
-            const int i = cell % width, k = cell / width;
-            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= depth) continue;
-                const int c = n[1] * width + n[0];
-                if (cameFrom[size_t(c)] != -2 || !open(c)) continue;
-                cameFrom[size_t(c)] = cell;
-                queue.push_back(c);
-            }
-        }
+        floodPlayerFit(
+            width, depth, from, [&](int64_t i, int64_t k) { return open(int(k) * width + int(i)); },
+            [&](int64_t cell, int64_t before) {
+                cameFrom[size_t(cell)] = int(before);
+                if (glm::length(centreOf(int(cell)) - to) >= 64.0f) return false;
+                reached = int(cell);
+                return true;
+            });
         std::vector<int> cells;
         for (int c = reached; c >= 0; c = cameFrom[size_t(c)]) cells.push_back(c);
         std::reverse(cells.begin(), cells.end());

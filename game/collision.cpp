@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/frame_turn.h"
 #include "game/world.h"
 
 // Each square and the sum are rounded to float before the root, as in every reach test.
@@ -103,10 +104,8 @@ bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float tri
     for (int j = 0; j < 3; ++j) {
         const int64_t vertex = static_cast<int64_t>(face.firstVertex) + level.meshVerts[k + j];
         if (vertex < 0 || vertex >= static_cast<int64_t>(level.vertices.size())) return false;
-        const float* p = level.vertices[vertex].position;
-        triangle[j][0] = p[0];
-        triangle[j][1] = p[2];
-        triangle[j][2] = -p[1];
+        const glm::vec3 p = gamePointOf(level.vertices[vertex].position);
+        for (int q = 0; q < 3; ++q) triangle[j][q] = p[q];
     }
     return true;
 }
@@ -121,7 +120,7 @@ bool forEachLevelTriangle(const Level& level, Visit visit) {
     const int64_t last = std::min<int64_t>(level.lastFace, faceCount - 1);
     for (int64_t f = first; f <= last; ++f) {
         const BspFace& face = level.faces[f];
-        if (face.type != 1 && face.type != 3) continue;
+        if (!isDrawnFace(face)) continue;
         if (face.texture >= 0 && size_t(face.texture) < level.textures.size() &&
             !textureIsSolid(level.textures[size_t(face.texture)]))
             continue;
@@ -146,8 +145,6 @@ bool boxHitsLevelReference(const Level& level, const glm::vec3& centre, const gl
 
 namespace {
 
-constexpr int leafSize = 4;
-
 // The narrow phase's box-axis test on a bounding box. Float subtraction is
 // monotonic, so a box rejected here is rejected by the same test on every
 // triangle inside it: the broad phase never drops a triangle that overlaps.
@@ -158,54 +155,6 @@ inline bool boundsOutside(const float mins[3], const float maxs[3], const glm::v
         if (maxs[q] - centre[q] < -half[q]) return true;
     }
     return false;
-}
-
-// Bounds of a range of triangles.
-void boundRange(const std::vector<CollisionTriangle>& triangles, int32_t first, int32_t count,
-                CollisionNode& node) {
-    for (int q = 0; q < 3; ++q) {
-        node.mins[q] = triangles[first].mins[q];
-        node.maxs[q] = triangles[first].maxs[q];
-    }
-    for (int32_t i = first + 1; i < first + count; ++i)
-        for (int q = 0; q < 3; ++q) {
-            node.mins[q] = std::min(node.mins[q], triangles[i].mins[q]);
-            node.maxs[q] = std::max(node.maxs[q], triangles[i].maxs[q]);
-        }
-}
-
-// Splits at the median centre along the node's longest side until leaves are small.
-void buildNode(std::vector<CollisionTriangle>& triangles, std::vector<CollisionNode>& nodes,
-               int32_t nodeIndex, int32_t first, int32_t count) {
-    boundRange(triangles, first, count, nodes[nodeIndex]);
-    if (count <= leafSize) {
-        nodes[nodeIndex].first = first;
-        nodes[nodeIndex].count = count;
-        return;
-    }
-    int axis = 0;
-    float longest = -1.0f;
-    for (int q = 0; q < 3; ++q) {
-        const float side = nodes[nodeIndex].maxs[q] - nodes[nodeIndex].mins[q];
-        if (side > longest) {
-            longest = side;
-            axis = q;
-        }
-    }
-    const int32_t half = count / 2;
-    auto centreOf = [axis](const CollisionTriangle& t) {
-        return static_cast<double>(t.mins[axis]) + static_cast<double>(t.maxs[axis]);
-    };
-    std::nth_element(triangles.begin() + first, triangles.begin() + first + half,
-                     triangles.begin() + first + count,
-                     [&](const CollisionTriangle& a, const CollisionTriangle& b) { return centreOf(a) < centreOf(b); });
-    const int32_t left = static_cast<int32_t>(nodes.size());
-    nodes.emplace_back();
-    nodes.emplace_back();
-    nodes[nodeIndex].first = left;
-    nodes[nodeIndex].count = 0;
-    buildNode(triangles, nodes, left, first, half);
-    buildNode(triangles, nodes, left + 1, first + half, count - half);
 }
 
 }  // namespace
@@ -228,12 +177,14 @@ CollisionWorld makeCollisionWorld(const Level& level) {
         (finite ? world.triangles : world.unboundedTriangles).push_back(triangle);
         return false;
     });
-    if (!world.triangles.empty()) {
-        const int32_t count = static_cast<int32_t>(world.triangles.size());
-        world.nodes.reserve(static_cast<size_t>(2 * count));
-        world.nodes.emplace_back();
-        buildNode(world.triangles, world.nodes, 0, 0, count);
-    }
+    world.nodes = buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) {
+        BoundingBox box;
+        for (int q = 0; q < 3; ++q) {
+            box.mins[q] = triangle.mins[q];
+            box.maxs[q] = triangle.maxs[q];
+        }
+        return box;
+    });
     return world;
 }
 

@@ -11,6 +11,7 @@
 
 #include "assets/level.h"
 #include "assets/model.h"
+#include "game/bounding_tree.h"
 
 // The reach of contact, pick-up and blast.
 constexpr float touchReach = 100.0f;
@@ -45,14 +46,8 @@ struct CollisionTriangle {
     float maxs[3];
 };
 
-// A node of the bounding-volume hierarchy: a leaf holds `count` triangles
-// from `first`; an inner node (count 0) has its children at `first` and `first` + 1.
-struct CollisionNode {
-    float mins[3];
-    float maxs[3];
-    int32_t first = 0;
-    int32_t count = 0;
-};
+// A node of the bounding-volume hierarchy over the triangles.
+using CollisionNode = BoundingNode;
 
 // The world triangles prepared once for fast box queries. Triangles with a
 // coordinate that is not finite have no usable bounds and are always tested.

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "assets/level.h"
+#include "assets/frame_turn.h"
 #include "game/start_places.h"
 #include "game/world.h"
 
@@ -13,10 +14,9 @@ glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
 
 // The start sits 10 units east and 30 units south of the file's point, at its height.
 glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
-    const float qx = static_cast<float>(levelStart[0]);
-    const float qy = static_cast<float>(levelStart[1]);
-    const float qz = static_cast<float>(levelStart[2]);
-    return glm::vec3(qx + 10.0f, qz, -qy - 30.0f);
+    const glm::vec3 file(static_cast<float>(levelStart[0]), static_cast<float>(levelStart[1]),
+                         static_cast<float>(levelStart[2]));
+    return gamePointOf(file) + glm::vec3(10.0f, 0.0f, -30.0f);
 }
 
 // Shared by world assembly and the restart, so both place the player alike;

@@ -14,13 +14,10 @@
 
 #include <glm/glm.hpp>
 
+#include "assets/frame_turn.h"
 #include "game/game_state.h"
 
 constexpr int itemPlaceTotal = 2;
-
-// A point of the level file's frame (z up) in the game's (y up), and back.
-inline glm::vec3 gamePointOf(const glm::vec3& file) { return glm::vec3(file.x, file.z, -file.y); }
-inline glm::vec3 filePointOf(const glm::vec3& game) { return glm::vec3(game.x, -game.z, game.y); }
 
 struct StartPlaces {
     EnemyStart enemies[enemyTotal];

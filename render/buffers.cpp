@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "assets/frame_turn.h"
+
 namespace {
 
 // Appends the converted vertices of `face` to the five arrays of `out`.
@@ -22,17 +24,12 @@ void convertVertices(const Level& level, const BspFace& face, FaceArrays& out) {
     out.lightmapCoords.resize(count * 2);
     for (size_t v = 0; v < count; ++v) {
         const BspVertex& in = level.vertices[size_t(face.firstVertex) + v];
-        // The file is z up; the game's world is y up: (x, y, z) -> (x, z, -y).
-        float* p = &out.positions[v * 4];
-        p[0] = in.position[0];
-        p[1] = in.position[2];
-        p[2] = -in.position[1];
-        p[3] = 1.0f;
-        float* n = &out.normals[v * 4];
-        n[0] = in.normal[0];
-        n[1] = in.normal[2];
-        n[2] = -in.normal[1];
-        n[3] = 1.0f;
+        const glm::vec4 p(gamePointOf(in.position), 1.0f);
+        const glm::vec4 n(gamePointOf(in.normal), 1.0f);
+        for (int k = 0; k < 4; ++k) {
+            out.positions[v * 4 + size_t(k)] = p[k];
+            out.normals[v * 4 + size_t(k)] = n[k];
+        }
         float* c = &out.colors[v * 3];
         for (int k = 0; k < 3; ++k) c[k] = float(uint32_t(in.color[k])) * 0.0078125f;
         out.texCoords[v * 2] = in.texCoord[0];

@@ -24,10 +24,6 @@ struct FaceArrays {
     std::vector<float> lightmapCoords;  // 2 per vertex
 };
 
-
-// Whether a face of this type is drawn: polygons (1) and meshes (3).
-inline bool isDrawnFace(const BspFace& face) { return face.type == 1 || face.type == 3; }
-
 // The table for `level`: one entry per face of the world model's range, at
 // (face index - firstFace); only polygons and meshes are filled, so the
 // table has room for any level.

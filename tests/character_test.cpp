@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "assets/frame_turn.h"
 #include "assets/model.h"
 #include "game/game_state.h"
 #include "support/log_text.h"
@@ -47,8 +48,7 @@ TEST(Character, EveryFrameStandsOnTheFloorAtTheEnemiesHeight) {
         const Model frame = loadFrame(name);
         ASSERT_EQ(frame.positions.size(), loadFrame("char1").positions.size());
         for (const EnemyStart& s : enemyStarts) {
-            // The game's frame (x, y, z) is the file's (x, -z, y).
-            RayHit floor = castRay(rays, glm::vec3(s.x, -s.z, s.y), glm::vec3(0, 0, -1), 1000.0f);
+            RayHit floor = castRay(rays, filePointOf(glm::vec3(s.x, s.y, s.z)), glm::vec3(0, 0, -1), 1000.0f);
             ASSERT_GE(floor.face, 0);
             const float floorHeight = s.y - floor.distance;
             EXPECT_NEAR(s.y + frame.min[1], floorHeight, 0.1f) << "enemy at " << s.x << " " << s.z;

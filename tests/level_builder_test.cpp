@@ -79,7 +79,7 @@ TEST(LevelBuilder, KeepsOnlyFacesThatLookIntoTheRoom) {
     const glm::vec3 middle(256, 256, 128);
     int planar = 0;
     for (const BspFace& f : file.faces) {
-        if (f.type != 1 && f.type != 3) continue;
+        if (!isDrawnFace(f)) continue;
         ++planar;
         glm::vec3 n(f.normal[0], f.normal[1], f.normal[2]);
         glm::vec3 centre(0.0f);

@@ -23,11 +23,13 @@
 
 #include "game/camera.h"
 #include "gfx/options.h"
+#include "assets/frame_turn.h"
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/player_fit.h"
 #include "game/world.h"
 #include "support/log_text.h"
 #include "support/real_maps.h"
@@ -144,7 +146,7 @@ TEST_F(LevelDesign, WorldFacesAreConsistentAndOfEveryType) {
         ASSERT_LE(f.firstMeshVert + f.numMeshVerts, level->numMeshVerts);
         ASSERT_GE(f.texture, 0);
         ASSERT_LT(f.texture, level->numTextures);
-        if (f.type == 1 || f.type == 3) {
+        if (isDrawnFace(f)) {
             EXPECT_EQ(0, f.numMeshVerts % 3);
             EXPECT_GE(f.numMeshVerts, 3);
             for (int k = 0; k < f.numMeshVerts; ++k) {
@@ -160,7 +162,7 @@ TEST_F(LevelDesign, WorldFacesAreConsistentAndOfEveryType) {
                     EXPECT_LT(c, 1.0f);
                 }
         }
-        if (f.type == 2) {
+        if (f.type == faceTypePatch) {
             EXPECT_EQ(3, f.patchSize[0]);
             EXPECT_EQ(3, f.patchSize[1]);
             EXPECT_EQ(9, f.numVertices);
@@ -233,9 +235,9 @@ TEST_F(LevelDesign, EveryStartBoxIsClear) {
 
 TEST_F(LevelDesign, EnemiesPatrolLongLinesInsideTheLevel) {
     const BspModel& worldModel = level->models[0];
-    // The world box in the game's frame: x, then the file's z as y, then -y as z.
-    const glm::vec3 low(worldModel.mins[0], worldModel.mins[2], -worldModel.maxs[1]);
-    const glm::vec3 high(worldModel.maxs[0], worldModel.maxs[2], -worldModel.mins[1]);
+    // The world box in the game's frame.
+    const glm::vec3 low = glm::min(gamePointOf(worldModel.mins), gamePointOf(worldModel.maxs));
+    const glm::vec3 high = glm::max(gamePointOf(worldModel.mins), gamePointOf(worldModel.maxs));
     float lastTurnX[enemyTotal], lastTurnZ[enemyTotal], shortestLeg[enemyTotal];
     float lastHeading[enemyTotal];
     int turns[enemyTotal] = {};
@@ -351,33 +353,27 @@ TEST_F(LevelDesign, PlayerReachesBothItemPlacesAndEveryPatrol) {
 const std::vector<glm::vec2>& walkablePlaces(const Level& level) {
     static std::vector<glm::vec2> places;
     if (!places.empty()) return places;
-    const float cell = 16.0f;
+    const float cell = playerFitCell;
     const BspModel& worldModel = level.models[0];
     const int nx = static_cast<int>((worldModel.maxs[0] - worldModel.mins[0]) / cell) + 1;
     const int ny = static_cast<int>((worldModel.maxs[1] - worldModel.mins[1]) / cell) + 1;
-    std::vector<char> seen(static_cast<size_t>(nx) * ny, 0);
-    auto clear = [&](int i, int j) {
-        player.x = worldModel.mins[0] + i * cell;
-        player.z = -(worldModel.mins[1] + j * cell);
-        return !playerBlocked(world, 0.0f, 0.0f);
+    // The grid runs along the file's x and y; a cell's point in the game's frame.
+    auto point = [&](int64_t i, int64_t j) {
+        return glm::vec2(worldModel.mins[0] + float(i) * cell, worldModel.mins[1] + float(j) * cell);
     };
-    glm::vec3 start = playerStartPosition(level.playerStart);
-    std::queue<std::pair<int, int>> open;
-    open.push({static_cast<int>(std::lround((start.x - worldModel.mins[0]) / cell)),
-               static_cast<int>(std::lround((-start.z - worldModel.mins[1]) / cell))});
-    seen[open.front().second * nx + open.front().first] = 1;
-    while (!open.empty()) {
-        auto [i, j] = open.front();
-        open.pop();
-        places.push_back({worldModel.mins[0] + i * cell, worldModel.mins[1] + j * cell});
-        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& s : steps) {
-            int a = i + s[0], b = j + s[1];
-            if (a < 0 || b < 0 || a >= nx || b >= ny || seen[b * nx + a]) continue;
-            seen[b * nx + a] = 1;
-            if (clear(a, b)) open.push({a, b});
-        }
-    }
+    const glm::vec3 start = filePointOf(playerStartPosition(level.playerStart));
+    const int64_t i0 = std::lround((start.x - worldModel.mins[0]) / cell);
+    const int64_t j0 = std::lround((start.y - worldModel.mins[1]) / cell);
+    floodPlayerFit(
+        nx, ny, j0 * nx + i0,
+        [&](int64_t i, int64_t j) {
+            const glm::vec3 at = gamePointOf(glm::vec3(point(i, j), 0.0f));
+            return playerFitsAt(world.collisionWorld, playerCollisionModel, at.x, player.y, at.z);
+        },
+        [&](int64_t index, int64_t) {
+            places.push_back(point(index % nx, index / nx));
+            return false;
+        });
     return places;
 }
 
@@ -448,15 +444,15 @@ TEST_F(LevelDesign, EveryWalkablePlaceHasAFloorFaceBelowIt) {
 TEST_F(LevelDesign, NoRaisedFloorLiesWhereThePlayerCanStand) {
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
-        if ((f.type != 1 && f.type != 3) || f.normal[2] < 0.1f) continue;
+        if (!isDrawnFace(f) || f.normal[2] < 0.1f) continue;
         for (int k = 0; k < f.numVertices; ++k) {
             const BspVertex& v = level->vertices[f.firstVertex + k];
             if (v.position[2] <= 0.01f || v.position[2] >= 64.0f) continue;
             glm::vec3 centre(0.0f);
             for (int c = 0; c < f.numVertices; ++c)
                 for (int a = 0; a < 3; ++a) centre[a] += level->vertices[f.firstVertex + c].position[a] / f.numVertices;
-            player.x = centre.x;
-            player.z = -centre.y;
+            player.x = gamePointOf(centre).x;
+            player.z = gamePointOf(centre).z;
             EXPECT_TRUE(playerBlocked(world, 0.0f, 0.0f)) << "face " << i << " at height " << v.position[2];
             break;
         }
@@ -505,7 +501,7 @@ TEST_F(LevelDesign, NoTwoFacesOverlapInOnePlaneWithDifferentTextures) {
     std::map<std::tuple<long, long, long, long>, std::vector<int>> planes;
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
-        if (f.type != 1 && f.type != 3) continue;
+        if (!isDrawnFace(f)) continue;
         glm::vec3 n(f.normal[0], f.normal[1], f.normal[2]);
         float d = glm::dot(n, facePolygon(*level, f)[0]);
         // One key for both facings: the first non-zero component positive.
@@ -571,7 +567,7 @@ TEST_F(LevelDesign, EveryFaceShowsItsTextureAtItsWorldSize) {
     std::vector<std::tuple<int, float, float>> faceSizes;
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
-        if ((f.type != 1 && f.type != 3) || f.numMeshVerts < 3) continue;
+        if (!isDrawnFace(f) || f.numMeshVerts < 3) continue;
         const BspVertex* v[3];
         for (int c = 0; c < 3; ++c) v[c] = &level->vertices[f.firstVertex + level->meshVerts[f.firstMeshVert + c]];
         glm::vec3 p0(v[0]->position[0], v[0]->position[1], v[0]->position[2]);
@@ -653,7 +649,7 @@ TEST_F(LevelDesign, EveryFaceThePlayerSeesGetsDirectLightFromALamp) {
     int dark = 0;
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
-        if (f.type != 1 && f.type != 3) continue;
+        if (!isDrawnFace(f)) continue;
         std::vector<glm::vec3> poly = facePolygon(*level, f);
         glm::vec3 n(f.normal[0], f.normal[1], f.normal[2]), centre(0.0f);
         for (const glm::vec3& p : poly) centre += p / static_cast<float>(poly.size());
@@ -690,7 +686,7 @@ TEST_F(LevelDesign, LightmapsAreBrightWithContrast) {
     std::vector<int> texels;
     for (int i = level->firstFace; i <= level->lastFace; ++i) {
         const BspFace& f = level->faces[i];
-        if ((f.type != 1 && f.type != 3) || f.lightmap < 0) continue;
+        if (!isDrawnFace(f) || f.lightmap < 0) continue;
         for (int y = 0; y < f.lightmapSize[1]; ++y)
             for (int x = 0; x < f.lightmapSize[0]; ++x) {
                 const uint8_t* t = &level->lightmapBytes[static_cast<size_t>(f.lightmap) * bspLightmapBytes +
@@ -734,7 +730,7 @@ TEST_F(LevelDesign, TheFirstViewLooksDownAHallAtALampTheItemAndAnEnemy) {
     EXPECT_GE(lamps, 1);
     EXPECT_TRUE(inSight(glm::vec3(startItems[0].x, -startItems[0].z, startItems[0].y), 0.0f));
     int enemiesSeen = 0;
-    for (const EnemyStart& s : enemyStarts) enemiesSeen += inSight(glm::vec3(s.x, -s.z, s.y), 0.0f);
+    for (const EnemyStart& s : enemyStarts) enemiesSeen += inSight(filePointOf(glm::vec3(s.x, s.y, s.z)), 0.0f);
     EXPECT_GE(enemiesSeen, 1);
 
     int steps = 0;
@@ -753,7 +749,7 @@ TEST_F(LevelDesign, EveryLampHasAFullBrightGlowNextToItsLight) {
         bool glows = false;
         for (int i = level->firstFace; i <= level->lastFace && !glows; ++i) {
             const BspFace& f = level->faces[i];
-            if ((f.type != 1 && f.type != 3) || f.lightmap < 0) continue;
+            if (!isDrawnFace(f) || f.lightmap < 0) continue;
             glm::vec3 centre(0.0f);
             for (const glm::vec3& p : facePolygon(*level, f)) centre += p / static_cast<float>(f.numVertices);
             if (glm::length(centre - light.origin) > 40.0f) continue;

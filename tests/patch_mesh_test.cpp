@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "assets/frame_turn.h"
 #include "game/collision.h"
 #include "support/files.h"
 #include "tests/support/real_maps.h"
@@ -243,7 +244,7 @@ TEST(PatchMesh, ARealMapsCurvesBecomeSolidMeshes) {
         glm::vec3 middle(0.0f);
         for (int k = 0; k < 3; ++k) {
             const float* p = installed.vertices[size_t(face.firstVertex + installed.meshVerts[size_t(first + k)])].position;
-            middle += glm::vec3(p[0], p[2], -p[1]) / 3.0f;
+            middle += gamePointOf(p) / 3.0f;
         }
         const glm::vec3 half(1.0f);
         solidBefore += boxHitsWorld(before, middle, half);

@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "assets/frame_turn.h"
 #include "gfx/paths.h"
 #include "tools/lib/image_file.h"
 #include "tools/lib/level_ray.h"
@@ -99,8 +100,7 @@ int main(int argc, char** argv) {
     const LevelRays rays = makeLevelRays(level);
     const std::vector<Texture> textures = loadTextures(level, dataDir);
 
-    // The file's frame: a game point (x, y, z) is (x, -z, y) there.
-    const glm::vec3 eye(eyeGame.x, -eyeGame.z, eyeGame.y);
+    const glm::vec3 eye = filePointOf(eyeGame);
     const glm::vec3 forward(std::sin(heading) * std::cos(pitch), std::cos(heading) * std::cos(pitch), std::sin(pitch));
     const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 0, 1)));
     const glm::vec3 up = glm::cross(right, forward);

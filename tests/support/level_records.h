@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "assets/frame_turn.h"
 #include "assets/level.h"
 
 // A game-frame point (x, y, z) as the level file stores it: (x, -z, y).
 inline BspVertex fileVertex(float x, float y, float z) {
     BspVertex vertex{};
-    vertex.position[0] = x;
-    vertex.position[1] = -z;
-    vertex.position[2] = y;
+    const glm::vec3 file = filePointOf(glm::vec3(x, y, z));
+    for (int k = 0; k < 3; ++k) vertex.position[k] = file[k];
     return vertex;
 }
 

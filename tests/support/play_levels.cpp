@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "assets/frame_turn.h"
+
 #include "tools/lib/bsp_writer.h"
 
 namespace {
@@ -11,9 +13,8 @@ namespace {
 // A game-frame corner as the file stores it, with its texture and lightmap coordinates.
 BspVertex corner(float x, float y, float z, float u, float v, float lu, float lv, const float normal[3]) {
     BspVertex vertex{};
-    vertex.position[0] = x;
-    vertex.position[1] = -z;
-    vertex.position[2] = y;
+    const glm::vec3 file = filePointOf(glm::vec3(x, y, z));
+    for (int k = 0; k < 3; ++k) vertex.position[k] = file[k];
     vertex.texCoord[0] = u;
     vertex.texCoord[1] = v;
     vertex.lightmapCoord[0] = lu;

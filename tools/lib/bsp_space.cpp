@@ -1,27 +1,17 @@
 #include "tools/lib/bsp_space.h"
 
-#include <cstring>
+#include "assets/bsp_disk.h"
+#include "assets/little_endian.h"
 
 namespace {
 
-int32_t readInt(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-float readFloat(const uint8_t* at) {
-    float value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-// The lump's bytes and record count; false when it lies outside the file.
-bool lumpRecords(const Level& level, size_t size, int lump, size_t recordBytes, size_t& offset, size_t& count) {
+// Every whole disk record of the lump the parsed level found; false when it lies outside the file.
+template <typename Disk, typename Read>
+bool readRecords(const uint8_t* data, size_t size, const Level& level, int lump, Read read) {
     const int64_t start = level.lumpOffsets[lump], length = level.lumpLengths[lump];
-    if (start < 0 || length < 0 || uint64_t(start) + uint64_t(length) > size) return false;
-    offset = size_t(start);
-    count = size_t(length) / recordBytes;
+    if (!lumpInside(start, length, size)) return false;
+    const size_t count = size_t(length) / sizeof(Disk);
+    for (size_t i = 0; i < count; ++i) read(diskRecord<Disk>(data + start, int64_t(i)));
     return true;
 }
 
@@ -29,18 +19,18 @@ bool lumpRecords(const Level& level, size_t size, int lump, size_t recordBytes, 
 
 bool readBspSpace(const uint8_t* data, size_t size, const Level& level, BspSpace& space) {
     space = BspSpace{};
-    size_t offset = 0, count = 0;
-    if (!lumpRecords(level, size, lumpPlanes, 16, offset, count)) return false;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + offset + i * 16;
-        space.planes.emplace_back(readFloat(p), readFloat(p + 4), readFloat(p + 8), readFloat(p + 12));
-    }
-    if (!lumpRecords(level, size, lumpNodes, 36, offset, count)) return false;
-    for (size_t i = 0; i < count; ++i)
-        for (int field = 0; field < 3; ++field) space.nodes.push_back(readInt(data + offset + i * 36 + field * 4));
-    if (!lumpRecords(level, size, lumpLeafs, 48, offset, count)) return false;
-    for (size_t i = 0; i < count; ++i) space.leafClusters.push_back(readInt(data + offset + i * 48));
-    return true;
+    return readRecords<DiskPlane>(data, size, level, lumpPlanes,
+                                  [&](const DiskPlane& d) {
+                                      space.planes.emplace_back(littleFloat(d.normal[0]), littleFloat(d.normal[1]),
+                                                                littleFloat(d.normal[2]), littleFloat(d.distance));
+                                  }) &&
+           readRecords<DiskNode>(data, size, level, lumpNodes,
+                                 [&](const DiskNode& d) {
+                                     space.nodes.push_back(littleLong(d.plane));
+                                     for (uint32_t child : d.children) space.nodes.push_back(littleLong(child));
+                                 }) &&
+           readRecords<DiskLeaf>(data, size, level, lumpLeafs,
+                                 [&](const DiskLeaf& d) { space.leafClusters.push_back(littleLong(d.cluster)); });
 }
 
 bool inOpenSpace(const BspSpace& space, const glm::vec3& point) {

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-// Names the installer keeps directly inside data/.
-inline const char* const installListName = ".installed-map";
-inline const char* const journalName = ".install-map.journal";
-inline const char* const stagingPrefix = ".install-map.";
+// Names the installer keeps directly inside data/. Constants of the format,
+// not state: nothing in the process changes them.
+constexpr char installListName[] = ".installed-map";
+constexpr char journalName[] = ".install-map.journal";
+constexpr char stagingPrefix[] = ".install-map.";
 // The level the game plays, the one file of the game an install replaces.
-inline const char* const installedLevelFile = "maps/q3dm1.bsp";
+constexpr char installedLevelFile[] = "maps/q3dm1.bsp";
 
 // The exclusive lock on data/ held while an installer runs.
 struct DataLock {

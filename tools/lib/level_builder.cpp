@@ -30,7 +30,7 @@ struct PendingFace {
     std::vector<glm::vec3> polygon;
     glm::vec3 normal{0.0f};
     int texture = 0;
-    int type = 1;
+    int type = faceTypePolygon;
     glm::vec3 origin{0.0f};  // world point of lightmap texel (0, 0)
     glm::vec3 axisU{0.0f}, axisV{0.0f};
     float stepU = 1.0f, stepV = 1.0f;
@@ -493,7 +493,7 @@ std::vector<PendingFace> solidFaces(const LevelDescription& level, const std::ve
                         };
                         std::vector<glm::vec3> poly = {corner(u0, v0), corner(u1, v0), corner(u1, v1), corner(u0, v1)};
                         if (!faceVisible(solids, level, poly, n)) continue;
-                        pending.push_back(pendingFace(poly, n, texture, 1, level));
+                        pending.push_back(pendingFace(poly, n, texture, faceTypePolygon, level));
                         pending.back().fullBright = b.glow;
                         pending.back().glowColor = b.glowColor;
                     }
@@ -515,7 +515,7 @@ std::vector<PendingFace> solidFaces(const LevelDescription& level, const std::ve
                 edge = p.cap[(k - 1) % p.cap.size()] - from;
             }
             if (faceVisible(solids, level, side.polygon, side.normal)) {
-                pending.push_back(pendingFace(side.polygon, side.normal, p.texture, 3, level));
+                pending.push_back(pendingFace(side.polygon, side.normal, p.texture, faceTypeMesh, level));
                 if (wall) {
                     PendingFace& f = pending.back();
                     // Clockwise seen from outside, as the walls' world axes run.
@@ -536,7 +536,7 @@ std::vector<PendingFace> patchFrames(const LevelDescription& level) {
     std::vector<PendingFace> frames;
     for (const CurvedPatch& patch : level.patches) {
         PendingFace f;
-        f.type = 2;
+        f.type = faceTypePatch;
         f.texture = patch.texture;
         f.lmWidth = f.lmHeight = 9;
         frames.push_back(f);
@@ -678,7 +678,7 @@ void emitBillboards(BspFileRecords& file, const LevelDescription& level) {
         BspFace face{};
         face.texture = b.texture;
         face.effect = -1;
-        face.type = 4;
+        face.type = faceTypeBillboard;
         face.firstVertex = static_cast<int32_t>(file.vertices.size());
         face.firstMeshVert = static_cast<int32_t>(file.meshVerts.size());
         face.lightmap = -1;

@@ -5,43 +5,11 @@
 
 namespace {
 
-glm::vec3 triangleMin(const RayTriangle& t) { return glm::min(t.corner[0], glm::min(t.corner[1], t.corner[2])); }
-glm::vec3 triangleMax(const RayTriangle& t) { return glm::max(t.corner[0], glm::max(t.corner[1], t.corner[2])); }
-
-// Median split along the longest side of the centres' bounds, down to four triangles a leaf.
-void buildNode(LevelRays& rays, int index, int first, int count) {
-    RayNode node;
-    node.mins = glm::vec3(1e30f);
-    node.maxs = glm::vec3(-1e30f);
-    glm::vec3 cmin(1e30f), cmax(-1e30f);
-    for (int i = first; i < first + count; ++i) {
-        node.mins = glm::min(node.mins, triangleMin(rays.triangles[i]));
-        node.maxs = glm::max(node.maxs, triangleMax(rays.triangles[i]));
-        glm::vec3 c = (triangleMin(rays.triangles[i]) + triangleMax(rays.triangles[i])) * 0.5f;
-        cmin = glm::min(cmin, c);
-        cmax = glm::max(cmax, c);
-    }
-    if (count <= 4) {
-        node.first = first;
-        node.count = count;
-        rays.nodes[index] = node;
-        return;
-    }
-    glm::vec3 size = cmax - cmin;
-    int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
-    int half = count / 2;
-    auto begin = rays.triangles.begin() + first;
-    std::nth_element(begin, begin + half, begin + count, [axis](const RayTriangle& a, const RayTriangle& b) {
-        return triangleMin(a)[axis] + triangleMax(a)[axis] < triangleMin(b)[axis] + triangleMax(b)[axis];
-    });
-    int left = static_cast<int>(rays.nodes.size());
-    rays.nodes.emplace_back();
-    rays.nodes.emplace_back();
-    node.first = left;
-    node.count = 0;
-    rays.nodes[index] = node;
-    buildNode(rays, left, first, half);
-    buildNode(rays, left + 1, first + half, count - half);
+// A triangle's bounds, for the tree.
+BoundingBox boundsOf(const RayTriangle& t) {
+    const glm::vec3 mins = glm::min(t.corner[0], glm::min(t.corner[1], t.corner[2]));
+    const glm::vec3 maxs = glm::max(t.corner[0], glm::max(t.corner[1], t.corner[2]));
+    return BoundingBox{{mins.x, mins.y, mins.z}, {maxs.x, maxs.y, maxs.z}};
 }
 
 // The slab test: where the ray enters the box, or a miss.
@@ -65,7 +33,7 @@ LevelRays makeLevelRays(const Level& level) {
     // The world model's faces, as the parse checked and recorded them (none for a refused level).
     for (int f = level.firstFace; f <= level.lastFace; ++f) {
         const BspFace& face = level.faces[f];
-        if (face.type != 1 && face.type != 3) continue;
+        if (!isDrawnFace(face)) continue;
         for (int k = 0; k + 2 < face.numMeshVerts; k += 3) {
             RayTriangle t;
             t.face = f;
@@ -84,10 +52,7 @@ LevelRays makeLevelRays(const Level& level) {
             if (inRange) rays.triangles.push_back(t);
         }
     }
-    if (rays.triangles.empty()) return rays;
-    rays.nodes.reserve(rays.triangles.size() * 2);
-    rays.nodes.emplace_back();
-    buildNode(rays, 0, 0, static_cast<int>(rays.triangles.size()));
+    rays.nodes = buildBoundingTree(rays.triangles, boundsOf);
     return rays;
 }
 
@@ -101,8 +66,9 @@ RayHit castRay(const LevelRays& rays, const glm::vec3& origin, const glm::vec3& 
     int depth = 0;
     stack[depth++] = 0;
     while (depth > 0) {
-        const RayNode& node = rays.nodes[stack[--depth]];
-        if (!rayEntersBox(origin, inverse, node.mins - glm::vec3(0.01f), node.maxs + glm::vec3(0.01f), nearest)) continue;
+        const BoundingNode& node = rays.nodes[size_t(stack[--depth])];
+        const glm::vec3 mins(node.mins[0], node.mins[1], node.mins[2]), maxs(node.maxs[0], node.maxs[1], node.maxs[2]);
+        if (!rayEntersBox(origin, inverse, mins - glm::vec3(0.01f), maxs + glm::vec3(0.01f), nearest)) continue;
         if (node.count == 0) {
             stack[depth++] = node.first;
             stack[depth++] = node.first + 1;

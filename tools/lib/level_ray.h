@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "game/bounding_tree.h"
 
 // One drawn triangle with what a hit needs to shade it.
 struct RayTriangle {
@@ -19,17 +20,9 @@ struct RayTriangle {
     int face = -1;
 };
 
-// A node of the bounding-volume tree: a leaf holds `count` triangles from
-// `first`; an inner node (count 0) has its children at `first` and `first` + 1.
-struct RayNode {
-    glm::vec3 mins{0.0f}, maxs{0.0f};
-    int first = 0;
-    int count = 0;
-};
-
 struct LevelRays {
-    std::vector<RayTriangle> triangles;
-    std::vector<RayNode> nodes;
+    std::vector<RayTriangle> triangles;  // in tree order
+    std::vector<BoundingNode> nodes;
 };
 
 // The nearest hit along a ray; face -1 when nothing is hit.

@@ -18,7 +18,7 @@ Relighting relightLevel(Level& level, const std::vector<bool>& fullBright) {
     for (size_t at = 0; at + 3 <= level.lightmapBytes.size(); at += 3) doubleColour(&level.lightmapBytes[at]);
     std::vector<bool> done(level.vertices.size(), false);
     for (BspFace& face : level.faces) {
-        if (face.type != 1 && face.type != 3) continue;
+        if (!isDrawnFace(face)) continue;
         if (face.firstVertex < 0 || face.numVertices < 0 ||
             size_t(face.firstVertex) + size_t(face.numVertices) > level.vertices.size())
             continue;

@@ -10,6 +10,7 @@
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/player_fit.h"
 #include "game/world.h"
 #include "gfx/window.h"
 #include "tools/lib/bsp_writer.h"
@@ -29,7 +30,7 @@ constexpr float highestFloorAboveStart = 16.0f;
 constexpr float nearestEnemyToStart = 400.0f;
 constexpr float nearestItemToStart = 200.0f;
 // The reachability grid, and how near a reached cell must be to a place.
-constexpr float cellSize = 16.0f;
+constexpr float cellSize = playerFitCell;
 constexpr float reachSlack = 64.0f;
 constexpr int64_t mostCells = 4'000'000;
 // A patrol: walked until its third turn, then it repeats; a first leg and a
@@ -83,7 +84,7 @@ struct Search {
 // The player's flat box where the game tests it, at a point of the game's
 // frame with the eye at `eyeHeight`.
 bool playerFits(const Search& search, float x, float z, float eyeHeight) {
-    return !playerBoxHitsLevel(search.world.collisionWorld, search.playerModel, x, eyeHeight, z, 0.0f, 0.0f) &&
+    return playerFitsAt(search.world.collisionWorld, search.playerModel, x, eyeHeight, z) &&
            inOpenSpace(search.space, filePointOf(glm::vec3(x, eyeHeight, z)));
 }
 
@@ -93,7 +94,7 @@ void fillReachGrid(Search& search) {
     const BspModel& world = search.level.models[0];
     // The file's x and y bounds are the game's x and -z.
     grid.originX = world.mins[0] - cellSize;
-    grid.originZ = -world.maxs[1] - cellSize;
+    grid.originZ = gamePointOf(world.maxs).z - cellSize;
     grid.columns = int64_t((world.maxs[0] - world.mins[0]) / cellSize) + 3;
     grid.rows = int64_t((world.maxs[1] - world.mins[1]) / cellSize) + 3;
     if (!(grid.columns > 0 && grid.rows > 0) || grid.columns * grid.rows > mostCells) {
@@ -105,23 +106,16 @@ void fillReachGrid(Search& search) {
     const int64_t c0 = int64_t(std::floor((start.x - grid.originX) / cellSize));
     const int64_t r0 = int64_t(std::floor((start.z - grid.originZ) / cellSize));
     if (c0 < 0 || r0 < 0 || c0 >= grid.columns || r0 >= grid.rows) return;
-    std::vector<int64_t> queue = {r0 * grid.columns + c0};
-    grid.reached[size_t(queue[0])] = 1;
-    for (size_t next = 0; next < queue.size(); ++next) {
-        const int64_t cell = queue[next], row = cell / grid.columns, column = cell % grid.columns;
-        const int64_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& step : steps) {
-            const int64_t c = column + step[0], r = row + step[1];
-            if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) continue;
-            const int64_t index = r * grid.columns + c;
-            if (grid.reached[size_t(index)]) continue;
-            grid.reached[size_t(index)] = 2;  // looked at
-            if (!playerFits(search, grid.originX + float(c) * cellSize, grid.originZ + float(r) * cellSize, search.eye.z))
-                continue;
-            grid.reached[size_t(index)] = 1;
-            queue.push_back(index);
-        }
-    }
+    floodPlayerFit(
+        grid.columns, grid.rows, r0 * grid.columns + c0,
+        [&](int64_t c, int64_t r) {
+            return playerFits(search, grid.originX + float(c) * cellSize, grid.originZ + float(r) * cellSize,
+                              search.eye.z);
+        },
+        [&](int64_t cell, int64_t) {
+            grid.reached[size_t(cell)] = 1;
+            return false;
+        });
 }
 
 // True when the player reaches a cell near the point (the game's frame).

@@ -89,7 +89,7 @@ int curveSteps(const float p0[3], const float p1[3], const float p2[3], float to
 PatchTessellation tessellatePatches(Level& level, float tolerance) {
     PatchTessellation result;
     for (BspFace& face : level.faces) {
-        if (face.type != 2) continue;
+        if (face.type != faceTypePatch) continue;
         if (!wholeGrid(level, face)) {
             ++result.refused;
             continue;
@@ -125,7 +125,7 @@ PatchTessellation tessellatePatches(Level& level, float tolerance) {
                 const int32_t a = r * columns + c, b = a + 1, d = a + columns, e = d + 1;
                 for (int32_t index : {a, d, b, b, d, e}) level.meshVerts.push_back(index);
             }
-        face.type = 3;
+        face.type = faceTypeMesh;
         face.firstVertex = int32_t(first);
         face.numVertices = int32_t(level.vertices.size() - first);
         face.firstMeshVert = int32_t(firstMeshVert);
