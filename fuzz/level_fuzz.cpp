@@ -1,33 +1,74 @@
 // libFuzzer target for the level parse: any bytes as a BSP file. A parse that
-// succeeds is then walked the way the renderer and the collision code walk
-// it, so a range check the parse forgot shows up as an out-of-bounds read.
+// succeeds is handed to the code the game hands it to: the collision world
+// is built and asked, the renderer's face arrays and batches are filled (the
+// GL-free halves), and the visibility reader reads the same bytes and is
+// walked the way the scene pass walks it. A range check any of them forgot
+// shows up as an out-of-bounds read, and a collision world that answers
+// otherwise than the plain walk over the level's triangles traps.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "assets/frame_turn.h"
 #include "assets/level.h"
+#include "assets/level_visibility.h"
 #include "fuzz/log_sink.h"
+#include "game/collision.h"
+#include "render/buffers.h"
+
+namespace {
+
+// The eye's leaf at a few of the level's own points, and what its cluster sees.
+void walkVisibility(const LevelVisibility& visibility, const Level& level) {
+    volatile int32_t sink = 0;
+    const size_t points = std::min<size_t>(level.vertices.size(), 64);
+    for (size_t i = 0; i < points; ++i) {
+        const int32_t leaf = leafAt(visibility, filePointOf(gamePointOf(level.vertices[i].position)));
+        if (leaf < 0) continue;
+        const int32_t cluster = visibility.leafs[size_t(leaf)].cluster;
+        if (cluster < 0) continue;
+        for (const LevelVisibility::Leaf& other : visibility.leafs) {
+            if (other.cluster >= 0 && !clusterSees(visibility, cluster, other.cluster)) continue;
+            for (int32_t f = other.firstLeafFace; f < other.firstLeafFace + other.leafFaceCount; ++f)
+                sink = sink + visibility.leafFaces[size_t(f)];
+        }
+    }
+}
+
+// Boxes about the level's first vertices, the size of a player's and of a blast's.
+void askCollision(const CollisionWorld& world, const Level& level) {
+    const size_t points = std::min<size_t>(level.vertices.size(), 16);
+    for (size_t i = 0; i < points; ++i) {
+        const glm::vec3 centre = gamePointOf(level.vertices[i].position);
+        for (const glm::vec3 half : {glm::vec3(12.0f, 0.5f, 12.0f), glm::vec3(100.0f)}) {
+            if (boxHitsWorld(world, centre, half) != boxHitsLevelReference(level, centre, half)) __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzLogSink.str("");
+    LevelVisibility visibility;
+    readLevelVisibility(data, size, visibility);
     Level level;
     parseLevel(data, size, "maps\\fuzz.bsp", level);
     if (level.failed) return 0;
-    volatile float sink = 0;
-    volatile uint32_t ids = 0;
-    for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
-        const BspFace& face = level.faces.at(size_t(i));
-        ids = ids + lightmapTextureFor(level, face);
-        if (face.type != 1 && face.type != 3) continue;
-        ids = ids + level.textureIds[size_t(face.texture)];
-        for (int32_t v = 0; v < face.numVertices; ++v)
-            sink = sink + level.vertices[size_t(face.firstVertex + v)].position[0];
-        for (int32_t k = 0; k + 2 < face.numMeshVerts; k += 3)
-            for (int j = 0; j < 3; ++j) {
-                const int32_t offset = level.meshVerts[size_t(face.firstMeshVert + k + j)];
-                if (offset >= face.numVertices) __builtin_trap();
-                sink = sink + level.vertices[size_t(face.firstVertex + offset)].position[2];
-            }
-    }
+
+    askCollision(makeCollisionWorld(level), level);
+
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    LevelBatch batch;
+    fillLevelBatch(level, table, batch);
+    volatile size_t bytes = levelBufferLayoutOf(batch).total;
+    (void)bytes;
+
+    walkVisibility(visibility, level);
     return 0;
 }
