@@ -24,17 +24,18 @@ namespace {
 
 // The eye's leaf at a few of the level's own points, and what its cluster sees.
 void walkVisibility(const LevelVisibility& visibility, const Level& level) {
-    volatile int32_t sink = 0;
+    volatile uint32_t sink = 0;
     const size_t points = std::min<size_t>(level.vertices.size(), 64);
     for (size_t i = 0; i < points; ++i) {
-        const int32_t leaf = leafAt(visibility, filePointOf(gamePointOf(level.vertices[i].position)));
+        const float* at = level.vertices[i].position;
+        const int32_t leaf = leafAt(visibility, glm::vec3(at[0], at[1], at[2]));
         if (leaf < 0) continue;
         const int32_t cluster = visibility.leafs[size_t(leaf)].cluster;
         if (cluster < 0) continue;
         for (const LevelVisibility::Leaf& other : visibility.leafs) {
             if (other.cluster >= 0 && !clusterSees(visibility, cluster, other.cluster)) continue;
             for (int32_t f = other.firstLeafFace; f < other.firstLeafFace + other.leafFaceCount; ++f)
-                sink = sink + visibility.leafFaces[size_t(f)];
+                sink = sink + uint32_t(visibility.leafFaces[size_t(f)]);
         }
     }
 }
