@@ -109,7 +109,7 @@ TEST(LevelBuilder, LightmapCoordinatesStayInsideTheirFacesBlock) {
     ASSERT_EQ(0u, file.lightmaps.size() % bspLightmapBytes);
     const int pages = static_cast<int>(file.lightmaps.size() / bspLightmapBytes);
     for (const BspFace& f : file.faces) {
-        if (f.type == 4) {
+        if (f.type == faceTypeBillboard) {
             EXPECT_EQ(-1, f.lightmap);
             continue;
         }
@@ -161,7 +161,7 @@ TEST(LevelBuilder, LanternsGlowFullBrightAndThrowNoShadow) {
     BspFileRecords file = buildLevel(d);
     int glowing = 0;
     for (const BspFace& f : file.faces) {
-        if (f.type != 1) continue;
+        if (f.type != faceTypePolygon) continue;
         const float* p = file.vertices[f.firstVertex].position;
         if (p[0] < 246 || p[0] > 266 || p[1] < 246 || p[1] > 266 || p[2] < 190 || p[2] > 210) continue;
         ++glowing;
@@ -195,7 +195,7 @@ TEST(LevelBuilder, PillarSidesWrapTheTextureAtItsSize) {
     // Per floor corner of each side: the texture's s there, side by side.
     std::vector<std::vector<std::pair<glm::vec2, float>>> sides;
     for (const BspFace& f : file.faces) {
-        if (f.type != 3 || std::fabs(f.normal[2]) > 0.5f) continue;
+        if (f.type != faceTypeMesh || std::fabs(f.normal[2]) > 0.5f) continue;
         std::vector<std::pair<glm::vec2, float>> corners;
         for (int v = 0; v < f.numVertices; ++v) {
             const BspVertex& vertex = file.vertices[f.firstVertex + v];

@@ -219,7 +219,7 @@ TEST(PatchMesh, ARealMapsCurvesBecomeSolidMeshes) {
     // of non-solid surfaces never stop anyone.
     for (size_t f = size_t(level.firstFace); f <= size_t(level.lastFace) && f < level.faces.size(); ++f) {
         const BspFace& face = level.faces[f];
-        if (face.type == 2 && size_t(face.texture) < level.textures.size() &&
+        if (face.type == faceTypePatch && size_t(face.texture) < level.textures.size() &&
             textureIsSolid(level.textures[size_t(face.texture)]))
             curves.push_back(f);
     }
