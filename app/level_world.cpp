@@ -9,9 +9,8 @@
 // The buffers are built only for a level that loaded.
 bool loadLevelWorld(Quendorax& q) {
     q.level = loadLevel("q3dm1");
-    currentLevel = &q.level.level;
     if (q.level.level.failed) return false;
-    assembleWorld(q.world);
+    assembleWorld(q.world, q.level.level);
     rememberCursorPosition(q.window.handle, q.input);
     updateFrustum(q.world.viewMatrix);
     q.levelGpu = makeLevelGpu(q.level);
@@ -23,5 +22,4 @@ void releaseLevelWorld(Quendorax& q) {
     unloadLevel(q.level);
     releaseLevelGpu(q.levelGpu);
     releaseCharacterBuffers(q.characters);
-    currentLevel = nullptr;
 }

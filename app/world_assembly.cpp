@@ -24,10 +24,8 @@ std::string frameBaseName(int n) { return "char1_f" + std::to_string(n); }
 
 // Runs once after the level load. The collision world is prepared first, from
 // the level as loaded, so every later box query can use it.
-void assembleWorld(World& world) {
-    static const Level noLevel;
-    const Level& level = currentLevel ? *currentLevel : noLevel;
-    buildCollisionWorld(world, level);
+void assembleWorld(World& world, const Level& level) {
+    useLevel(world, level);
 
     placePlayerAtStart(world);
 

@@ -145,8 +145,3 @@ bool texturePathAllowed(const std::string& name);
 // The GL lightmap texture a face is drawn with: the white stand-in for a
 // lightmap index of -1 or out of range.
 uint32_t lightmapTextureFor(const Level& level, const BspFace& face);
-
-// The level the game plays: not an owner, it points into the loaded level
-// the game's owner record holds (nullptr while none is loaded). The rules'
-// restart reads the player's start through it.
-inline Level* currentLevel = nullptr;

@@ -376,7 +376,7 @@ std::vector<WalkPose> planWalk(int& stopsReached) {
     WalkGrid grid;
     // The level's extent from its vertices, in the game's frame.
     float all[2][3] = {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (const BspVertex& v : currentLevel->vertices) {
+    for (const BspVertex& v : owner.level.level.vertices) {
         const glm::vec3 p = gamePointOf(glm::vec3(v.position[0], v.position[1], v.position[2]));
         for (int k = 0; k < 3; ++k) all[0][k] = std::min(all[0][k], p[k]), all[1][k] = std::max(all[1][k], p[k]);
     }

@@ -19,11 +19,15 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
     return gamePointOf(file) + glm::vec3(10.0f, 0.0f, -30.0f);
 }
 
+void useLevel(World& world, const Level& level) {
+    buildCollisionWorld(world, level);
+    for (int i = 0; i < 3; ++i) world.levelStart[i] = level.playerStart[i];
+}
+
 // Shared by world assembly and the restart, so both place the player alike;
-// with no level loaded the start is the file's origin.
+// a world that took no level starts at the file's origin.
 void placePlayerAtStart(World& world) {
-    static const Level noLevel;
-    const glm::vec3 start = playerStartPosition((currentLevel ? *currentLevel : noLevel).playerStart);
+    const glm::vec3 start = playerStartPosition(world.levelStart);
     Player& player = world.player;
     player.x = start.x;
     player.y = start.y;

@@ -136,9 +136,14 @@ struct GameState {
 // The player's eye point for a level start given in the level file's frame.
 glm::vec3 playerStartPosition(const int32_t levelStart[3]);
 
+struct Level;
 struct World;
 
-// The player's position at the loaded level's start; nothing else changes.
+// The world's level: its collision triangles and its start point, taken
+// from `level`, which the world does not keep.
+void useLevel(World& world, const Level& level);
+
+// The player's position at the world's level start; nothing else changes.
 void placePlayerAtStart(World& world);
 
 // Enemies back to their start places and headings, alive again; skipChecks stays as it is.

@@ -33,6 +33,8 @@ struct World {
 
     // The level's triangles the game collides with; built right after the level load.
     CollisionWorld collisionWorld;
+    // The level's start point in the file's frame (z up); the restart places the player there.
+    int32_t levelStart[3] = {0, 0, 0};
 
     // When set, the next frame shows the level intro; the level restart sets it again.
     bool levelIntroPending = true;

@@ -50,8 +50,7 @@ TEST_F(KilledEnemy, StaysOutOfContactAndTheKillCountUntilTheRestart) {
         level = levelOf({fileVertex(900.0f, 0.0f, -300.0f), fileVertex(900.0f, 200.0f, -300.0f),
                          fileVertex(1300.0f, 0.0f, -300.0f), fileVertex(1300.0f, 200.0f, -300.0f)},
                         {0, 1, 2, 2, 1, 3}, {makeFace(1, 0, 0, 4, 0, 6)});
-        currentLevel = &level;
-        buildCollisionWorld(world, level);
+        useLevel(world, level);
         parkEnemies();
         placeEnemy(world, 3, 1097.0f, -811.0f, 180.0f);
         player.x = 1097.0f;
@@ -182,8 +181,7 @@ TEST_F(CollisionBoxes, EnemyAndPlayerBoxesAreOffsetByTheModelCentre) {
         parkEnemies();
         // The enemy one step (3 units) from the wall at x = 10, heading along +x.
         level = wallAt(10.0f, 20.0f);
-        currentLevel = &level;
-        buildCollisionWorld(world, level);
+        useLevel(world, level);
         Model enemyModel = *c.model;
         enemies[2].model = &enemyModel;
         placeEnemy(world, 2, 4.0f, 0.0f, 90.0f);

@@ -66,8 +66,7 @@ protected:
     void buildWallAt(float x) {
         wallLevel = wallAcrossX(x);
         wallLevel.playerStart[0] = level.playerStart[0];
-        currentLevel = &wallLevel;
-        buildCollisionWorld(world, wallLevel);
+        useLevel(world, wallLevel);
     }
 
     // Nothing held, the cursor where the last frame left it.

@@ -286,8 +286,7 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     });
     StartPlaces places;
     if (level.failed || box.numFaces == 0 || !readStartPlaces(level.entities, places)) return false;
-    currentLevel = &level;
-    buildCollisionWorld(world, level);
+    useLevel(world, level);
     resetGameRecords(world);
     playerCollisionModel = box;
     useStartPlaces(world, places);
@@ -311,7 +310,6 @@ protected:
     }
     void TearDown() override {
         WalkingWindowTest::TearDown();
-        currentLevel = nullptr;
         world = World{};
     }
 };

@@ -84,8 +84,7 @@ protected:
             enemyModels[i] = *character;
             enemies[i].model = &enemyModels[i];
         }
-        currentLevel = level;
-        buildCollisionWorld(world, *level);
+        useLevel(world, *level);
     }
 
     void SetUp() override {

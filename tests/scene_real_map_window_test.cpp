@@ -40,7 +40,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
         return std::system(command.c_str()) == 0;
     })) << sceneWorldLog();
     resetSceneWorld();
-    ASSERT_GT(currentLevel->lastFace - currentLevel->firstFace + 1, 3000) << map;
+    ASSERT_GT(sceneOwner().level.level.lastFace - sceneOwner().level.level.firstFace + 1, 3000) << map;
     size_t built = 0;
     for (const FaceArrays& face : sceneOwner().levelGpu.faceArrays) built += face.indexCount > 0 ? 1 : 0;
     EXPECT_GT(built, 3000u);
@@ -84,7 +84,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
 
 TEST(SceneRealMapWindowTest, EveryTextureTheArchiveHoldsIsUploadedAsItsPicture) {
     ASSERT_TRUE(startSceneWorld()) << "the first test starts the world";
-    const Level& level = *currentLevel;
+    const Level& level = sceneOwner().level.level;
     int pictures = 0;
     for (size_t t = 0; t < level.textures.size(); ++t) {
         const fs::path base = fs::path(sceneWorldDirectory()) / level.textures[t].name;

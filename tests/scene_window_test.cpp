@@ -280,16 +280,16 @@ TEST_F(SceneWindowTest, TheLevelFromOneStaticBufferLooksExactlyLikeTheClientArra
 TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
     const Picture trilinear = shot("sampling_default");
     options.bilinearFiltering = false;
-    applyTextureSampling(*currentLevel);
+    applyTextureSampling(sceneOwner().level.level);
     const Picture nearest = shot("sampling_nearest");
     EXPECT_GT(differingShare(trilinear, nearest, 8), 0.02);
     GLint minFilter = 0;
-    const Level& level = *currentLevel;
+    const Level& level = sceneOwner().level.level;
     glBindTexture(GL_TEXTURE_2D, level.lightmapIds.empty() ? level.whiteLightmapId : level.lightmapIds[0]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     options.bilinearFiltering = true;
-    applyTextureSampling(*currentLevel);
+    applyTextureSampling(sceneOwner().level.level);
     const Picture back = shot("sampling_back");
     EXPECT_EQ(differingShare(trilinear, back, 0), 0.0);
 }
@@ -298,7 +298,7 @@ namespace {
 
 // Gives every texture of the level `flags` and builds the level's buffers anew.
 void markEveryTexture(int32_t flags) {
-    for (BspTexture& texture : currentLevel->textures) texture.flags = flags;
+    for (BspTexture& texture : sceneOwner().level.level.textures) texture.flags = flags;
     remakeSceneLevelGpu();
 }
 
@@ -395,7 +395,7 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     const glm::vec3 ahead = inFrontOfPlayer(160, 70);
     enemies[0].x = ahead.x;
     enemies[0].z = ahead.z;
-    for (size_t t = 0; t < currentLevel->textures.size(); t += 2) currentLevel->textures[t].flags = surfaceSky;
+    for (size_t t = 0; t < sceneOwner().level.level.textures.size(); t += 2) sceneOwner().level.level.textures[t].flags = surfaceSky;
     remakeSceneLevelGpu();
     for (const bool frozen : {false, true}) {
         game.freezeActive = frozen;

@@ -69,9 +69,8 @@ protected:
         level.playerStart[1] = 128;
         level.playerStart[2] = 24;
         level.failed = false;
-        currentLevel = &level;
         world = World{};
-        buildCollisionWorld(world, level);
+        useLevel(world, level);
         for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyBox;
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
         options = Options{};
@@ -84,7 +83,6 @@ protected:
     void TearDown() override {
         setClockSource(nullptr);
         setSleepSource(nullptr);
-        currentLevel = nullptr;
     }
 
     // One game update at clock reading t.
