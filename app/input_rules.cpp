@@ -1,6 +1,5 @@
 #include "app/input_rules.h"
 
-#include "culling/frustum.h"
 #include "game/player_moves.h"
 #include "game/sound_effects.h"
 #include "game/world.h"
@@ -84,7 +83,8 @@ InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& d
     memory.inputLatches.bombButton = bombHeld;
 
     const PlayerMoves moves = movePlayer(world, command);
-    if (moves.frustumDue) updateFrustum(moves.frustumView);
+    effects.frustumDue = moves.frustumDue;
+    effects.frustumView = moves.frustumView;
     effects.bombRefused = moves.bombRefused;
     switchOptions(memory.inputLatches, devices, effects);
 

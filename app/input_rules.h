@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include <glm/glm.hpp>
+
 struct World;
 
 // The option keys in the order the step tests them. F7 has no function and no entry.
@@ -48,6 +50,8 @@ struct InputLatches {
 struct InputEffects {
     bool resampleTextures = false;  // F4 or F5 switched the sampling options
     bool bombRefused = false;       // a press of the button laid no bomb (blocked, or no free slot)
+    bool frustumDue = false;        // a move happened: take the frustum from frustumView
+    glm::mat4 frustumView = glm::mat4(1.0f);
 };
 
 // What the input step remembers from one frame to the next.

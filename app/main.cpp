@@ -10,6 +10,7 @@
 #include "app/start_up.h"
 #include "app/win_screen.h"
 #include "audio/game_sound.h"
+#include "culling/frustum.h"
 #include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
@@ -82,6 +83,7 @@ void shutDown(Quendorax& q) {
         }
         bool running = keepRunning(q.window.handle);
         const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan);
+        if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView);
         if (effects.resampleTextures) applyTextureSampling(q.level.level);
         sounds.bombRefused = effects.bombRefused;
         updateGameSound(world, sounds);

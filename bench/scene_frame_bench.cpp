@@ -468,7 +468,7 @@ void measureWalk(const std::string& name, double floorMs) {
         if (world.bombs[0].active && walkClockSeconds - double(world.bombs[0].laidAt) > 6.5) world.bombs[0] = Bomb{};
         buildViewMatrix(world);
         buildFigureViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(owner.renderer.frustum, world.viewMatrix);
         const auto begin = std::chrono::steady_clock::now();
         drawFrame();
         glFinish();
@@ -480,7 +480,7 @@ void measureWalk(const std::string& name, double floorMs) {
     world.player = start;
     buildViewMatrix(world);
     buildFigureViewMatrix(world);
-    updateFrustum(world.viewMatrix);
+    updateFrustum(owner.renderer.frustum, world.viewMatrix);
     double sum = 0.0;
     for (double t : times) sum += t;
     const double average = sum / double(times.size());
@@ -561,7 +561,7 @@ void saveViews(const std::string& dir) {
         world.player.pitch = view.pitch;
         buildViewMatrix(world);
         buildFigureViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(owner.renderer.frustum, world.viewMatrix);
         options.wireframe = view.wireframe;
         for (int i = 0; i < 3; ++i) drawFrame();
         saveWindow(dir + "/" + view.name + ".png");

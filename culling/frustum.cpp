@@ -38,7 +38,7 @@ Frustum frustumOf(const glm::mat4& clip) {
     return planes;
 }
 
-void updateFrustum(const glm::mat4& view) { frustum = frustumOf(projectionMatrix * view); }
+void updateFrustum(Frustum& frustum, const glm::mat4& view) { frustum = frustumOf(projectionMatrix * view); }
 
 // The corner farthest along each plane's normal decides: if even it lies
 // behind the plane, the whole box does.
@@ -76,7 +76,7 @@ void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order,
 
 // Touching a plane from outside (distance exactly -radius) already counts as
 // outside; a NaN comparison is false, so NaN never culls.
-bool isVisible(float x, float y, float z, float radius) {
+bool isVisible(const Frustum& frustum, float x, float y, float z, float radius) {
     if (!options.frustumCulling) return true;
     for (int i = 0; i < 6; ++i) {
         const float s = frustum.planeX[i] * x + frustum.planeY[i] * y + frustum.planeZ[i] * z + frustum.planeD[i];

@@ -16,8 +16,6 @@ struct Frustum {
     float planeD[6] = {};
 };
 
-inline Frustum frustum;
-
 // An axis-aligned box in the world's frame (y up): the bounds of a batch of
 // level faces.
 struct Bounds {
@@ -42,7 +40,7 @@ float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye);
 void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
 
 // Rebuilds the planes from projectionMatrix and the camera's view (the world's viewMatrix).
-void updateFrustum(const glm::mat4& view);
+void updateFrustum(Frustum& frustum, const glm::mat4& view);
 
 // False when the sphere lies wholly outside one plane; always true with culling off.
-bool isVisible(float x, float y, float z, float radius);
+bool isVisible(const Frustum& frustum, float x, float y, float z, float radius);

@@ -4,6 +4,7 @@
 // a frame draws. The start-up table makes it (makeRenderer's steps) and
 // shutdown releases it; the level's own GPU record lives beside it.
 
+#include "culling/frustum.h"
 #include "render/depth_of_field.h"
 #include "render/particles.h"
 #include "render/scene_programs.h"
@@ -17,6 +18,9 @@ struct Renderer {
     ParticleSystem particles;
     ScenePartPrograms parts;  // built with the first frame
     SceneContent content = SceneContent::full;
+    // What the frame's enemies and bombs are culled by: the input step takes
+    // it from the view as it stood before the frame's last move.
+    Frustum frustum;
 };
 
 // Releases the part programs, the composition and the cloud, each through its

@@ -72,7 +72,7 @@ glm::mat4 figureModelMatrix() {
 }
 
 // Only enemies and bombs are culled; killed enemies far away are still tested.
-void planFrame(FramePlan& plan, const World& world, double now) {
+void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, double now) {
     const Player& player = world.player;
     const GameState& game = world.game;
     plan.figure = PlannedCharacter{};
@@ -86,7 +86,7 @@ void planFrame(FramePlan& plan, const World& world, double now) {
     const int32_t enemyLimit = game.enemyCount < enemyTotal ? game.enemyCount : enemyTotal;
     for (int32_t e = 0; e < enemyLimit; ++e) {
         const Enemy& enemy = world.enemies[e];
-        if (!isVisible(enemy.x, enemy.y, enemy.z, cullRadius)) continue;
+        if (!isVisible(frustum, enemy.x, enemy.y, enemy.z, cullRadius)) continue;
         PlannedCharacter& drawn = plan.enemies[plan.enemyCount++];
         drawn.enemy = e;
         drawn.slot = options.useVertexBufferObjects ? game.enemyFrame : -1;
@@ -98,7 +98,7 @@ void planFrame(FramePlan& plan, const World& world, double now) {
     for (int32_t b = 0; b < bombLimit; ++b) {
         const Bomb& bomb = world.bombs[b];
         const glm::vec3 at(float(bomb.x), float(bomb.y), float(bomb.z));
-        if (!isVisible(at.x, at.y, at.z, cullRadius) || !bomb.active) continue;
+        if (!isVisible(frustum, at.x, at.y, at.z, cullRadius) || !bomb.active) continue;
         PlannedBomb& drawn = plan.bombs[plan.bombCount++];
         drawn.slot = b;
         drawn.modelMatrix = glm::translate(glm::mat4(1.0f), at);
@@ -581,7 +581,7 @@ void clearOverlayDepth(const World& world) {
 void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
                  const CharacterBuffers& characters) {
     cacheLocations(renderer);
-    planFrame(plan, world, clockNow());
+    planFrame(plan, world, renderer.frustum, clockNow());
     const bool full = renderer.content == SceneContent::full;
     sceneFramebuffer = renderer.depthOfField.framebuffer;
 

@@ -55,7 +55,7 @@ struct World;
 
 // Fills `plan` from the world's records, the options and the frustum; `now`
 // is the clock reading the bombs' times count from.
-void planFrame(FramePlan& plan, const World& world, double now);
+void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, double now);
 
 // The item cube: 24 corners (x, y, z, 1), their normals and colours, 36 indices.
 extern const float cubePositions[24 * 4];

@@ -19,11 +19,13 @@ class FrustumTest : public ::testing::Test {
 protected:
     // The camera's view the frustum is taken from.
     glm::mat4 viewMatrix = glm::mat4(1.0f);
+    // The planes the tests cull with.
+    Frustum frustum;
 
     void SetUp() override {
         options = Options{};
         viewMatrix = glm::mat4(1.0f);
-        updateFrustum(viewMatrix);
+        updateFrustum(frustum, viewMatrix);
     }
     void TearDown() override { options = Options{}; }
 };
@@ -66,7 +68,7 @@ TEST_F(FrustumTest, SpheresAgainstTheGameProjectionWithAnIdentityView) {
         {"far to the left of the view", -2000, 0, -100, 30, false},
         {"far above the view", 0, 2000, -100, 30, false},
     };
-    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(c.x, c.y, c.z, c.r), c.visible) << c.what;
+    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, c.x, c.y, c.z, c.r), c.visible) << c.what;
 }
 
 TEST_F(FrustumTest, TouchingAPlaneFromOutsideIsRejected) {
@@ -81,30 +83,30 @@ TEST_F(FrustumTest, TouchingAPlaneFromOutsideIsRejected) {
         {"radius 0 exactly on the plane", 0, 0, 0, 0.0f, false},
         {"radius 0 just inside", 0.001f, 0, 0, 0.0f, true},
     };
-    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(c.x, c.y, c.z, c.r), c.visible) << c.what;
+    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, c.x, c.y, c.z, c.r), c.visible) << c.what;
 }
 
 TEST_F(FrustumTest, WithCullingOffEverySphereIsVisible) {
     options.frustumCulling = false;
-    EXPECT_TRUE(isVisible(0, 0, 5000, 30));
-    EXPECT_TRUE(isVisible(0, 0, -1600, 30));
-    EXPECT_TRUE(isVisible(0, 0, 0, -100));
+    EXPECT_TRUE(isVisible(frustum, 0, 0, 5000, 30));
+    EXPECT_TRUE(isVisible(frustum, 0, 0, -1600, 30));
+    EXPECT_TRUE(isVisible(frustum, 0, 0, 0, -100));
 }
 
 TEST_F(FrustumTest, NaNNeverCulls) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(isVisible(nan, 0, 0, 30));
-    EXPECT_TRUE(isVisible(0, 0, nan, 30));
-    EXPECT_TRUE(isVisible(0, 0, 5000, nan));
+    EXPECT_TRUE(isVisible(frustum, nan, 0, 0, 30));
+    EXPECT_TRUE(isVisible(frustum, 0, 0, nan, 30));
+    EXPECT_TRUE(isVisible(frustum, 0, 0, 5000, nan));
 }
 
 TEST_F(FrustumTest, TheCameraTurnsThePlanesWithIt) {
     // Heading 90 looks along +x: a sphere 500 ahead on +x is seen, one on -x is not.
     viewMatrix = cameraMatrix(glm::vec3(0, 48, 0), 90.0f, 0.0f);
-    updateFrustum(viewMatrix);
-    EXPECT_TRUE(isVisible(500, 48, 0, 30));
-    EXPECT_FALSE(isVisible(-500, 48, 0, 30));
-    EXPECT_FALSE(isVisible(0, 48, -500, 30));
+    updateFrustum(frustum, viewMatrix);
+    EXPECT_TRUE(isVisible(frustum, 500, 48, 0, 30));
+    EXPECT_FALSE(isVisible(frustum, -500, 48, 0, 30));
+    EXPECT_FALSE(isVisible(frustum, 0, 48, -500, 30));
 }
 
 TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {
@@ -140,7 +142,7 @@ TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {
 
 TEST_F(FrustumTest, TheUpdatedFrustumEqualsThePlanesOfTheSameMatrices) {
     viewMatrix = glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0));
-    updateFrustum(viewMatrix);
+    updateFrustum(frustum, viewMatrix);
     const Frustum planes = frustumOf(projectionMatrix * viewMatrix);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(planes.planeX[i], frustum.planeX[i]);

@@ -72,7 +72,7 @@ TEST(LevelViewsWindowTest, EveryRoomIsClosedAndLitWhereThePlayerLooks) {
         player.pitch = 0.0f;
         buildViewMatrix(world);
         buildFigureViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
         Picture picture;
         ASSERT_TRUE(renderAndGrab(picture));
         savePicture(picture, sceneScreenshotDirectory() + "/level_view_" + view.name + ".png");

@@ -37,7 +37,7 @@ protected:
         player.z = 0;
         player.heading = 90;
         buildViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(frustum, world.viewMatrix);
         // Enemy 0 ahead, 1 behind, 2 to the side, 3 far ahead, 4 ahead to the left.
         const float places[enemyTotal][2] = {{300, 0}, {-300, 0}, {0, 400}, {1400, 0}, {500, -150}};
         for (int e = 0; e < enemyTotal; ++e) {
@@ -48,13 +48,14 @@ protected:
     }
     void TearDown() override { options = Options{}; }
     FramePlan plan;
+    Frustum frustum;
 };
 
 }  // namespace
 
 TEST_F(ScenePlanTest, EnemiesInViewAreDrawnInOrderAndThoseOutsideAreCulled) {
     game.enemyFrame = 4;
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     ASSERT_EQ(plan.enemyCount, 3);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     EXPECT_EQ(plan.enemies[1].enemy, 3);
@@ -68,13 +69,13 @@ TEST_F(ScenePlanTest, EnemiesInViewAreDrawnInOrderAndThoseOutsideAreCulled) {
 
 TEST_F(ScenePlanTest, WithCullingOffEveryEnemyIsDrawn) {
     options.frustumCulling = false;
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     EXPECT_EQ(plan.enemyCount, enemyTotal);
 }
 
 TEST_F(ScenePlanTest, WithoutBufferObjectsEachEnemyDrawsItsOwnModel) {
     options.useVertexBufferObjects = false;
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     ASSERT_EQ(plan.enemyCount, 3);
     EXPECT_EQ(plan.enemies[0].model, &enemyModels[0]);
     EXPECT_EQ(plan.enemies[2].model, &enemyModels[4]);
@@ -82,7 +83,7 @@ TEST_F(ScenePlanTest, WithoutBufferObjectsEachEnemyDrawsItsOwnModel) {
 
 TEST_F(ScenePlanTest, TheFigureStands40UnitsOutInFrontOfItsViewScaledToAFifth) {
     player.animFrame = 7;
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     EXPECT_EQ(plan.figure.slot, 7);
     EXPECT_EQ(plan.figure.enemy, -1);
     const glm::vec4 origin = plan.figure.modelMatrix * glm::vec4(0, 0, 0, 1);
@@ -97,21 +98,21 @@ TEST_F(ScenePlanTest, OnlyActiveBombsInViewAreDrawnWithTheirTimeSinceLaying) {
     bombs[1] = Bomb{false, 250, 48, 0, 0.0, false, 10.0f};  // ahead, but its slot is free
     bombs[2] = Bomb{true, -200, 48, 0, 0.0, false, 9.0f};   // behind
     bombs[3] = Bomb{true, 300, 48, 0, 0.0, false, 9.0f};    // beyond the slots in use
-    planFrame(plan, world, 12.5);
+    planFrame(plan, world, frustum, 12.5);
     ASSERT_EQ(plan.bombCount, 1);
     EXPECT_EQ(plan.bombs[0].slot, 0);
     EXPECT_FLOAT_EQ(plan.bombs[0].time, 2.5f);
     EXPECT_EQ(plan.bombs[0].modelMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(200, 48, 0)));
     options.frustumCulling = false;
-    planFrame(plan, world, 12.5);
+    planFrame(plan, world, frustum, 12.5);
     EXPECT_EQ(plan.bombCount, 2);
 }
 
 TEST_F(ScenePlanTest, TheFreezeIsTakenFromTheGame) {
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     EXPECT_FALSE(plan.frozen);
     game.freezeActive = true;
-    planFrame(plan, world, 0.0);
+    planFrame(plan, world, frustum, 0.0);
     EXPECT_TRUE(plan.frozen);
 }
 

@@ -68,7 +68,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
         buildViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
         options.frustumCulling = true;
         Picture culled, everything;
         ASSERT_TRUE(renderAndGrab(culled));

@@ -148,7 +148,7 @@ TEST_F(SceneWindowTest, AnEnemyInViewIsDrawnAndOneBehindTheCameraIsCulled) {
     enemies[1].x = behind.x;
     enemies[1].z = behind.z;
     FramePlan plan;
-    planFrame(plan, world, clockNow());
+    planFrame(plan, world, sceneOwner().renderer.frustum, clockNow());
     ASSERT_EQ(plan.enemyCount, 1);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     const Picture seen = shot("enemy_ahead");
@@ -359,7 +359,7 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
         player = start;
         player.heading = start.heading + turn;
         buildViewMatrix(world);
-        updateFrustum(world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
         options.frustumCulling = true;
         const Picture culled = shot("culled_" + std::to_string(int(turn)));
         options.frustumCulling = false;
@@ -370,7 +370,7 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     options.frustumCulling = true;
     player = start;
     buildViewMatrix(world);
-    updateFrustum(world.viewMatrix);
+    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
     const Frustum view = frustumOf(projectionMatrix * viewMatrix);
     size_t kept = 0;
     const std::vector<Bounds>& runBounds = sceneOwner().levelGpu.runBounds;
@@ -379,7 +379,7 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     EXPECT_GT(kept, 0u);
     player = start;
     buildViewMatrix(world);
-    updateFrustum(world.viewMatrix);
+    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
 }
 
 // The level's faces, the sky and the models each have a program of their

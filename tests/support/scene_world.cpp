@@ -88,7 +88,7 @@ void resetSceneWorld() {
     for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = &world.enemyModels[i];
     placePlayerAtStart(world);
     placeCameraAtStart(world);
-    updateFrustum(world.viewMatrix);
+    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
     for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
     owner.renderer.content = SceneContent::full;
     owner.levelGpu.drawFromBuffer = true;
