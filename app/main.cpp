@@ -47,7 +47,7 @@ bool keepRunning(GLFWwindow* window) {
 // the renderer's.
 void shutDown(Quendorax& q) {
     releaseScenePartPrograms(q.renderer.parts);
-    releaseSceneProgram();
+    releaseShaderProgram(q.renderer.sceneProgram);
     releaseLevelWorld(q);
     releaseRenderer(q.renderer);
     stopGameSound();
@@ -66,7 +66,8 @@ void shutDown(Quendorax& q) {
             if (world.gameWon) {
                 // The fanfare plays on through the win picture's wait.
                 updateGameSound(world, FrameSoundFacts{});
-                const int exitCode = showWinScreen();
+                const int exitCode =
+                    showWinScreen([&q](PictureKind kind) { return showPicture(kind, q.renderer.console); });
                 stopGameSound();
                 std::exit(exitCode);
             }

@@ -16,12 +16,12 @@ namespace {
 
 // The game update's first interval starts when the graphics are ready.
 int startGraphics(Quendorax& q) {
-    const int exitCode = initGraphics(q.window);
+    const int exitCode = initGraphics(q.window, q.renderer.sceneProgram);
     startUpdateClock(q.world, q.window.readyTime);
     return exitCode;
 }
 
-int startConsole(Quendorax&) { return prepareConsole(); }
+int startConsole(Quendorax& q) { return prepareConsole(q.renderer.console); }
 
 int startLevelWorld(Quendorax& q) { return loadLevelWorld(q) ? 0 : 1; }
 
@@ -32,7 +32,7 @@ int startDepthOfField(Quendorax& q) {
 
 int startParticles(Quendorax& q) { return initParticles(q.renderer.particles); }
 
-int startTitle(Quendorax&) { return showPicture(PictureKind::title); }
+int startTitle(Quendorax& q) { return showPicture(PictureKind::title, q.renderer.console); }
 
 // After the last step that can fail, so no failed start leaves a device open.
 int startSound(Quendorax& q) {

@@ -7,8 +7,8 @@ constexpr double winWait = 3.0;
 }  // namespace
 
 // A missing win picture ends the game as a critical error, without the wait.
-int showWinScreen() {
-    const int pictureExit = showPictureFunction ? showPictureFunction(PictureKind::win) : 0;
+int showWinScreen(const std::function<int(PictureKind)>& show) {
+    const int pictureExit = show ? show(PictureKind::win) : 0;
     if (pictureExit != 0) return pictureExit;
     sleepSeconds(winWait);
     return 0;

@@ -167,7 +167,7 @@ void swapOnlyFrame() {
 // The depth-of-field composition of the last scene onto the window, and the swap.
 void compositionFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawDepthOfField(owner.renderer.depthOfField);
+    drawDepthOfField(owner.renderer.depthOfField, owner.renderer.console);
     glfwSwapInterval(0);
     glfwPollEvents();
     glfwSwapBuffers(owner.window.handle);
@@ -258,7 +258,7 @@ void noteStage(const char* stage) {
 void measureStages(int frames) {
     stageTimes = StageTimes{};
     std::vector<std::pair<std::string, std::vector<double>>>& stages = stageTimes.stages;
-    frameStageDone = noteStage;
+    setFrameStageListener(noteStage);
     for (int i = 0; i < frames + 10; ++i) {
         glFinish();
         stageTimes.next = 0;
@@ -268,7 +268,7 @@ void measureStages(int frames) {
         if (i < 10)
             for (auto& stage : stages) stage.second.clear();
     }
-    frameStageDone = nullptr;
+    setFrameStageListener(nullptr);
     // The fastest frame shows a stage's own cost when other work on the
     // machine slows the median.
     std::printf("  stage by stage, each finished before the next (median, fastest):\n");

@@ -1,5 +1,5 @@
 #pragma once
-// The scene and text programs, how the game's programs are built from their
+// What a program is, how the game's programs are built from their
 // source files, and the one routine that turns a pending GL error into a line.
 
 #include <cstdint>
@@ -29,9 +29,6 @@ struct AttributeBinding {
 // Lenient: report and go on (exit code 1 only for a missing vertex shader).
 // Strict: any failure is critical and ends start-up with exit code 2.
 enum class ShaderPolicy { lenient, strict };
-
-inline ShaderProgram sceneProgram;
-inline ShaderProgram textProgram;
 
 // Reads a whole text file; a file that cannot be opened gives "".
 std::string loadShaderSource(const std::string& path);

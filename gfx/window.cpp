@@ -97,7 +97,7 @@ void keepFreedMemoryForReuse() {
 }  // namespace
 
 // Every failure before the scene program ends start-up with exit code 1.
-int initGraphics(GameWindow& window) {
+int initGraphics(GameWindow& window, ShaderProgram& sceneProgram) {
     keepFreedMemoryForReuse();
     if (!glfwInit()) {
         std::cout << "Could not init GLFW!" << std::endl;
@@ -157,9 +157,6 @@ void startPictureLibrary() {
     ilutInit();
     ilutRenderer(ILUT_OPENGL);
 }
-
-// The scene program is the only one shutdown deletes; the others end with the process.
-void releaseSceneProgram() { releaseShaderProgram(sceneProgram); }
 
 // The window goes last, with the context the deletions before it needed.
 void shutdownGraphics(GameWindow& window) {

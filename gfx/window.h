@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "gfx/shader.h"
+
 struct GLFWwindow;
 
 constexpr int windowWidth = 1024;
@@ -22,11 +24,12 @@ struct GameWindow {
 
 // The heap's trimming (freed memory is kept for the next frame), GLFW, the
 // window (full screen first, then two windowed tries), GLEW, the
-// context report, fixed GL state, the scene program and the picture library.
+// context report, fixed GL state, the scene program (into `sceneProgram`,
+// which the renderer keeps) and the picture library.
 // Returns 0 when the game can go on, else the exit code start-up must end
 // with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
 // shader does not compile.
-int initGraphics(GameWindow& window);
+int initGraphics(GameWindow& window, ShaderProgram& sceneProgram);
 
 // The picture library (DevIL and its GL part) the font, the level's
 // textures and the title and win pictures are read with: initGraphics starts
@@ -45,10 +48,6 @@ inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
 // HAZE_END, HAZE_COLOR), as #define lines put in before every build of it,
 // so the shader and the code cannot disagree.
 std::string sceneShaderDefines();
-
-// The first deletions of shutdown: the scene program's vertex shader,
-// fragment shader and program.
-void releaseSceneProgram();
 
 // The end of shutdown: GLFW is terminated, which closes the window.
 void shutdownGraphics(GameWindow& window);

@@ -20,12 +20,12 @@ namespace {
 const std::string fontPath = "fonts\\consolefont.tga";
 
 // Uploads the font as one plain RGB picture.
-void uploadFont(const uint8_t* pixels, int width, int height) {
+GLuint uploadFont(const uint8_t* pixels, int width, int height) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     uploadPlainRgbPicture(width, height, pixels);
-    fontTexture = texture;
+    return texture;
 }
 
 }  // namespace
@@ -40,10 +40,10 @@ std::string textModeDefines() {
 
 // The text program first: a console without it could not show anything.
 // The font's DevIL image is kept for the life of the process.
-int prepareConsole() {
+int prepareConsole(Console& console) {
     std::cout << "Konsole vorbereiten." << std::endl;
     const int programExit =
-        buildShaderProgram(textProgram, "shader/consoleTextShader.vert", "shader/consoleTextShader.frag",
+        buildShaderProgram(console.textProgram, "shader/consoleTextShader.vert", "shader/consoleTextShader.frag",
                            {{"fragColor", 0}}, ShaderPolicy::strict, "Fehler beim Linken der ConsoleText Shader.",
                            textModeDefines());
     if (programExit != 0) return programExit;
@@ -67,6 +67,13 @@ int prepareConsole() {
     uint8_t* pixels = convertBoundImage(IL_BGR, convertedWidth, convertedHeight);
     if (!pixels) return reportUnloadableFile(fontPath);
     swapRedAndBlue(pixels, static_cast<size_t>(convertedWidth) * convertedHeight);
-    uploadFont(pixels, convertedWidth, convertedHeight);
+    console.fontTexture = uploadFont(pixels, convertedWidth, convertedHeight);
     return 0;
+}
+
+void releaseConsole(Console& console) {
+    releaseShaderProgram(console.textProgram);
+    const GLuint texture = console.fontTexture;
+    if (texture != 0) glDeleteTextures(1, &texture);
+    console = Console{};
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/shader.h"
+
 // What the text program draws (its uniform use_dof): glyphs in their colour
 // over their shadow, a picture times the vertex colour, or the vertex colour
 // alone (the radar's dots).
@@ -13,9 +15,18 @@ enum class TextMode : int32_t { glyphs = 0, picture = 2, plainColour = 99 };
 // #define lines put in before its build.
 std::string textModeDefines();
 
-// The font picture as a GL texture (RGB, one level); 0 until the console is prepared.
-inline uint32_t fontTexture = 0;
+// What draws every text, the radar, the pictures and the composition onto
+// the window. The renderer holds it.
+struct Console {
+    ShaderProgram textProgram;
+    // The font picture as a GL texture (RGB, one level); 0 until the console is prepared.
+    uint32_t fontTexture = 0;
+};
 
-// Builds textProgram, loads the font picture and fills the glyph table.
-// Returns 0, or the exit code 2 when the font or the program fails.
-int prepareConsole();
+// Builds the console's textProgram, loads the font picture into its
+// fontTexture and fills the glyph table. Returns 0, or the exit code 2 when
+// the font or the program fails.
+int prepareConsole(Console& console);
+
+// Deletes the text program and the font texture and leaves the record empty.
+void releaseConsole(Console& console);

@@ -78,8 +78,8 @@ void runPass(const DepthOfField& dof, int pass, GLuint framebuffer, int width, i
 }
 
 // Without the passes: the sharp picture with the text program's picture mode.
-void drawSharpPicture(const DepthOfField& dof) {
-    const GLuint program = textProgram.program;
+void drawSharpPicture(const DepthOfField& dof, const Console& console) {
+    const GLuint program = console.textProgram.program;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::picture));
     glActiveTexture(GL_TEXTURE0);
@@ -123,7 +123,7 @@ void releaseDepthOfField(DepthOfField& dof) {
 }
 
 // Reduce and blur at half size, then compose at full size onto the window.
-void drawDepthOfField(const DepthOfField& dof) {
+void drawDepthOfField(const DepthOfField& dof, const Console& console) {
     glDisable(GL_DEPTH_TEST);
     // The quads cover every pixel whole, so multisampling adds nothing but the
     // cost of shading and writing each pixel's samples.
@@ -145,7 +145,7 @@ void drawDepthOfField(const DepthOfField& dof) {
         glActiveTexture(GL_TEXTURE0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        drawSharpPicture(dof);
+        drawSharpPicture(dof, console);
     }
     if (multisample) glEnable(GL_MULTISAMPLE);
     glUseProgram(0);

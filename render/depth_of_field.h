@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gfx/shader.h"
+#include "hud/console.h"
 
 struct DepthOfField {
     // The framebuffer with its two colour targets ("outData1", "outData2")
@@ -33,5 +34,6 @@ DepthOfField makeDepthOfField();
 // Deletes the programs, targets and framebuffers and leaves the record empty.
 void releaseDepthOfField(DepthOfField& dof);
 
-// Draws the off-screen picture onto the window's framebuffer, blurred by depth.
-void drawDepthOfField(const DepthOfField& dof);
+// Draws the off-screen picture onto the window's framebuffer, blurred by
+// depth; without the passes, sharp, with the console's program.
+void drawDepthOfField(const DepthOfField& dof, const Console& console);

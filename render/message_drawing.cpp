@@ -12,8 +12,8 @@
 namespace {
 
 // One slot's quads, in text mode; the arrays were built when the slot was set.
-void drawSlot(const MessageSlot& slot) {
-    const GLuint program = textProgram.program;
+void drawSlot(const Console& console, const MessageSlot& slot) {
+    const GLuint program = console.textProgram.program;
     glUseProgram(program);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -28,7 +28,7 @@ void drawSlot(const MessageSlot& slot) {
     const GLint color = glGetAttribLocation(program, "color");
     const GLint texture = glGetAttribLocation(program, "texture");
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glBindTexture(GL_TEXTURE_2D, console.fontTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
 
     pointAttribute(vertex, 4, slot.positions.data());
@@ -46,7 +46,7 @@ void drawSlot(const MessageSlot& slot) {
 }  // namespace
 
 // Slot order is drawing order, so a higher slot lies over a lower one.
-void drawMessages() {
+void drawMessages(const Console& console) {
     for (const MessageSlot& slot : messageSlots)
-        if (!slot.text.empty()) drawSlot(slot);
+        if (!slot.text.empty()) drawSlot(console, slot);
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Draws the filled message slots over the finished picture with the text program.
 
-// Draws every slot whose text is not empty, in slot order.
-void drawMessages();
+#include "hud/console.h"
+
+// Draws every slot whose text is not empty, in slot order, with the
+// console's program and font.
+void drawMessages(const Console& console);

@@ -36,7 +36,7 @@ PictureFile pictureFile(PictureKind kind) {
 // Any picture the library can read is fitted into 800 x 600 RGB before the
 // upload, so a paletted, grey or odd-sized file shows instead of being read
 // past its end. The texture is kept; the frame is presented at once.
-int showPicture(PictureKind kind) {
+int showPicture(PictureKind kind, const Console& console) {
     const PictureFile file = pictureFile(kind);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLuint texture = 0;
@@ -48,7 +48,7 @@ int showPicture(PictureKind kind) {
     glBindTexture(GL_TEXTURE_2D, texture);
     uploadPlainRgbPicture(picture.width, picture.height, picture.bytes.data());
 
-    const GLuint program = textProgram.program;
+    const GLuint program = console.textProgram.program;
     glUseProgram(program);
     glDisable(GL_DEPTH_TEST);
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,

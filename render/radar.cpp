@@ -50,12 +50,12 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 }
 
 // The label is set every frame, so it never expires while the game runs.
-void drawRadar(const World& world) {
+void drawRadar(const World& world, const Console& console) {
     const MessageStyle labelStyle{radarLabel[0], radarLabel[1], radarLabel[2], glm::vec3(0.75f), 2.0, 7};
     setMessage("RADAR", labelStyle);
-    drawMessages();
+    drawMessages(console);
 
-    const GLuint program = textProgram.program;
+    const GLuint program = console.textProgram.program;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::plainColour));
     buildRadarPoints(world.player, world.enemies, pointPositions);
@@ -70,7 +70,7 @@ void drawRadar(const World& world) {
     pointAttribute(vertex, 4, pointPositions);
     pointAttribute(color, 3, pointColours);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glBindTexture(GL_TEXTURE_2D, console.fontTexture);
     glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
 
     // Multisampling would soften the dots' edges into the picture behind;

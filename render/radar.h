@@ -2,6 +2,7 @@
 // The radar at the lower right: the player and the five enemies as dots.
 
 #include "game/game_state.h"
+#include "hud/console.h"
 
 // The radar's scale: one world unit moves a dot by this much on the near plane.
 constexpr double radarScale = 100000.0;
@@ -19,5 +20,6 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 
 struct World;
 
-// Sets the "RADAR" label, draws the message slots and the six dots of the world's player and enemies.
-void drawRadar(const World& world);
+// Sets the "RADAR" label, draws the message slots and the six dots of the
+// world's player and enemies, all with the console's program.
+void drawRadar(const World& world, const Console& console);

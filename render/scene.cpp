@@ -108,35 +108,9 @@ void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, doub
 
 namespace {
 
-// Locations asked once per program object: the attributes always of
-// sceneProgram, whose locations the part programs are linked with, so that
-// arrays are pointed at, switched on and off the same way whichever draws.
-struct SceneLocations {
-    GLuint program = 0;
-    GLint vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
-    GLint perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
-    GLint lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
-    GLint surfaceMode = -1;
-};
-
-// Locations asked of the particle program once per program object.
-struct ParticleLocations {
-    GLuint program = 0;
-    GLint vertex = -1, velocity = -1, perspective = -1, view = -1, model = -1, zeit = -1, zeitV = -1;
-};
-
-// Those of the program in use, and of the program for each part (by ScenePart).
-SceneLocations scene;
-SceneLocations partLocations[4];
-ParticleLocations particles;
-FramePlan plan;
-// The scene program the part programs were built from.
-GLuint partsBuiltFrom = 0;
-
-// The uniforms of `p`; the attributes of sceneProgram.
-SceneLocations locationsOf(GLuint p) {
+// The uniforms of `p`; the attributes of the scene program `general`.
+SceneLocations locationsOf(GLuint p, GLuint general) {
     SceneLocations found;
-    const GLuint general = sceneProgram.program;
     found.program = p;
     found.vertex = glGetAttribLocation(general, "vertex");
     found.normal = glGetAttribLocation(general, "normal");
@@ -161,27 +135,29 @@ SceneLocations locationsOf(GLuint p) {
 // Builds the part programs and refreshes the cached locations when a program
 // object is new (a test may build the programs more than once in one process).
 void cacheLocations(Renderer& renderer) {
+    SceneState& s = renderer.sceneState;
     ScenePartPrograms& parts = renderer.parts;
-    if (partsBuiltFrom != sceneProgram.program) {
-        buildScenePartPrograms(parts);
-        partsBuiltFrom = sceneProgram.program;
+    const GLuint general = renderer.sceneProgram.program;
+    if (s.partsBuiltFrom != general) {
+        buildScenePartPrograms(parts, renderer.sceneProgram);
+        s.partsBuiltFrom = general;
         // New programs may reuse old names: every part asks again.
-        for (SceneLocations& known : partLocations) known.program = ~0u;
+        for (SceneLocations& known : s.partLocations) known.program = ~0u;
     }
     for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
-        SceneLocations& known = partLocations[static_cast<int>(part)];
-        if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part));
+        SceneLocations& known = s.partLocations[static_cast<int>(part)];
+        if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part), general);
     }
-    if (particles.program != renderer.particles.program.program) {
+    if (s.particles.program != renderer.particles.program.program) {
         const GLuint p = renderer.particles.program.program;
-        particles.program = p;
-        particles.vertex = glGetAttribLocation(p, "vertex");
-        particles.velocity = glGetAttribLocation(p, "velocity");
-        particles.perspective = glGetUniformLocation(p, "perspective");
-        particles.view = glGetUniformLocation(p, "view");
-        particles.model = glGetUniformLocation(p, "model");
-        particles.zeit = glGetUniformLocation(p, "zeit");
-        particles.zeitV = glGetUniformLocation(p, "zeit_v");
+        s.particles.program = p;
+        s.particles.vertex = glGetAttribLocation(p, "vertex");
+        s.particles.velocity = glGetAttribLocation(p, "velocity");
+        s.particles.perspective = glGetUniformLocation(p, "perspective");
+        s.particles.view = glGetUniformLocation(p, "view");
+        s.particles.model = glGetUniformLocation(p, "model");
+        s.particles.zeit = glGetUniformLocation(p, "zeit");
+        s.particles.zeitV = glGetUniformLocation(p, "zeit_v");
     }
 }
 
@@ -199,15 +175,15 @@ void setMatrix(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location
 void setVec4(GLint location, const glm::vec4& v) { glUniform4fv(location, 1, glm::value_ptr(v)); }
 
 // A character frame slot from its buffer objects, or a model from client memory.
-void drawCharacter(const CharacterBuffers& buffers, const PlannedCharacter& character) {
+void drawCharacter(SceneState& s, const CharacterBuffers& buffers, const PlannedCharacter& character) {
     if (character.model == nullptr) {
         if (character.slot < 0 || character.slot >= characterFrameTotal) return;
         const FrameBufferLayout& layout = buffers.layouts[character.slot];
         glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffers[character.slot]);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indexBuffers[character.slot]);
-        pointAt(scene.vertex, 4, byteOffset(0));
-        pointAt(scene.normal, 4, byteOffset(layout.normalsOffset));
-        pointAt(scene.color, 3, byteOffset(layout.colorsOffset));
+        pointAt(s.scene.vertex, 4, byteOffset(0));
+        pointAt(s.scene.normal, 4, byteOffset(layout.normalsOffset));
+        pointAt(s.scene.color, 3, byteOffset(layout.colorsOffset));
         glDrawElements(GL_TRIANGLES, buffers.indexCounts[character.slot], GL_UNSIGNED_INT, byteOffset(0));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -215,22 +191,17 @@ void drawCharacter(const CharacterBuffers& buffers, const PlannedCharacter& char
     }
     const Model& model = *character.model;
     if (model.indexCount == 0) return;
-    pointAt(scene.vertex, 4, model.vertexArray.data());
-    pointAt(scene.normal, 4, model.normalArray.data());
-    pointAt(scene.color, 3, model.colorArray.data());
+    pointAt(s.scene.vertex, 4, model.vertexArray.data());
+    pointAt(s.scene.normal, 4, model.normalArray.data());
+    pointAt(s.scene.color, 3, model.colorArray.data());
     glDrawElements(GL_TRIANGLES, model.indexCount, GL_UNSIGNED_INT, model.indexArray.data());
 }
 
-// The texture names bound on units 0 and 1 by the level loop; other passes
-// bind their own, so the loop starts from "unknown" every frame.
-GLuint boundColor = 0, boundLightmap = 0;
-GLenum activeUnit = GL_TEXTURE0;
-
-void bindOn(GLenum unit, GLuint texture, GLuint& bound) {
+void bindOn(SceneState& s, GLenum unit, GLuint texture, GLuint& bound) {
     if (bound == texture) return;
-    if (activeUnit != unit) {
+    if (s.activeUnit != unit) {
         glActiveTexture(unit);
-        activeUnit = unit;
+        s.activeUnit = unit;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
     bound = texture;
@@ -238,40 +209,36 @@ void bindOn(GLenum unit, GLuint texture, GLuint& bound) {
 
 // Both texture units with GL_TEXTURE_2D on; the samplers' units never change
 // (every program is given them with the frame's uniforms).
-void beginLevelTextures() {
+void beginLevelTextures(SceneState& s) {
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    activeUnit = GL_TEXTURE0;
-    boundColor = boundLightmap = ~0u;
+    s.activeUnit = GL_TEXTURE0;
+    s.boundColor = s.boundLightmap = ~0u;
 }
 
 const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-// This frame's target: the composition's framebuffer, or 0 for the window.
-GLuint sceneFramebuffer = 0;
 
 // What is drawn over the scene and hides nothing (see-through faces, the
 // bombs' clouds): blended, without writing depth, and into the colour target
-// only, so the depth the composition reads stays that of the solid scene.
-void beginOverTheScene() {
+// only, so the depth the composition reads stays that of the solid s.scene.
+void beginOverTheScene(SceneState& s) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (sceneFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    if (s.sceneFramebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
-void endOverTheScene() {
+void endOverTheScene(SceneState& s) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+    if (s.sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
 // What the scene program draws (simple_shader's render_level).
 enum class SceneMode : GLint { model = 0, level = 1, itemCube = 3, sky = 4 };
-// How the scene program finishes a level face (simple_shader.frag's surface_mode).
-enum class SurfaceMode : GLint { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4 };
 
-void useSceneMode(SceneMode mode) { glUniform1i(scene.renderLevel, static_cast<GLint>(mode)); }
+void useSceneMode(SceneState& s, SceneMode mode) { glUniform1i(s.scene.renderLevel, static_cast<GLint>(mode)); }
 
 SurfaceMode surfaceModeOf(SurfaceDraw draw) {
     switch (draw) {
@@ -283,48 +250,38 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
     }
 }
 
-SurfaceMode currentSurface = SurfaceMode::opaque;
 
-// This frame's values of the uniforms every scene program shares, as they
-// stand: a program switched to mid-frame is given them all.
-struct FrameUniforms {
-    glm::mat4 view{1.0f};
-    glm::vec4 light{0.0f};
-    glm::vec4 ambient{0.0f};
-};
-FrameUniforms frameUniforms;
-
-void uploadFrameUniforms() {
-    setMatrix(scene.perspective, projectionMatrix);
-    setMatrix(scene.view, frameUniforms.view);
-    setMatrix(scene.model, identityMatrix);
-    glUniform3fv(scene.lightPosition, 1, glm::value_ptr(lightPosition));
-    setVec4(scene.lightColor, frameUniforms.light);
-    setVec4(scene.ambientColor, frameUniforms.ambient);
-    glUniform1i(scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
-    glUniform1i(scene.colorTexture, 0);
-    glUniform1i(scene.lightmapTexture, 1);
-    glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
+void uploadFrameUniforms(SceneState& s) {
+    setMatrix(s.scene.perspective, projectionMatrix);
+    setMatrix(s.scene.view, s.frameUniforms.view);
+    setMatrix(s.scene.model, identityMatrix);
+    glUniform3fv(s.scene.lightPosition, 1, glm::value_ptr(lightPosition));
+    setVec4(s.scene.lightColor, s.frameUniforms.light);
+    setVec4(s.scene.ambientColor, s.frameUniforms.ambient);
+    glUniform1i(s.scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
+    glUniform1i(s.scene.colorTexture, 0);
+    glUniform1i(s.scene.lightmapTexture, 1);
+    glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
 }
 
 // The program that draws `part`, with this frame's uniforms, in `mode`.
 // `fresh` gives them even when that program is in use already (a new frame).
-void useScenePart(ScenePart part, SceneMode mode, bool fresh = false) {
-    const SceneLocations& wanted = partLocations[static_cast<int>(part)];
-    if (fresh || wanted.program != scene.program) {
-        scene = wanted;
-        glUseProgram(scene.program);
-        uploadFrameUniforms();
+void useScenePart(SceneState& s, ScenePart part, SceneMode mode, bool fresh = false) {
+    const SceneLocations& wanted = s.partLocations[static_cast<int>(part)];
+    if (fresh || wanted.program != s.scene.program) {
+        s.scene = wanted;
+        glUseProgram(s.scene.program);
+        uploadFrameUniforms(s);
     }
-    useSceneMode(mode);
+    useSceneMode(s, mode);
 }
 
 // The surface mode and, for what is seen through, how it goes onto the picture.
-void useSurface(SurfaceDraw draw) {
+void useSurface(SceneState& s, SurfaceDraw draw) {
     const SurfaceMode mode = surfaceModeOf(draw);
-    if (mode == currentSurface) return;
-    currentSurface = mode;
-    glUniform1i(scene.surfaceMode, static_cast<GLint>(mode));
+    if (mode == s.currentSurface) return;
+    s.currentSurface = mode;
+    glUniform1i(s.scene.surfaceMode, static_cast<GLint>(mode));
     if (mode == SurfaceMode::cutOut) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GEQUAL, 0.5f);
@@ -340,44 +297,44 @@ bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
 
 // The sky lies beyond everything: with depth clamping its faces are not cut
 // off by the far plane but drawn at its depth, where only the clear is.
-void beginLevelPass(LevelPass pass) {
+void beginLevelPass(SceneState& s, LevelPass pass) {
     if (pass == LevelPass::sky) {
-        useScenePart(ScenePart::sky, SceneMode::sky);
+        useScenePart(s, ScenePart::sky, SceneMode::sky);
         if (depthClampAvailable()) glEnable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LEQUAL);
     } else if (pass == LevelPass::seeThrough) {
-        beginOverTheScene();
-        useScenePart(ScenePart::all, SceneMode::level);
+        beginOverTheScene(s);
+        useScenePart(s, ScenePart::all, SceneMode::level);
     }
 }
 
-void endLevelPass(LevelPass pass) {
-    useSurface(SurfaceDraw::opaque);
+void endLevelPass(SceneState& s, LevelPass pass) {
+    useSurface(s, SurfaceDraw::opaque);
     if (pass == LevelPass::sky) {
-        useScenePart(ScenePart::levelFaces, SceneMode::level);
+        useScenePart(s, ScenePart::levelFaces, SceneMode::level);
         if (depthClampAvailable()) glDisable(GL_DEPTH_CLAMP);
         glDepthFunc(GL_LESS);
     } else if (pass == LevelPass::seeThrough) {
-        endOverTheScene();
+        endOverTheScene(s);
     }
 }
 
 // Calls `draw` for each of the frame's planned batches, pass by pass, in
 // the pass's order, with the pass's state and the batch's surface mode set.
 template <typename Draw>
-void drawPlannedRunsByPass(const LevelGpu& gpu, int32_t batchCount, Draw draw) {
+void drawPlannedRunsByPass(SceneState& s, const LevelGpu& gpu, int32_t batchCount, Draw draw) {
     for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
             const int32_t at = plannedBatchAt(pass, k, batchCount);
             const LevelRun& run = gpu.runs[size_t(gpu.runOrder[size_t(at)])];
             if (!drawnInPass(run.draw, pass)) continue;
-            if (!begun) beginLevelPass(pass);
+            if (!begun) beginLevelPass(s, pass);
             begun = true;
-            useSurface(run.draw);
+            useSurface(s, run.draw);
             draw(run);
         }
-        if (begun) endLevelPass(pass);
+        if (begun) endLevelPass(s, pass);
     }
 }
 
@@ -414,37 +371,37 @@ int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded,
 }
 
 // The planned batches face by face from the client arrays, pass by pass.
-void drawLevelFromMemory(const Level& level, const LevelGpu& gpu, int32_t batchCount) {
-    drawPlannedRunsByPass(gpu, batchCount, [&](const LevelRun& run) {
+void drawLevelFromMemory(SceneState& s, const Level& level, const LevelGpu& gpu, int32_t batchCount) {
+    drawPlannedRunsByPass(s, gpu, batchCount, [&](const LevelRun& run) {
         for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
             const int32_t entry = gpu.runFaces[size_t(f)];
             const BspFace& face = level.faces[size_t(level.firstFace + entry)];
             const FaceArrays& arrays = gpu.faceArrays[size_t(entry)];
-            bindOn(GL_TEXTURE0, level.textureIds[size_t(face.texture)], boundColor);
-            bindOn(GL_TEXTURE1, lightmapTextureFor(level, face), boundLightmap);
-            pointAt(scene.vertex, 4, arrays.positions.data());
-            pointAt(scene.normal, 4, arrays.normals.data());
-            pointAt(scene.color, 3, arrays.colors.data());
-            pointAt(scene.texture, 2, arrays.texCoords.data());
-            pointAt(scene.lightmap, 2, arrays.lightmapCoords.data());
+            bindOn(s, GL_TEXTURE0, level.textureIds[size_t(face.texture)], s.boundColor);
+            bindOn(s, GL_TEXTURE1, lightmapTextureFor(level, face), s.boundLightmap);
+            pointAt(s.scene.vertex, 4, arrays.positions.data());
+            pointAt(s.scene.normal, 4, arrays.normals.data());
+            pointAt(s.scene.color, 3, arrays.colors.data());
+            pointAt(s.scene.texture, 2, arrays.texCoords.data());
+            pointAt(s.scene.lightmap, 2, arrays.lightmapCoords.data());
             glDrawElements(GL_TRIANGLES, arrays.indexCount, GL_UNSIGNED_INT, arrays.indices.data());
         }
     });
 }
 
 // The planned batches from the static buffers, one call each, pass by pass.
-void drawLevelRuns(const LevelGpu& gpu, int32_t batchCount) {
+void drawLevelRuns(SceneState& s, const LevelGpu& gpu, int32_t batchCount) {
     const LevelBufferLayout& layout = gpu.layout;
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    pointAt(scene.vertex, 4, byteOffset(layout.positions));
-    pointAt(scene.normal, 4, byteOffset(layout.normals));
-    pointAt(scene.color, 3, byteOffset(layout.colors));
-    pointAt(scene.texture, 2, byteOffset(layout.texCoords));
-    pointAt(scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    drawPlannedRunsByPass(gpu, batchCount, [](const LevelRun& run) {
-        bindOn(GL_TEXTURE0, run.colorTexture, boundColor);
-        bindOn(GL_TEXTURE1, run.lightmapTexture, boundLightmap);
+    pointAt(s.scene.vertex, 4, byteOffset(layout.positions));
+    pointAt(s.scene.normal, 4, byteOffset(layout.normals));
+    pointAt(s.scene.color, 3, byteOffset(layout.colors));
+    pointAt(s.scene.texture, 2, byteOffset(layout.texCoords));
+    pointAt(s.scene.lightmap, 2, byteOffset(layout.lightmapCoords));
+    drawPlannedRunsByPass(s, gpu, batchCount, [&](const LevelRun& run) {
+        bindOn(s, GL_TEXTURE0, run.colorTexture, s.boundColor);
+        bindOn(s, GL_TEXTURE1, run.lightmapTexture, s.boundLightmap);
         glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
     });
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -453,118 +410,115 @@ void drawLevelRuns(const LevelGpu& gpu, int32_t batchCount) {
 
 // The level's faces: from the buffers by batches (culled and ordered as
 // above), or face by face from client memory.
-void drawLevel(const World& world, const LoadedLevel& loaded, LevelGpu& gpu) {
+void drawLevel(SceneState& s, const World& world, const LoadedLevel& loaded, LevelGpu& gpu) {
     if (loaded.level.failed || gpu.faceArrays.empty()) return;
-    enableArray(scene.texture);
-    enableArray(scene.lightmap);
-    currentSurface = SurfaceMode::opaque;
-    useScenePart(ScenePart::levelFaces, SceneMode::level);
-    glUniform1i(scene.surfaceMode, static_cast<GLint>(currentSurface));
-    setMatrix(scene.model, identityMatrix);
-    beginLevelTextures();
+    enableArray(s.scene.texture);
+    enableArray(s.scene.lightmap);
+    s.currentSurface = SurfaceMode::opaque;
+    useScenePart(s, ScenePart::levelFaces, SceneMode::level);
+    glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
+    setMatrix(s.scene.model, identityMatrix);
+    beginLevelTextures(s);
     const int32_t batches = planLevelBatches(world.viewMatrix, loaded, gpu);
-    if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(gpu, batches);
-    else drawLevelFromMemory(loaded.level, gpu, batches);
-    if (activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
-    activeUnit = GL_TEXTURE0;
+    if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, gpu, batches);
+    else drawLevelFromMemory(s, loaded.level, gpu, batches);
+    if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+    s.activeUnit = GL_TEXTURE0;
 }
 
 // The item cube from its constant client arrays.
-void drawItemCube(const GameState& game) {
-    pointAt(scene.vertex, 4, cubePositions);
-    pointAt(scene.color, 4, cubeColors);
-    pointAt(scene.normal, 3, cubeNormals);
-    setMatrix(scene.model, game.itemMatrix);
-    setVec4(scene.itemColor, game.itemColour);
-    useSceneMode(SceneMode::itemCube);
+void drawItemCube(SceneState& s, const GameState& game) {
+    pointAt(s.scene.vertex, 4, cubePositions);
+    pointAt(s.scene.color, 4, cubeColors);
+    pointAt(s.scene.normal, 3, cubeNormals);
+    setMatrix(s.scene.model, game.itemMatrix);
+    setVec4(s.scene.itemColor, game.itemColour);
+    useSceneMode(s, SceneMode::itemCube);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, cubeIndices);
 }
 
 // The bombs' clouds glow: added onto the scene without writing depth, and
 // only into the colour target (the particle program writes no second output).
-void drawBombs(const World& world, const ParticleSystem& cloud) {
-    if (plan.bombCount == 0 || particles.program == 0 || cloud.vertexBuffer == 0) return;
-    glUseProgram(particles.program);
-    setMatrix(particles.perspective, projectionMatrix);
-    setMatrix(particles.view, world.viewMatrix);
-    setMatrix(particles.model, identityMatrix);
+void drawBombs(SceneState& s, const World& world, const ParticleSystem& cloud) {
+    if (s.plan.bombCount == 0 || s.particles.program == 0 || cloud.vertexBuffer == 0) return;
+    glUseProgram(s.particles.program);
+    setMatrix(s.particles.perspective, projectionMatrix);
+    setMatrix(s.particles.view, world.viewMatrix);
+    setMatrix(s.particles.model, identityMatrix);
     // Only the particle program's own arrays are on while the cloud is drawn.
-    releaseAttribute(scene.vertex);
-    releaseAttribute(scene.normal);
-    releaseAttribute(scene.color);
-    releaseAttribute(scene.texture);
-    releaseAttribute(scene.lightmap);
-    enableArray(particles.vertex);
-    enableArray(particles.velocity);
+    releaseAttribute(s.scene.vertex);
+    releaseAttribute(s.scene.normal);
+    releaseAttribute(s.scene.color);
+    releaseAttribute(s.scene.texture);
+    releaseAttribute(s.scene.lightmap);
+    enableArray(s.particles.vertex);
+    enableArray(s.particles.velocity);
     glBindBuffer(GL_ARRAY_BUFFER, cloud.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cloud.indexBuffer);
-    pointAt(particles.vertex, 4, byteOffset(0));
-    pointAt(particles.velocity, 4, byteOffset(size_t(cloud.positionFloatCount) * 4));
-    beginOverTheScene();
+    pointAt(s.particles.vertex, 4, byteOffset(0));
+    pointAt(s.particles.velocity, 4, byteOffset(size_t(cloud.positionFloatCount) * 4));
+    beginOverTheScene(s);
     glBlendFunc(GL_ONE, GL_ONE);
     glPointSize(1.0f);
     // The program sizes the points by distance, so near clouds stay dense.
     glEnable(GL_PROGRAM_POINT_SIZE);
-    for (int32_t b = 0; b < plan.bombCount; ++b) {
-        const PlannedBomb& bomb = plan.bombs[b];
-        setMatrix(particles.model, bomb.modelMatrix);
-        glUniform1f(particles.zeit, bomb.time);
-        glUniform1f(particles.zeitV, bomb.time);
+    for (int32_t b = 0; b < s.plan.bombCount; ++b) {
+        const PlannedBomb& bomb = s.plan.bombs[b];
+        setMatrix(s.particles.model, bomb.modelMatrix);
+        glUniform1f(s.particles.zeit, bomb.time);
+        glUniform1f(s.particles.zeitV, bomb.time);
         glDrawElements(GL_POINTS, cloud.indexCount, GL_UNSIGNED_INT, byteOffset(0));
     }
     glDisable(GL_PROGRAM_POINT_SIZE);
-    endOverTheScene();
+    endOverTheScene(s);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    releaseAttribute(particles.vertex);
-    releaseAttribute(particles.velocity);
+    releaseAttribute(s.particles.vertex);
+    releaseAttribute(s.particles.velocity);
 }
 
 // The off-screen target, cleared, with both colour outputs; the window itself
 // when the composition has no framebuffer.
-void bindSceneTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+void bindSceneTarget(SceneState& s) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
+    if (s.sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
 // After the figure: the camera's view, and the freeze colour in both light
 // colours while the enemies are frozen (the figure keeps the normal ones).
-void useWorldViewAndLight(const World& world) {
-    frameUniforms.view = world.viewMatrix;
-    frameUniforms.light = plan.frozen ? freezeColor : lightColor;
-    frameUniforms.ambient = plan.frozen ? freezeColor : ambientColor;
-    uploadFrameUniforms();
+void useWorldViewAndLight(SceneState& s, const World& world) {
+    s.frameUniforms.view = world.viewMatrix;
+    s.frameUniforms.light = s.plan.frozen ? freezeColor : lightColor;
+    s.frameUniforms.ambient = s.plan.frozen ? freezeColor : ambientColor;
+    uploadFrameUniforms(s);
 }
 
 // The figure, the enemies and the item cube with the scene program.
-void drawCharacters(const World& world, const CharacterBuffers& buffers) {
+void drawCharacters(SceneState& s, const World& world, const CharacterBuffers& buffers) {
     // The characters are closed and wound one way, so their back faces are
     // always hidden behind their front faces: leaving them out halves the
     // triangles to set up. Not in wireframe, where the back shows through.
     if (!options.wireframe) glEnable(GL_CULL_FACE);
-    setMatrix(scene.model, plan.figure.modelMatrix);
-    drawCharacter(buffers, plan.figure);
+    setMatrix(s.scene.model, s.plan.figure.modelMatrix);
+    drawCharacter(s, buffers, s.plan.figure);
     markFrameStage("figure");
-    useWorldViewAndLight(world);
-    for (int32_t e = 0; e < plan.enemyCount; ++e) {
-        setMatrix(scene.model, plan.enemies[e].modelMatrix);
-        drawCharacter(buffers, plan.enemies[e]);
+    useWorldViewAndLight(s, world);
+    for (int32_t e = 0; e < s.plan.enemyCount; ++e) {
+        setMatrix(s.scene.model, s.plan.enemies[e].modelMatrix);
+        drawCharacter(s, buffers, s.plan.enemies[e]);
     }
     markFrameStage("enemies");
     glDisable(GL_CULL_FACE);
-    drawItemCube(world.game);
+    drawItemCube(s, world.game);
 }
-
-// The radar's dots of this frame, for the overlays' area.
-float overlayRadarPoints[24];
 
 // The window's depth where this frame's overlays lie: all of them share one
 // depth, so there the test lets the first one drawn at a pixel keep it, as
 // with the whole depth cleared; nowhere else is the window's depth read.
-void clearOverlayDepth(const World& world) {
-    buildRadarPoints(world.player, world.enemies, overlayRadarPoints);
-    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, overlayRadarPoints,
+void clearOverlayDepth(SceneState& s, const World& world) {
+    buildRadarPoints(world.player, world.enemies, s.overlayRadarPoints);
+    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, s.overlayRadarPoints,
                                         projectionMatrix, windowWidth, windowHeight);
     if (area.empty()) return;
     glEnable(GL_SCISSOR_TEST);
@@ -580,52 +534,53 @@ void clearOverlayDepth(const World& world) {
 // before the swap.
 void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
                  const CharacterBuffers& characters) {
+    SceneState& s = renderer.sceneState;
     cacheLocations(renderer);
-    planFrame(plan, world, renderer.frustum, clockNow());
+    planFrame(s.plan, world, renderer.frustum, clockNow());
     const bool full = renderer.content == SceneContent::full;
-    sceneFramebuffer = renderer.depthOfField.framebuffer;
+    s.sceneFramebuffer = renderer.depthOfField.framebuffer;
 
     glClearColor(hazeColor.r, hazeColor.g, hazeColor.b, hazeColor.a);
     // The composition covers every pixel of the window, so its colour (four
     // samples a pixel) would be overwritten at once, and only the overlays
     // read its depth: that is cleared where they lie, right before them.
-    const bool composed = full && sceneFramebuffer != 0;
+    const bool composed = full && s.sceneFramebuffer != 0;
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
-    frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor};
-    useScenePart(ScenePart::models, SceneMode::model, true);
-    enableArray(scene.vertex);
-    enableArray(scene.normal);
-    enableArray(scene.color);
+    s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor};
+    useScenePart(s, ScenePart::models, SceneMode::model, true);
+    enableArray(s.scene.vertex);
+    enableArray(s.scene.normal);
+    enableArray(s.scene.color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    bindSceneTarget();
+    bindSceneTarget(s);
     markFrameStage("scene target cleared");
 
-    if (full) drawCharacters(world, characters);
-    else useWorldViewAndLight(world);
+    if (full) drawCharacters(s, world, characters);
+    else useWorldViewAndLight(s, world);
     markFrameStage("item");
-    drawLevel(world, level, levelGpu);
+    drawLevel(s, world, level, levelGpu);
     markFrameStage("level");
-    if (full) drawBombs(world, renderer.particles);
+    if (full) drawBombs(s, world, renderer.particles);
     markFrameStage("bombs");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    releaseAttribute(scene.vertex);
-    releaseAttribute(scene.normal);
-    releaseAttribute(scene.color);
-    releaseAttribute(scene.texture);
-    releaseAttribute(scene.lightmap);
+    releaseAttribute(s.scene.vertex);
+    releaseAttribute(s.scene.normal);
+    releaseAttribute(s.scene.color);
+    releaseAttribute(s.scene.texture);
+    releaseAttribute(s.scene.lightmap);
     glUseProgram(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     if (full) {
-        drawDepthOfField(renderer.depthOfField);
-        if (composed) clearOverlayDepth(world);
-        drawRadar(world);
+        drawDepthOfField(renderer.depthOfField, renderer.console);
+        if (composed) clearOverlayDepth(s, world);
+        drawRadar(world, renderer.console);
         fadeMessages();
-        drawMessages();
+        drawMessages(renderer.console);
         updateFrameRate();
         markFrameStage("radar and texts");
     }

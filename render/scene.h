@@ -11,6 +11,7 @@
 #include "gfx/window.h"
 #include "render/buffers.h"
 #include "render/renderer.h"
+#include "render/scene_state.h"
 
 // The scene's light, constant for the whole run.
 inline const glm::vec3 lightPosition(600.0f, 64.0f, -1350.0f);
@@ -21,32 +22,6 @@ inline const glm::vec4 freezeColor(0.0f, 0.0f, 0.5f, 1.0f);
 
 // Culling radius of enemies and bombs.
 constexpr float cullRadius = 30.0f;
-
-// A character drawn this frame: a slot of characterFrames (buffer objects on,
-// or the figure) or, with buffer objects off, an enemy's own model.
-struct PlannedCharacter {
-    int32_t enemy = -1;            // index into enemies, -1 for the figure
-    int32_t slot = 0;              // characterFrames slot
-    const Model* model = nullptr;  // drawn from client memory when set (buffer objects off)
-    glm::mat4 modelMatrix;
-};
-
-// A bomb drawn this frame: its placement and the seconds since it was laid.
-struct PlannedBomb {
-    int32_t slot = 0;
-    glm::mat4 modelMatrix;
-    float time = 0.0f;
-};
-
-// Everything the 3D part of a frame draws, in drawing order.
-struct FramePlan {
-    PlannedCharacter figure;
-    bool frozen = false;
-    int32_t enemyCount = 0;
-    PlannedCharacter enemies[enemyTotal];
-    int32_t bombCount = 0;
-    PlannedBomb bombs[bombSlotTotal];
-};
 
 // The figure's model matrix: scaled by 0.2, then 200 along z in the scaled frame.
 glm::mat4 figureModelMatrix();

@@ -16,9 +16,10 @@ const ShaderProgram* ownProgram(const ScenePartPrograms& parts, ScenePart part) 
 
 }  // namespace
 
-void buildScenePartPrograms(ScenePartPrograms& parts) {
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram) {
     releaseScenePartPrograms(parts);
     const GLuint general = sceneProgram.program;
+    parts.sceneProgram = general;
     GLint linked = GL_FALSE;
     if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) return;
@@ -43,5 +44,5 @@ void releaseScenePartPrograms(ScenePartPrograms& parts) {
 uint32_t programForPart(const ScenePartPrograms& parts, ScenePart part) {
     const ShaderProgram* own = ownProgram(parts, part);
     if (parts.use && own != nullptr && own->program != 0) return own->program;
-    return sceneProgram.program;
+    return parts.sceneProgram;
 }

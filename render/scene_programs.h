@@ -19,12 +19,15 @@ enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3 };
 struct ScenePartPrograms {
     ShaderProgram programs[3];
     bool use = true;
+    // The scene program they were built from, which draws what has no
+    // program of its own.
+    uint32_t sceneProgram = 0;
 };
 
 // Builds the three part programs with sceneProgram's attribute locations, so
 // the arrays pointed at once serve every program. Quiet: a part whose build
 // fails is drawn by sceneProgram. Releases an earlier set first.
-void buildScenePartPrograms(ScenePartPrograms& parts);
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram);
 
 // Deletes the part programs.
 void releaseScenePartPrograms(ScenePartPrograms& parts);

@@ -333,7 +333,7 @@ TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
         EXPECT_FALSE(player.dead) << blast;
         EXPECT_EQ(messageSlots[6].text, "") << blast;
         // The frame loop then holds the win picture for 3 s and ends with code 0.
-        EXPECT_EQ(showWinScreen(), 0) << blast;
+        EXPECT_EQ(showWinScreen(gamefixture::recordPicture), 0) << blast;
         EXPECT_EQ(gamefixture::picturesShown, std::vector<int>{4}) << blast;
         EXPECT_EQ(gamefixture::sleeps, std::vector<double>{3.0}) << blast;
     }

@@ -41,7 +41,7 @@ protected:
         if (HasFatalFailure()) return;
         fakeTime = 100.0;
         setClockSource(steppingClock);
-        log = captureOutput([this] { exitCode = initGraphics(window); });
+        log = captureOutput([this] { exitCode = initGraphics(window, sceneProgram); });
     }
 
     std::string log;
@@ -125,7 +125,7 @@ TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictur
     const ShaderProgram scene = sceneProgram;
     ASSERT_TRUE(glIsProgram(scene.program));
 
-    releaseSceneProgram();
+    releaseShaderProgram(sceneProgram);
     releaseLevelTextures(level);
 
     EXPECT_FALSE(glIsProgram(scene.program));

@@ -388,9 +388,9 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
 // sky faces among the level's (so the frame switches programs back and forth).
 TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     shot("part_programs_built");
-    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::levelFaces), sceneProgram.program);
-    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::sky), sceneProgram.program);
-    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::models), sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::levelFaces), sceneOwner().renderer.sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::sky), sceneOwner().renderer.sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::models), sceneOwner().renderer.sceneProgram.program);
     sendEnemiesAway();
     const glm::vec3 ahead = inFrontOfPlayer(160, 70);
     enemies[0].x = ahead.x;

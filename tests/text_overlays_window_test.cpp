@@ -76,8 +76,8 @@ protected:
     // Graphics, console and off-screen targets as start-up makes them.
     void startGraphics() {
         log = captureOutput([this] {
-            graphicsExit = initGraphics(window);
-            if (graphicsExit == 0) consoleExit = prepareConsole();
+            graphicsExit = initGraphics(window, sceneProgram);
+            if (graphicsExit == 0) consoleExit = prepareConsole(console);
             if (graphicsExit == 0 && consoleExit == 0) depthOfField = makeDepthOfField();
         });
         ASSERT_EQ(graphicsExit, 0) << log;
@@ -89,6 +89,7 @@ protected:
     std::string log;
     int graphicsExit = -1;
     int consoleExit = -1;
+    Console console;
     DepthOfField depthOfField;
 };
 
@@ -106,8 +107,8 @@ TEST_F(OverlayWindowTest, ConsoleLogsItsLinesAndMakesACompleteFontTexture) {
     const std::string expected = "Konsole vorbereiten.\nfonts\\consolefont.tga: 256 x 256\nZeichen 0: ";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(countOf(log, "Zeichen "), 256);
-    ASSERT_NE(fontTexture, 0u);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    ASSERT_NE(console.fontTexture, 0u);
+    glBindTexture(GL_TEXTURE_2D, console.fontTexture);
     GLint width = 0, minFilter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
@@ -124,7 +125,7 @@ TEST_F(OverlayWindowTest, TextIsDrawnInItsColourWhereTheGlyphsHaveInk) {
     setMessage("LEVEL", {-0.035f, 0.01f, 0.01f, {0.0f, 0.5f, 0.0f}, 2.0, 3});
     setMessage("Gr\xFC\xDF" "e \xE4 Quendorax", {-0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0.0f}, 3.0, 9});
     setMessage("%0/1", {-0.075f, -0.045f, 0.006f, {1.0f, 1.0f, 1.0f}, 2.0, 4});
-    drawMessages();
+    drawMessages(console);
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_text");
 
@@ -163,7 +164,7 @@ TEST_F(OverlayWindowTest, AFadingSlotLosesItsAlphaUntilItEnds) {
         fadeMessages();
         EXPECT_NEAR(messageSlots[2].transp.a, alphas[i], 1e-6);
         clearWindow(0.0f, 0.0f, 0.0f);
-        drawMessages();
+        drawMessages(console);
         const Picture screen = readBackBuffer();
         const int red = static_cast<int>(std::lround(127.5 * alphas[i]));
         const InkMatch ink = matchInk(screen, placed, static_cast<uint32_t>(red) << 16, 3);
@@ -174,7 +175,7 @@ TEST_F(OverlayWindowTest, AFadingSlotLosesItsAlphaUntilItEnds) {
     fakeNow = 12.01;
     expireMessages();
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawMessages();
+    drawMessages(console);
     EXPECT_EQ(matchInk(readBackBuffer(), placed, 0x000000, 0).fraction(), 1.0);
 }
 
@@ -191,7 +192,7 @@ TEST_F(OverlayWindowTest, RadarDrawsTheLabelAndSixDotsWhereTheOffsetsPutThem) {
         world.enemies[e].z = world.player.z + offsets[e][1];
     }
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawRadar(world);
+    drawRadar(world, console);
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_radar");
 
@@ -283,7 +284,7 @@ TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, depth.data());
 
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawDepthOfField(depthOfField);
+    drawDepthOfField(depthOfField, console);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_depth_of_field");
@@ -324,7 +325,7 @@ TEST_F(OverlayWindowTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarAway) {
 TEST_F(OverlayWindowTest, TheWinPictureFillsTheWindowUpright) {
     startGraphics();
     int exitCode = -1;
-    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win); });
+    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win, console); });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(output, "");
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -341,7 +342,7 @@ TEST_F(OverlayWindowTest, AMissingWinPictureIsCriticalAndNamesWinPng) {
     startGraphics();
     ASSERT_EQ(std::remove(file("fonts/win.png").c_str()), 0);
     int exitCode = -1;
-    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win); });
+    const std::string output = captureOutput([&] { exitCode = showPicture(PictureKind::win, console); });
     EXPECT_EQ(exitCode, 2);
     EXPECT_EQ(output, "\nKritischer Fehler:\nDatei 'win.png' konnte nicht geladen werden.\n\n");
 }
@@ -397,7 +398,7 @@ TEST_P(FontLayoutWindowTest, TheFontTextureHoldsTheSheetInRedGreenBlue) {
     EXPECT_NE(log.find("fonts\\consolefont.tga: " + std::to_string(layout.width) + " x " +
                        std::to_string(layout.height) + "\n"),
               std::string::npos);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glBindTexture(GL_TEXTURE_2D, console.fontTexture);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);

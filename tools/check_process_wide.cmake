@@ -17,9 +17,12 @@ foreach(folder ${FOLDERS})
         continue()
       endif()
       # An initialiser may call a function; a declaration with parentheses
-      # before it is a function, not a variable.
+      # before it is a function, not a variable, unless it names a pointer
+      # to one: (*name).
       string(REGEX REPLACE "[ \t]*(=|\\{).*$" "" declared "${line}")
-      if(declared MATCHES "\\(")
+      if(declared MATCHES "\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\)")
+        set(declared "${CMAKE_MATCH_1}")
+      elseif(declared MATCHES "\\(")
         continue()
       endif()
       string(REGEX REPLACE "//.*$" "" declared "${declared}")

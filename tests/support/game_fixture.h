@@ -64,7 +64,6 @@ protected:
         gamefixture::sleeps.clear();
         setClockSource(gamefixture::setClock);
         setSleepSource(gamefixture::recordSleep);
-        showPictureFunction = gamefixture::recordPicture;
         level.playerStart[0] = -64;
         level.playerStart[1] = 128;
         level.playerStart[2] = 24;

@@ -36,6 +36,7 @@ protected:
 
     std::string workDir;
     std::filesystem::path previousDir;
-    // The window a test opens with initGraphics.
+    // The window a test opens with initGraphics, and the scene program it builds.
     GameWindow window;
+    ShaderProgram sceneProgram;
 };

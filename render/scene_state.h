@@ -1,0 +1,87 @@
+#pragma once
+// What the scene pass keeps for itself, held by the renderer: the locations
+// asked of each program once, this frame's plan, and the GL state the pass
+// tracks so it sets nothing twice. Only render/scene.cpp reads or writes it.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "assets/model.h"
+#include "game/game_state.h"
+
+// A character drawn this frame: a slot of characterFrames (buffer objects on,
+// or the figure) or, with buffer objects off, an enemy's own model.
+struct PlannedCharacter {
+    int32_t enemy = -1;            // index into enemies, -1 for the figure
+    int32_t slot = 0;              // characterFrames slot
+    const Model* model = nullptr;  // drawn from client memory when set (buffer objects off)
+    glm::mat4 modelMatrix;
+};
+
+// A bomb drawn this frame: its placement and the seconds since it was laid.
+struct PlannedBomb {
+    int32_t slot = 0;
+    glm::mat4 modelMatrix;
+    float time = 0.0f;
+};
+
+// Everything the 3D part of a frame draws, in drawing order.
+struct FramePlan {
+    PlannedCharacter figure;
+    bool frozen = false;
+    int32_t enemyCount = 0;
+    PlannedCharacter enemies[enemyTotal];
+    int32_t bombCount = 0;
+    PlannedBomb bombs[bombSlotTotal];
+};
+
+// The locations of one scene program: the attributes always those of the
+// scene program itself, whose locations the part programs are linked with, so
+// that arrays are pointed at, switched on and off the same way whichever draws.
+struct SceneLocations {
+    uint32_t program = 0;
+    int32_t vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
+    int32_t perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
+    int32_t lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
+    int32_t surfaceMode = -1;
+};
+
+// The locations of the particle program.
+struct ParticleLocations {
+    uint32_t program = 0;
+    int32_t vertex = -1, velocity = -1, perspective = -1, view = -1, model = -1, zeit = -1, zeitV = -1;
+};
+
+// How the scene program finishes a level face (simple_shader.frag's surface_mode).
+enum class SurfaceMode : int32_t { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4 };
+
+// This frame's values of the uniforms every scene program shares, as they
+// stand: a program switched to mid-frame is given them all.
+struct FrameUniforms {
+    glm::mat4 view{1.0f};
+    glm::vec4 light{0.0f};
+    glm::vec4 ambient{0.0f};
+};
+
+struct SceneState {
+    // Those of the program in use, and of the program for each part (by
+    // ScenePart), asked again only when a program object is new.
+    SceneLocations scene;
+    SceneLocations partLocations[4];
+    ParticleLocations particles;
+    // The scene program the part programs were built from.
+    uint32_t partsBuiltFrom = 0;
+
+    FramePlan plan;
+    FrameUniforms frameUniforms;
+    SurfaceMode currentSurface = SurfaceMode::opaque;
+    // The texture names bound on units 0 and 1 by the level loop; other
+    // passes bind their own, so the loop starts from "unknown" every frame.
+    uint32_t boundColor = 0, boundLightmap = 0;
+    uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
+    // This frame's target: the composition's framebuffer, or 0 for the window.
+    uint32_t sceneFramebuffer = 0;
+    // The radar's dots of this frame, for the overlays' area.
+    float overlayRadarPoints[24] = {};
+};
