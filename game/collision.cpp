@@ -232,6 +232,20 @@ bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x
     return boxHitsWorld(level, centre, half);
 }
 
+// The swept box is the box that holds the box at both ends; for a step of a
+// few units it is barely larger than the step's true sweep.
+bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
+    const Player& player = world.player;
+    const Model& model = world.playerCollisionModel;
+    if (playerBoxHitsLevel(world.collisionWorld, model, player.x, player.y, player.z, 0.0f, 0.0f)) return false;
+    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
+    const glm::vec3 half(model.halfSize[0] + std::fabs(stepX) * 0.5f, flatHalfHeight,
+                         model.halfSize[2] + std::fabs(stepZ) * 0.5f);
+    const glm::vec3 centre(player.x + model.center[0] + stepX * 0.5f, player.y + model.center[1],
+                           player.z + model.center[2] + stepZ * 0.5f);
+    return boxHitsWorld(world.collisionWorld, centre, half);
+}
+
 bool playerBlocked(const World& world, float stepCos, float stepSin) {
     const Player& player = world.player;
     return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, player.y, player.z,

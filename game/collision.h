@@ -74,6 +74,12 @@ bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& 
 // True when the world's player's flat look-ahead box, moved 19 steps ahead, hits the level.
 bool playerBlocked(const World& world, float stepCos, float stepSin);
 
+// True when the world's player's flat box, swept from where it stands to
+// (stepX, stepZ) away, would newly touch the level: the step's own path
+// crosses a wall. A box that touches the level already is left to the other
+// checks, so a player caught in a wall is not held there for good.
+bool playerStepEntersLevel(const World& world, float stepX, float stepZ);
+
 // The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
 // along x and `aheadZ` against z; what playerBlocked asks for the player.
 bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,

@@ -9,7 +9,10 @@
 
 namespace {
 
-// Units walked per step, forward or backward.
+// Units walked per step, forward or backward. Forward, the box far ahead
+// stops the player well short of a wall; since that box can lie beyond a
+// thin wall the player already stands close to (after a turn or a step
+// back), every step also checks its own path, backward steps too.
 constexpr float walkStep = 5.0f;
 // Walking forward looks this many steps of 19 units ahead; laying a bomb this many.
 constexpr float walkLookAhead = 6.0f;
@@ -101,7 +104,8 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
         takeFrustumView(world, moves);
         const float c = cosDegrees(player.heading);
         const float s = sinDegrees(player.heading);
-        if (!playerBlocked(world, walkLookAhead * c, walkLookAhead * s)) {
+        if (!playerBlocked(world, walkLookAhead * c, walkLookAhead * s) &&
+            !playerStepEntersLevel(world, walkStep * s, -walkStep * c)) {
             player.z = player.z - walkStep * c;
             player.x = player.x + walkStep * s;
             buildViewMatrix(world);
@@ -109,12 +113,12 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
             moved = true;
         }
     }
-    // Backward in every frame; only a player already standing in a wall is held.
+    // Backward in every frame; a player already standing in a wall is held.
     if (command.backward) {
         takeFrustumView(world, moves);
         const float c = cosDegrees(player.heading);
         const float s = sinDegrees(player.heading);
-        if (!playerBlocked(world, 0.0f, 0.0f)) {
+        if (!playerBlocked(world, 0.0f, 0.0f) && !playerStepEntersLevel(world, -walkStep * s, walkStep * c)) {
             player.z = player.z + walkStep * c;
             player.x = player.x - walkStep * s;
             buildViewMatrix(world);

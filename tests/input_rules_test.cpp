@@ -161,6 +161,38 @@ TEST_F(InputRules, BackwardIsRefusedOnlyInsideAWall) {
     EXPECT_EQ(player.movement, Standing);
 }
 
+// A thin wall closer than the look-ahead box, with open space behind it, as
+// after a turn toward it or a step back from it: the far box lies beyond the
+// wall and is free, but no step may carry the player through. Each walk stops
+// where the next step's path would touch the wall.
+struct ThinWallCase {
+    const char* name;
+    float wallOffset;  // from the start along x; the player faces +x
+    bool forward;
+    float stopX;       // the box (half 10) one step of 5 short of the wall
+};
+
+class ThinWall : public InputRules, public ::testing::WithParamInterface<ThinWallCase> {};
+
+TEST_P(ThinWall, IsNeverWalkedThrough) {
+    const ThinWallCase& c = GetParam();
+    buildWallAt(startX + c.wallOffset);
+    InputDevices devices = idle();
+    devices.forward = c.forward;
+    devices.backward = !c.forward;
+    for (int frame = 0; frame < 40; ++frame) {
+        applyInput(world, input, devices, true);
+        EXPECT_FALSE(playerBlocked(world, 0.0f, 0.0f)) << frame;
+    }
+    EXPECT_EQ(player.x, c.stopX);
+    EXPECT_EQ(player.movement, Standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputRules, ThinWall,
+                         ::testing::Values(ThinWallCase{"ahead", 60.0f, true, startX + 45.0f},
+                                           ThinWallCase{"behind", -60.0f, false, startX - 45.0f}),
+                         [](const ::testing::TestParamInfo<ThinWallCase>& info) { return info.param.name; });
+
 TEST_F(InputRules, KeyTurnsCircleAPointAhead) {
     // Each 2-degree turn slides the eye 2 units sideways, the arc length of a
     // circle of radius 180/pi; the chords make the pivot creep by about a unit
