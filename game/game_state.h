@@ -115,6 +115,10 @@ struct GameState {
     Item items[itemTotal] = {startItems[0], startItems[1], startItems[2], startItems[3], startItems[4]};
     int32_t itemIndex = 0;
     glm::vec3 itemPos = startItemPos;  // (0, 0, 0) while an effect it gave runs
+    // While an effect it gave runs the item is away: neither drawn nor
+    // touched. Its position alone cannot say so, since the origin may lie in
+    // open space on another level.
+    bool itemHidden = false;
     float itemScale = startItemScale;
     bool itemGrowing = true;
     float itemSpin = 0.0f;   // degrees

@@ -27,6 +27,7 @@ void runEffect(GameState& game, double now, bool& active, double start, const ch
         showStatus(endMessage);
         const Item& entry = game.items[game.itemIndex];
         game.itemPos = glm::vec3(entry.x, entry.y, entry.z);
+        game.itemHidden = false;
         active = false;
     }
 }
@@ -68,10 +69,12 @@ void animateItem(World& world) {
 void checkItemPickUp(World& world) {
     const Player& player = world.player;
     GameState& game = world.game;
+    if (game.itemHidden) return;
     if (!withinRange(player.x, player.y, player.z, game.itemPos.x, game.itemPos.y, game.itemPos.z)) return;
     game.itemIndex += 1;
     if (game.itemIndex > itemTotal - 1) game.itemIndex = 0;
     game.itemPos = glm::vec3(0.0f);
+    game.itemHidden = true;
     Item& entry = game.items[game.itemIndex];
     if (game.bombLimit == maxBombLimit && entry.kind == BombItem) entry.kind = FreezeItem;
     switch (entry.kind) {
@@ -85,6 +88,7 @@ void checkItemPickUp(World& world) {
         setMessage("Du kannst jetzt " + std::to_string(game.bombLimit + 1) + " Bomben gleichzeitig legen.",
                    bombLimitMessage);
         game.itemPos = glm::vec3(entry.x, entry.y, entry.z);
+        game.itemHidden = false;
         game.bombLimit += 1;
         break;
     case RamboItem:

@@ -206,6 +206,7 @@ void restartLevel(World& world) {
     game.bombLimit = 1;
     for (int i = 0; i < itemTotal; ++i) game.items[i].kind = startItems[i].kind;
     game.itemPos = world.activeStartPlaces.itemPlaces[0];
+    game.itemHidden = false;
 
     world.levelIntroPending = true;
 

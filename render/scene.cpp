@@ -82,6 +82,7 @@ void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, doub
     if (!options.useVertexBufferObjects && figureSlotValid) plan.figure.model = &world.characterFrames[player.animFrame];
     plan.figure.modelMatrix = figureModelMatrix();
     plan.frozen = game.freezeActive;
+    plan.itemShown = !game.itemHidden;
     plan.enemyCount = 0;
     const int32_t enemyLimit = game.enemyCount < enemyTotal ? game.enemyCount : enemyTotal;
     for (int32_t e = 0; e < enemyLimit; ++e) {
@@ -510,7 +511,7 @@ void drawCharacters(SceneState& s, const World& world, const CharacterBuffers& b
     }
     markFrameStage("enemies");
     glDisable(GL_CULL_FACE);
-    drawItemCube(s, world.game);
+    if (s.plan.itemShown) drawItemCube(s, world.game);
 }
 
 // The window's depth where this frame's overlays lie: all of them share one

@@ -30,6 +30,7 @@ struct PlannedBomb {
 struct FramePlan {
     PlannedCharacter figure;
     bool frozen = false;
+    bool itemShown = true;  // the item cube, unless the item is away
     int32_t enemyCount = 0;
     PlannedCharacter enemies[enemyTotal];
     int32_t bombCount = 0;

@@ -439,9 +439,10 @@ TEST_F(DeathAndRestart, HitsAndPickUpsReadAFreshClock) {
     EXPECT_EQ(lastFrameTime, 10.0);
     ASSERT_TRUE(game.ramboActive);
     EXPECT_GT(game.ramboStart, 10.0);
-    // The next entry is a freeze.
+    // The next entry is a freeze, shown again under the player (as a restart would).
     game.itemIndex = 3;
     game.itemPos = glm::vec3(player.x, player.y, player.z);
+    game.itemHidden = false;
     updateAt(11.0);
     ASSERT_TRUE(game.freezeActive);
     EXPECT_GT(game.freezeStart, 11.0);

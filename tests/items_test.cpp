@@ -1,5 +1,5 @@
 // The item: its tick, the ring of effects it gives, the countdowns and the
-// parked item at the origin.
+// item parked at the origin while its effect runs, which nothing touches.
 
 #include <gtest/gtest.h>
 
@@ -58,16 +58,49 @@ TEST_F(Items, EffectRingFromAFreshStart) {
         "Enemy-Freeze Item eingesammelt.",  // entry 0
         "Enemy-Freeze Item eingesammelt.",  // entry 1
     };
+    double now = 0.0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        // The parked item at the origin can be touched too.
         EXPECT_EQ(touchItem(world), expected[i]) << "pick-up " << i + 1;
         EXPECT_LE(game.bombLimit, 3);
+        if (!game.itemHidden) continue;
+        // Away while its effect runs: parked at the origin, and the player
+        // standing there touches nothing.
+        EXPECT_EQ(game.itemPos, glm::vec3(0.0f)) << "pick-up " << i + 1;
+        EXPECT_EQ(touchItem(world), "") << "pick-up " << i + 1;
+        now += 6.0;
+        runFreezeEffect(world, now);
+        runRamboEffect(world, now);
+        EXPECT_FALSE(game.itemHidden) << "pick-up " << i + 1;
+        const Item& entry = game.items[game.itemIndex];
+        EXPECT_EQ(game.itemPos, glm::vec3(entry.x, entry.y, entry.z)) << "pick-up " << i + 1;
     }
     EXPECT_EQ(game.bombLimit, 3);
     EXPECT_EQ(game.items[1].kind, FreezeItem);
     EXPECT_EQ(game.items[3].kind, FreezeItem);
-    EXPECT_TRUE(game.freezeActive);
-    EXPECT_TRUE(game.ramboActive);
+}
+
+// The origin may lie in open space on an installed map: the player standing
+// there while the item is away neither picks it up nor sees it.
+TEST_F(Items, TheItemAwayIsNotTouchedAtTheOriginAndComesBackWithTheEffectsEnd) {
+    struct Case { const char* what; int32_t index; bool freeze; };
+    for (const Case& c : {Case{"freeze", 3, true}, Case{"rambo", 1, false}}) {
+        SetUp();
+        game.itemIndex = c.index;
+        gamefixture::now = 10.0;
+        touchItem(world);
+        ASSERT_TRUE(game.itemHidden) << c.what;
+        const int32_t index = game.itemIndex;
+        player.x = player.y = player.z = 0.0f;
+        checkItemPickUp(world);
+        EXPECT_EQ(game.itemIndex, index) << c.what;
+        EXPECT_TRUE(c.freeze ? game.freezeActive : game.ramboActive) << c.what;
+        c.freeze ? runFreezeEffect(world, 15.01) : runRamboEffect(world, 15.01);
+        EXPECT_FALSE(game.itemHidden) << c.what;
+        // A restart shows it again at once, even while an effect still runs.
+        touchItem(world);
+        restartLevel(world);
+        EXPECT_FALSE(game.itemHidden) << c.what;
+    }
 }
 
 TEST_F(Items, NotTouchedBeyondReach) {
@@ -128,7 +161,12 @@ TEST_F(Items, SecondFreezeRestartsItsFiveSeconds) {
     updateAt(10.0);
     ASSERT_TRUE(game.freezeActive);
     EXPECT_EQ(game.freezeStart, 10.0);
-    // Entry 0 is a freeze as well; the player still stands on the parked item.
+    // Standing on the parked item touches nothing.
+    updateAt(12.0);
+    EXPECT_EQ(game.itemIndex, 4);
+    EXPECT_EQ(game.freezeStart, 10.0);
+    // A restart shows the item while the freeze runs; entry 0 is a freeze as well.
+    game.itemHidden = false;
     updateAt(13.0);
     EXPECT_EQ(game.itemIndex, 0);
     EXPECT_EQ(game.freezeStart, 13.0);

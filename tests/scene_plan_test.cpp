@@ -108,12 +108,15 @@ TEST_F(ScenePlanTest, OnlyActiveBombsInViewAreDrawnWithTheirTimeSinceLaying) {
     EXPECT_EQ(plan.bombCount, 2);
 }
 
-TEST_F(ScenePlanTest, TheFreezeIsTakenFromTheGame) {
+TEST_F(ScenePlanTest, TheFreezeAndTheItemAwayAreTakenFromTheGame) {
     planFrame(plan, world, frustum, 0.0);
     EXPECT_FALSE(plan.frozen);
+    EXPECT_TRUE(plan.itemShown);
     game.freezeActive = true;
+    game.itemHidden = true;
     planFrame(plan, world, frustum, 0.0);
     EXPECT_TRUE(plan.frozen);
+    EXPECT_FALSE(plan.itemShown);
 }
 
 TEST(SceneCube, TwentyFourCornersSixSidesWithAlternatingWhiteAndGrey) {
