@@ -1,6 +1,7 @@
-// An installed map's light: doubled colours keep their hue, and each kind of
-// face (lightmapped, vertex-lit, full-bright) gets its vertex colours and
-// lightmap as the map's own engine would show them, each vertex once.
+// An installed map's light: doubled colours keep their hue, stored at half
+// for the game's shading to double back, and each kind of face (lightmapped,
+// vertex-lit, full-bright) gets its vertex colours and lightmap as the map's
+// own engine would show them, each vertex once.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,19 @@ INSTANTIATE_TEST_SUITE_P(Colours, DoubleColourTest,
                                          ColourCase{{255, 128, 0}, {255, 128, 0}},
                                          ColourCase{{200, 100, 50}, {255, 127, 63}}));
 
+class DoubleColourAtHalfTest : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(DoubleColourAtHalfTest, IsWhatTheShadingDoublesBack) {
+    uint8_t rgb[3] = {GetParam().in[0], GetParam().in[1], GetParam().in[2]};
+    doubleColourAtHalf(rgb);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], GetParam().out[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, DoubleColourAtHalfTest,
+                         testing::Values(ColourCase{{0, 0, 0}, {0, 0, 0}}, ColourCase{{10, 60, 127}, {10, 60, 127}},
+                                         ColourCase{{255, 128, 0}, {128, 64, 0}},
+                                         ColourCase{{200, 100, 50}, {128, 64, 32}}));
+
 BspVertex colouredVertex(int32_t r, int32_t g, int32_t b) {
     BspVertex v{};
     v.color[0] = r;
@@ -42,7 +56,10 @@ TEST(MapLight, EachKindOfFaceGetsItsEnginesLight) {
     Level level;
     level.numLightmaps = 1;
     level.lightmapBytes.assign(bspLightmapBytes, 100);
+    // One texel too bright to double whole.
+    level.lightmapBytes[3] = 200, level.lightmapBytes[4] = 100, level.lightmapBytes[5] = 50;
     for (int i = 0; i < 7; ++i) level.vertices.push_back(colouredVertex(40, 80, 120));
+    level.vertices[4] = colouredVertex(250, 50, 0);
     BspFace lit{}, vertexLit{}, bright{}, patch{};
     lit.type = 1, lit.texture = 0, lit.lightmap = 0, lit.firstVertex = 0, lit.numVertices = 3;
     vertexLit.type = 3, vertexLit.texture = 0, vertexLit.lightmap = -1, vertexLit.firstVertex = 3, vertexLit.numVertices = 2;
@@ -54,11 +71,18 @@ TEST(MapLight, EachKindOfFaceGetsItsEnginesLight) {
     EXPECT_EQ(done.lightmapped, 1);
     EXPECT_EQ(done.vertexLit, 1);
     EXPECT_EQ(done.fullBright, 1);
-    EXPECT_EQ(level.lightmapBytes[0], 200);
-    EXPECT_EQ(level.lightmapBytes[bspLightmapBytes - 1], 200);
+    // Doubled at half: the shading doubles them back.
+    EXPECT_EQ(level.lightmapBytes[0], 100);
+    EXPECT_EQ(level.lightmapBytes[bspLightmapBytes - 1], 100);
+    EXPECT_EQ(level.lightmapBytes[3], 128);
+    EXPECT_EQ(level.lightmapBytes[4], 64);
+    EXPECT_EQ(level.lightmapBytes[5], 32);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[0], 255) << i;
-    EXPECT_EQ(level.vertices[3].color[0], 80);
-    EXPECT_EQ(level.vertices[3].color[2], 240);
+    EXPECT_EQ(level.vertices[3].color[0], 40);
+    EXPECT_EQ(level.vertices[3].color[2], 120);
+    EXPECT_EQ(level.vertices[4].color[0], 128);
+    EXPECT_EQ(level.vertices[4].color[1], 26);
+    EXPECT_EQ(level.vertices[4].color[2], 0);
     for (int i = 5; i < 7; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[1], 128) << i;
     EXPECT_EQ(level.faces[2].lightmap, -1);
     EXPECT_EQ(level.faces[0].lightmap, 0);
