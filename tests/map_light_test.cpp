@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "assets/level.h"
@@ -12,36 +13,33 @@
 
 namespace {
 
+// Both keep the hue; doubled at half is what the shading doubles back.
 struct ColourCase {
+    const char* name;
+    void (*change)(uint8_t rgb[3]);
     uint8_t in[3];
     uint8_t out[3];
 };
 
-class DoubleColourTest : public testing::TestWithParam<ColourCase> {};
+class ColourTest : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(DoubleColourTest, KeepsTheHue) {
+TEST_P(ColourTest, KeepsTheHue) {
     uint8_t rgb[3] = {GetParam().in[0], GetParam().in[1], GetParam().in[2]};
-    doubleColour(rgb);
+    GetParam().change(rgb);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], GetParam().out[k]) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, DoubleColourTest,
-                         testing::Values(ColourCase{{0, 0, 0}, {0, 0, 0}}, ColourCase{{10, 60, 127}, {20, 120, 254}},
-                                         ColourCase{{255, 128, 0}, {255, 128, 0}},
-                                         ColourCase{{200, 100, 50}, {255, 127, 63}}));
-
-class DoubleColourAtHalfTest : public testing::TestWithParam<ColourCase> {};
-
-TEST_P(DoubleColourAtHalfTest, IsWhatTheShadingDoublesBack) {
-    uint8_t rgb[3] = {GetParam().in[0], GetParam().in[1], GetParam().in[2]};
-    doubleColourAtHalf(rgb);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], GetParam().out[k]) << k;
-}
-
-INSTANTIATE_TEST_SUITE_P(Colours, DoubleColourAtHalfTest,
-                         testing::Values(ColourCase{{0, 0, 0}, {0, 0, 0}}, ColourCase{{10, 60, 127}, {10, 60, 127}},
-                                         ColourCase{{255, 128, 0}, {128, 64, 0}},
-                                         ColourCase{{200, 100, 50}, {128, 64, 32}}));
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColourTest,
+    testing::Values(ColourCase{"doubledBlack", doubleColour, {0, 0, 0}, {0, 0, 0}},
+                    ColourCase{"doubledDark", doubleColour, {10, 60, 127}, {20, 120, 254}},
+                    ColourCase{"doubledFull", doubleColour, {255, 128, 0}, {255, 128, 0}},
+                    ColourCase{"doubledBright", doubleColour, {200, 100, 50}, {255, 127, 63}},
+                    ColourCase{"atHalfBlack", doubleColourAtHalf, {0, 0, 0}, {0, 0, 0}},
+                    ColourCase{"atHalfDark", doubleColourAtHalf, {10, 60, 127}, {10, 60, 127}},
+                    ColourCase{"atHalfFull", doubleColourAtHalf, {255, 128, 0}, {128, 64, 0}},
+                    ColourCase{"atHalfBright", doubleColourAtHalf, {200, 100, 50}, {128, 64, 32}}),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 BspVertex colouredVertex(int32_t r, int32_t g, int32_t b) {
     BspVertex v{};
