@@ -43,6 +43,7 @@
 #include "tools/lib/surface_marks.h"
 #include "tools/lib/map_places.h"
 #include "tools/lib/patch_mesh.h"
+#include "tools/lib/tga_upright.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,10 @@ const char* const levelFile = installedLevelFile;
 // A bound on what one install writes, far above any real map with all its
 // pictures, so that a hostile archive cannot fill the disk.
 constexpr uint64_t largestInstallBytes = 1ull << 30;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 // What the command line asks for.
 struct Options {
@@ -304,6 +309,10 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     bsp.shrink_to_fit();
     std::set<std::string> staged;
     int direct = 0, scripted = 0;
+    int turned = 0, unpacked = 0;
+    // Unpacking a run-length picture makes it larger than its entry: the
+    // bound counts what is really written.
+    uint64_t written = total;
     std::vector<std::string> unresolved, refused, unsafe, kept;
     for (const TexturePlan& plan : plans) {
         if (plan.source == TextureSource::unresolved) unresolved.push_back(plan.name);
@@ -314,8 +323,20 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
         (plan.source == TextureSource::script ? scripted : direct) += 1;
         if (!ok || !staged.insert(plan.destination).second) continue;
         std::string bytes;
-        ok = readEntry(set, set.entries.at(lookupKey(plan.picture)), bytes, error) &&
-             stageFile(staging, plan.destination, bytes, error);
+        ok = readEntry(set, set.entries.at(lookupKey(plan.picture)), bytes, error);
+        if (ok && endsWith(plan.destination, ".tga")) {
+            const uint64_t before = bytes.size();
+            const TgaTurn turn = uprightTga(bytes);
+            turned += turn != TgaTurn::leftAsItWas;
+            unpacked += turn == TgaTurn::unpackedTopDown;
+            written += bytes.size() - before;
+            if (written > largestInstallBytes) {
+                error = "the level and its pictures come to more than the " +
+                        std::to_string(largestInstallBytes >> 20) + " MiB one install may write";
+                ok = false;
+            }
+        }
+        ok = ok && stageFile(staging, plan.destination, bytes, error);
     }
     std::string manifest = "# Written by install_map: map " + printableName(options.mapName) + " from " +
                            joined(options.archives) +
@@ -330,7 +351,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     // The game opens NAME.jpg before NAME.tga, so an older .jpg of someone
     // else's would hide a new .tga; ours are in the removals already.
     for (const TexturePlan& plan : plans) {
-        if (plan.destination.size() < 4 || plan.destination.compare(plan.destination.size() - 4, 4, ".tga") != 0) continue;
+        if (!endsWith(plan.destination, ".tga")) continue;
         const std::string jpg = plan.destination.substr(0, plan.destination.size() - 4) + ".jpg";
         std::error_code ec;
         if (fs::exists(root / jpg, ec) && std::find(removals.begin(), removals.end(), jpg) == removals.end())
@@ -345,6 +366,9 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     std::cout << "Textures: " << named << " named, " << direct + scripted << " installed (" << direct
               << " own pictures, " << scripted << " through scripts), "
               << unresolved.size() + refused.size() + unsafe.size() + kept.size() << " unresolved\n";
+    if (turned > 0)
+        std::cout << "Upright: " << turned << " TGA pictures stored bottom-up written top-down (" << unpacked
+                  << " of them unpacked)\n";
     if (!unresolved.empty()) std::cout << "Unresolved: " << joined(unresolved) << "\n";
     if (!refused.empty()) std::cout << "Refused names (the game never opens them): " << joined(refused) << "\n";
     if (!unsafe.empty()) std::cout << "Refused names (they hold control characters): " << joined(unsafe) << "\n";
