@@ -63,7 +63,8 @@ inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
     case SurfaceDraw::sky: return pass == LevelPass::sky;
     case SurfaceDraw::blend:
     case SurfaceDraw::add:
-    case SurfaceDraw::multiply: return pass == LevelPass::seeThrough;
+    case SurfaceDraw::multiply:
+    case SurfaceDraw::brighten: return pass == LevelPass::seeThrough;
     case SurfaceDraw::hidden: return false;
     }
     return false;

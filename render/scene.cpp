@@ -247,6 +247,7 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
     case SurfaceDraw::blend: return SurfaceMode::blend;
     case SurfaceDraw::add: return SurfaceMode::add;
     case SurfaceDraw::multiply: return SurfaceMode::multiply;
+    case SurfaceDraw::brighten: return SurfaceMode::brighten;
     default: return SurfaceMode::opaque;
     }
 }
@@ -292,6 +293,8 @@ void useSurface(SceneState& s, SurfaceDraw draw) {
     if (mode == SurfaceMode::blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mode == SurfaceMode::add) glBlendFunc(GL_ONE, GL_ONE);
     if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    // What lies behind, plus itself times the picture: dark water stays dark.
+    if (mode == SurfaceMode::brighten) glBlendFunc(GL_DST_COLOR, GL_ONE);
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }

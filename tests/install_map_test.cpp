@@ -274,6 +274,7 @@ struct DrawRow {
     const char* script;
     SurfaceDraw draw;
     bool sky;
+    bool fog = false;
 };
 
 class ShaderDrawTest : public testing::TestWithParam<DrawRow> {};
@@ -286,6 +287,7 @@ TEST_P(ShaderDrawTest, TheFirstStageDecides) {
     ASSERT_EQ(looks.count("textures/a/s"), 1u);
     EXPECT_EQ(looks["textures/a/s"].draw, row.draw);
     EXPECT_EQ(looks["textures/a/s"].sky, row.sky);
+    EXPECT_EQ(looks["textures/a/s"].fog, row.fog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,6 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
         DrawRow{"textures/a/s { { map textures/a/g.tga blendFunc GL_DST_COLOR GL_ZERO } }", SurfaceDraw::multiply,
                 false},
         DrawRow{"textures/a/s { { map textures/a/g.tga blendFunc GL_ONE GL_ZERO } }", SurfaceDraw::opaque, false},
+        // Water: what lies behind, brightened by the picture.
+        DrawRow{"textures/a/s { surfaceparm water { map textures/a/pool.jpg blendFunc GL_DST_COLOR GL_ONE } }",
+                SurfaceDraw::brighten, false},
+        DrawRow{"textures/a/s { fogparms ( .5 .5 .5 ) 512 surfaceparm trans }", SurfaceDraw::opaque, false, true},
+        DrawRow{"textures/a/s { surfaceparm Fog { map textures/a/mist.tga blendFunc add } }", SurfaceDraw::add, false,
+                true},
         DrawRow{"textures/a/s { cull none { map textures/a/grate.tga alphaFunc GE128 depthWrite } "
                 "{ map $lightmap blendFunc filter depthFunc equal } }",
                 SurfaceDraw::cutOut, false},
@@ -310,18 +318,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstallMapTest, SurfaceMarksFollowTheScripts) {
     Level level;
     level.textures = {BspTexture{"textures/a/beam", surfaceCutOut, 0}, BspTexture{"textures/a/sky", 0, 1},
-                      BspTexture{"textures/a/plain", 0, 1}, BspTexture{"textures/a/compiled_sky", surfaceSky, 1}};
+                      BspTexture{"textures/a/plain", 0, 1}, BspTexture{"textures/a/compiled_sky", surfaceSky, 1},
+                      BspTexture{"textures/a/water", surfaceAdd, 0}, BspTexture{"textures/a/fog", 0, 0}};
     std::map<std::string, ShaderLook> looks;
     looks["textures/a/beam"].draw = SurfaceDraw::add;
     looks["textures/a/sky"].sky = true;
+    looks["textures/a/water"].draw = SurfaceDraw::brighten;
+    looks["textures/a/fog"].fog = true;
     const SurfaceMarking marking = markSurfaces(level, looks);
     EXPECT_EQ(level.textures[0].flags, surfaceAdd);
     EXPECT_EQ(level.textures[1].flags, surfaceSky);
     EXPECT_EQ(level.textures[2].flags, 0);
     EXPECT_EQ(level.textures[3].flags, surfaceSky);
+    EXPECT_EQ(level.textures[4].flags, surfaceBrighten);
+    // A fog volume's surface is not drawn.
+    EXPECT_EQ(surfaceDrawOf(level.textures[5]), SurfaceDraw::hidden);
     EXPECT_EQ(marking.sky, 2);
     EXPECT_EQ(marking.cutOut, 0);
-    EXPECT_EQ(marking.blended, 1);
+    EXPECT_EQ(marking.blended, 2);
 }
 
 // A real map with two texture packs built here: pictures of their own name

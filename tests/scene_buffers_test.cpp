@@ -184,7 +184,8 @@ TEST(SceneBuffers, RunsBreakWhereTheWayOfDrawingChangesAndHiddenFacesAreLeftOut)
                         {surfaceSky | surfaceCutOut, SurfaceDraw::sky, LevelPass::sky},
                         {surfaceBlend, SurfaceDraw::blend, LevelPass::seeThrough},
                         {surfaceAdd | surfaceBlend, SurfaceDraw::add, LevelPass::seeThrough},
-                        {surfaceMultiply, SurfaceDraw::multiply, LevelPass::seeThrough}};
+                        {surfaceMultiply, SurfaceDraw::multiply, LevelPass::seeThrough},
+                        {surfaceBrighten | surfaceAdd, SurfaceDraw::brighten, LevelPass::seeThrough}};
     for (const Row& row : rows) {
         const SurfaceDraw draw = surfaceDrawOf(BspTexture{"t", row.flags, 1});
         EXPECT_EQ(draw, row.draw) << row.flags;

@@ -31,7 +31,7 @@ uniform sampler2D lightmapTexture;
 uniform vec4 item_color;
 // How a level face covers what lies behind it: 0 opaque, 1 cut out where its
 // picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
-// 3 added, 4 multiplied.
+// 3 added, 4 multiplied, 5 brightening what lies behind by the picture.
 uniform int surface_mode;
 
 out vec4 outData1;
@@ -130,7 +130,7 @@ void drawLevelFace() {
 #if PART == 0
     // What is added or multiplied fades to what changes nothing, so that it
     // vanishes into the haze behind it as a solid face would.
-    if (surface_mode == 3) {
+    if (surface_mode == 3 || surface_mode == 5) {
         outData1 = vec4(colour * (1.0 - hazed), 1.0);
     } else if (surface_mode == 4) {
         outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);

@@ -286,6 +286,7 @@ SurfaceDraw blendFunctionDraw(const std::string& source, const std::string& dest
         return SurfaceDraw::blend;
     }
     if (source == "gl_one" && destination == "gl_zero") return SurfaceDraw::opaque;
+    if (source == "gl_dst_color" && destination == "gl_one") return SurfaceDraw::brighten;
     if (destination == "gl_one") return SurfaceDraw::add;
     if ((source == "gl_dst_color" && destination == "gl_zero") ||
         (source == "gl_zero" && destination == "gl_src_color"))
@@ -330,6 +331,10 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                 }
                 if (depth == 2 && stagesOpened == 1 && keyword == "alphafunc" && look.draw == SurfaceDraw::opaque)
                     look.draw = SurfaceDraw::cutOut;
+                if (depth == 1 && (keyword == "fogparms" ||
+                                   (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
+                                    lookupKey(argument) == "fog")))
+                    look.fog = true;
                 if (depth == 1 && (keyword == "skyparms" ||
                                    (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
                                     lookupKey(argument) == "sky")))

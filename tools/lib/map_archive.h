@@ -84,8 +84,11 @@ struct ShaderLook {
     bool stages = false;
     bool lightmapStage = false;
     bool sky = false;
+    // A fog volume's surface: the other engine tints what lies inside; a
+    // sheet over it would hide the room, so it is not drawn.
+    bool fog = false;
     // How the first stage goes onto what lies behind: its blend function,
-    // or an alpha test (only opaque, cutOut, blend, add and multiply).
+    // or an alpha test (only opaque, cutOut, blend, add, multiply and brighten).
     SurfaceDraw draw = SurfaceDraw::opaque;
 };
 

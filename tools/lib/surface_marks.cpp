@@ -7,11 +7,13 @@ SurfaceMarking markSurfaces(Level& level, const std::map<std::string, ShaderLook
         const auto look = looks.find(lookupKey(texture.name));
         if (look != looks.end()) {
             if (look->second.sky) texture.flags |= surfaceSky;
+            if (look->second.fog) texture.flags |= surfaceNoDraw;
             switch (look->second.draw) {
             case SurfaceDraw::cutOut: texture.flags |= surfaceCutOut; break;
             case SurfaceDraw::blend: texture.flags |= surfaceBlend; break;
             case SurfaceDraw::add: texture.flags |= surfaceAdd; break;
             case SurfaceDraw::multiply: texture.flags |= surfaceMultiply; break;
+            case SurfaceDraw::brighten: texture.flags |= surfaceBrighten; break;
             default: break;
             }
         }
@@ -20,7 +22,8 @@ SurfaceMarking markSurfaces(Level& level, const std::map<std::string, ShaderLook
         case SurfaceDraw::cutOut: ++marking.cutOut; break;
         case SurfaceDraw::blend:
         case SurfaceDraw::add:
-        case SurfaceDraw::multiply: ++marking.blended; break;
+        case SurfaceDraw::multiply:
+        case SurfaceDraw::brighten: ++marking.blended; break;
         default: break;
         }
     }
