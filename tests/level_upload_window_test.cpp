@@ -19,6 +19,7 @@
 
 #include "assets/level.h"
 #include "tests/support/xvfb.h"
+#include "tools/lib/tga_upright.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,32 @@ TEST(LevelUploadWindow, TargaOnlyIsUploadedAsRgbaWithRedAndBlueExchanged) {
     EXPECT_EQ(r.width, 3);
     expectUniform(r, {10, 20, 250, 255}, 0, "24-bit tga converted");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A map pack's TGA is stored bottom-up; the level's texture coordinates take
+// the first row uploaded as the picture's top. Turned upright by the
+// installer, the file's top row comes first; as the pack stores it, its bottom.
+TEST(LevelUploadWindow, AnInstalledBottomUpTargaComesTopRowFirst) {
+    ASSERT_TRUE(ensureContext()) << "no GL context on Xvfb";
+    // One column of two pixels, blue, green, red: red on top, blue below, stored bottom row first.
+    std::string header(18, '\0');
+    header[2] = 2, header[12] = 1, header[14] = 2, header[16] = 24;
+    const std::string bottomUp = header + std::string("\xff\x00\x00\x00\x00\xff", 6);
+    std::string turned = bottomUp;
+    ASSERT_EQ(uprightTga(turned), TgaTurn::rowsReversed);
+    std::ofstream("textures/pack_banner.tga", std::ios::binary) << bottomUp;
+    std::ofstream("textures/installed_banner.tga", std::ios::binary) << turned;
+    Level level = levelWithTextures({"textures/pack_banner", "textures/installed_banner"});
+    uploadLevel(level);
+    ASSERT_EQ(level.textureIds.size(), 2u);
+    const Readback pack = readTexture(level.textureIds[0]);
+    const Readback installed = readTexture(level.textureIds[1]);
+    ASSERT_EQ(installed.height, 2);
+    ASSERT_EQ(pack.height, 2);
+    EXPECT_EQ(installed.at(0, 0).r, 255);
+    EXPECT_EQ(installed.at(0, 1).b, 255);
+    EXPECT_EQ(pack.at(0, 0).b, 255);
+    EXPECT_EQ(pack.at(0, 1).r, 255);
 }
 
 TEST(LevelUploadWindow, JpgWinsOverTargaAndIsUploadedAsRgb) {
