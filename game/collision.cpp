@@ -224,26 +224,37 @@ bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
+namespace {
+
+// The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
+// and `aheadZ` against z: its centre and half size, summed in this order.
+struct FlatBox {
+    glm::vec3 centre;
+    glm::vec3 half;
+};
+
+FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX, float aheadZ) {
+    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
+    return {glm::vec3(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ),
+            glm::vec3(model.halfSize[0], flatHalfHeight, model.halfSize[2])};
+}
+
+}  // namespace
+
 bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
                         float aheadZ) {
-    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-    const glm::vec3 half(model.halfSize[0], flatHalfHeight, model.halfSize[2]);
-    const glm::vec3 centre(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ);
-    return boxHitsWorld(level, centre, half);
+    const FlatBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
+    return boxHitsWorld(level, box.centre, box.half);
 }
 
 // The swept box is the box that holds the box at both ends; for a step of a
 // few units it is barely larger than the step's true sweep.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     const Player& player = world.player;
-    const Model& model = world.playerCollisionModel;
-    if (playerBoxHitsLevel(world.collisionWorld, model, player.x, player.y, player.z, 0.0f, 0.0f)) return false;
-    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-    const glm::vec3 half(model.halfSize[0] + std::fabs(stepX) * 0.5f, flatHalfHeight,
-                         model.halfSize[2] + std::fabs(stepZ) * 0.5f);
-    const glm::vec3 centre(player.x + model.center[0] + stepX * 0.5f, player.y + model.center[1],
-                           player.z + model.center[2] + stepZ * 0.5f);
-    return boxHitsWorld(world.collisionWorld, centre, half);
+    const FlatBox box = flatBoxOf(world.playerCollisionModel, player.x, player.y, player.z, 0.0f, 0.0f);
+    if (boxHitsWorld(world.collisionWorld, box.centre, box.half)) return false;
+    const glm::vec3 step(stepX, 0.0f, stepZ);
+    return boxHitsWorld(world.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
 }
 
 bool playerBlocked(const World& world, float stepCos, float stepSin) {

@@ -4,7 +4,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "game/camera.h"
-#include "game/world.h"
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "hud/console.h"
@@ -22,10 +21,6 @@ constexpr float centreY = -0.04f;
 const float pointColours[18] = {0.0f, 0.75f, 0.0f,  0.75f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f,
                                 0.75f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f};
 const uint32_t pointIndices[6] = {0, 1, 2, 3, 4, 5};
-
-// Rebuilt every frame in place: the arrays stay enabled after the draw, so
-// they must outlive it.
-float pointPositions[24];
 
 }  // namespace
 
@@ -50,7 +45,7 @@ void buildRadarPoints(const Player& viewer, const Enemy* walkers, float position
 }
 
 // The label is set every frame, so it never expires while the game runs.
-void drawRadar(const World& world, const Console& console) {
+void drawRadar(const float points[24], const Console& console) {
     const MessageStyle labelStyle{radarLabel[0], radarLabel[1], radarLabel[2], glm::vec3(0.75f), 2.0, 7};
     setMessage("RADAR", labelStyle);
     drawMessages(console);
@@ -58,7 +53,6 @@ void drawRadar(const World& world, const Console& console) {
     const GLuint program = console.textProgram.program;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "use_dof"), static_cast<GLint>(TextMode::plainColour));
-    buildRadarPoints(world.player, world.enemies, pointPositions);
     glUniformMatrix4fv(glGetUniformLocation(program, "perspective"), 1, GL_FALSE,
                        glm::value_ptr(projectionMatrix));
     const glm::vec4 white(1.0f);
@@ -67,7 +61,7 @@ void drawRadar(const World& world, const Console& console) {
 
     const GLint vertex = glGetAttribLocation(program, "vertex");
     const GLint color = glGetAttribLocation(program, "color");
-    pointAttribute(vertex, 4, pointPositions);
+    pointAttribute(vertex, 4, points);
     pointAttribute(color, 3, pointColours);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, console.fontTexture);

@@ -18,8 +18,7 @@ inline const float radarLabel[4] = {0.0512999967f, -0.055f, 0.003f, 5.0f};
 // what lies ahead is drawn above. No GL.
 void buildRadarPoints(const Player& viewer, const Enemy* walkers, float positions[24]);
 
-struct World;
-
-// Sets the "RADAR" label, draws the message slots and the six dots of the
-// world's player and enemies, all with the console's program.
-void drawRadar(const World& world, const Console& console);
+// Sets the "RADAR" label, draws the message slots and the six dots
+// (buildRadarPoints' positions, which must outlive the frame's draws), all
+// with the console's program.
+void drawRadar(const float points[24], const Console& console);

@@ -223,7 +223,7 @@ const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 
 // What is drawn over the scene and hides nothing (see-through faces, the
 // bombs' clouds): blended, without writing depth, and into the colour target
-// only, so the depth the composition reads stays that of the solid s.scene.
+// only, so the depth the composition reads stays that of the solid scene.
 void beginOverTheScene(SceneState& s) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -520,9 +520,8 @@ void drawCharacters(SceneState& s, const World& world, const CharacterBuffers& b
 // The window's depth where this frame's overlays lie: all of them share one
 // depth, so there the test lets the first one drawn at a pixel keep it, as
 // with the whole depth cleared; nowhere else is the window's depth read.
-void clearOverlayDepth(SceneState& s, const World& world) {
-    buildRadarPoints(world.player, world.enemies, s.overlayRadarPoints);
-    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, s.overlayRadarPoints,
+void clearOverlayDepth(const SceneState& s) {
+    const WindowRect area = overlayArea(messageSlots, messageSlotCount, radarLabel, s.radarPoints,
                                         projectionMatrix, windowWidth, windowHeight);
     if (area.empty()) return;
     glEnable(GL_SCISSOR_TEST);
@@ -581,8 +580,9 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
 
     if (full) {
         drawDepthOfField(renderer.depthOfField, renderer.console);
-        if (composed) clearOverlayDepth(s, world);
-        drawRadar(world, renderer.console);
+        buildRadarPoints(world.player, world.enemies, s.radarPoints);
+        if (composed) clearOverlayDepth(s);
+        drawRadar(s.radarPoints, renderer.console);
         fadeMessages();
         drawMessages(renderer.console);
         updateFrameRate();

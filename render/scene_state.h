@@ -83,6 +83,8 @@ struct SceneState {
     uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
     // This frame's target: the composition's framebuffer, or 0 for the window.
     uint32_t sceneFramebuffer = 0;
-    // The radar's dots of this frame, for the overlays' area.
-    float overlayRadarPoints[24] = {};
+    // The radar's dots of this frame, built once for the overlays' area and
+    // the radar; the radar's arrays stay enabled after its draw, so they
+    // outlive it here.
+    float radarPoints[24] = {};
 };

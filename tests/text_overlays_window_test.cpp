@@ -192,7 +192,9 @@ TEST_F(OverlayWindowTest, RadarDrawsTheLabelAndSixDotsWhereTheOffsetsPutThem) {
         world.enemies[e].z = world.player.z + offsets[e][1];
     }
     clearWindow(0.0f, 0.0f, 0.0f);
-    drawRadar(world, console);
+    float points[24];
+    buildRadarPoints(world.player, world.enemies, points);
+    drawRadar(points, console);
     const Picture screen = readBackBuffer();
     keepScreenshot(screen, "text_overlays_radar");
 

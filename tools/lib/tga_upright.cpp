@@ -81,18 +81,16 @@ TgaTurn uprightTga(std::string& bytes) {
         if (bytes.size() - header.dataStart < fewestPackets * (1 + header.pixelBytes)) return TgaTurn::leftAsItWas;
         pixels.resize(size_t(pixelBytes));
         if (!unpack(bytes, header, pixels)) return TgaTurn::leftAsItWas;
-    } else {
-        if (bytes.size() - header.dataStart < pixelBytes) return TgaTurn::leftAsItWas;
-        pixels.assign(bytes.begin() + std::ptrdiff_t(header.dataStart),
-                      bytes.begin() + std::ptrdiff_t(header.dataStart + pixelBytes));
+    } else if (bytes.size() - header.dataStart < pixelBytes) {
+        return TgaTurn::leftAsItWas;
     }
     // The header and the image id stay; a plain file keeps whatever follows its pixels.
+    const char* rows = packed ? reinterpret_cast<const char*>(pixels.data()) : bytes.data() + header.dataStart;
     std::string turned = bytes.substr(0, header.dataStart);
     turned[2] = char(packed ? header.type - 8 : header.type);
     turned[17] = char(header.descriptor | topDownBit);
     turned.reserve(header.dataStart + size_t(pixelBytes));
-    for (uint32_t y = header.height; y-- > 0;)
-        turned.append(reinterpret_cast<const char*>(pixels.data()) + size_t(y) * rowBytes, rowBytes);
+    for (uint32_t y = header.height; y-- > 0;) turned.append(rows + size_t(y) * rowBytes, rowBytes);
     if (!packed) turned.append(bytes, header.dataStart + size_t(pixelBytes), std::string::npos);
     bytes.swap(turned);
     return packed ? TgaTurn::unpackedTopDown : TgaTurn::rowsReversed;
