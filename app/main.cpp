@@ -83,6 +83,9 @@ void shutDown(Quendorax& q) {
             sounds.introShown = true;
         }
         bool running = keepRunning(q.window.handle);
+        // A fall or a teleporter moved the eye: culling follows it.
+        if (world.viewMovedByUpdate) updateFrustum(q.renderer.frustum, world.viewMatrix);
+        world.viewMovedByUpdate = false;
         const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan);
         if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView);
         if (effects.resampleTextures) applyTextureSampling(q.level.level);

@@ -9,6 +9,7 @@
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/player_floor.h"
 #include "game/start_places.h"
 #include "game/world.h"
 
@@ -37,6 +38,8 @@ void assembleWorld(World& world, const Level& level) {
     for (int slot = 6; slot <= 10; ++slot) characterFrames[slot] = loadBaseName(frameBaseName(slot - 5));
 
     world.playerCollisionModel = loadBaseName("char1");
+    // The floor under the start sets the eye's height above every floor.
+    measureStartFloor(world);
 
     GameState& game = world.game;
     game.enemyCount = enemyTotal;

@@ -18,6 +18,7 @@
 #include "assets/level_visibility.h"
 #include "fuzz/log_sink.h"
 #include "game/collision.h"
+#include "game/level_triggers.h"
 #include "render/buffers.h"
 
 namespace {
@@ -48,6 +49,9 @@ void askCollision(const CollisionWorld& world, const Level& level) {
         for (const glm::vec3 half : {glm::vec3(12.0f, 0.5f, 12.0f), glm::vec3(100.0f)}) {
             if (boxHitsWorld(world, centre, half) != boxHitsLevelReference(level, centre, half)) __builtin_trap();
         }
+        // The floor under the point as the player's rules look for it; a height outside the column traps.
+        const FloorProbe probe = probeFloor(world, centre.x, centre.z, 4.0f, 4.0f, centre.y + 18.0f, centre.y - 160.0f);
+        if (probe.found && !(probe.height >= centre.y - 160.0f && probe.height <= centre.y + 18.0f)) __builtin_trap();
     }
 }
 
@@ -62,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (level.failed) return 0;
 
     askCollision(makeCollisionWorld(level), level);
+    // The jump pads and teleporters the game reads after the level's log.
+    const LevelTriggers triggers = readLevelTriggers(level);
+    volatile size_t count = triggers.jumpPads.size() + triggers.teleporters.size();
+    (void)count;
 
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);

@@ -188,10 +188,14 @@ CollisionWorld makeCollisionWorld(const Level& level) {
     return world;
 }
 
-// Walks the hierarchy with an explicit stack; the exact test decides every candidate.
-bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half) {
+namespace {
+
+// Visits the triangles whose bounds meet the box (and every unbounded one),
+// walking the hierarchy with an explicit stack, until `visit` returns true.
+template <typename Visit>
+bool forEachTriangleNear(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half, Visit visit) {
     for (const CollisionTriangle& triangle : world.unboundedTriangles)
-        if (triangleBoxOverlap(triangle.corners, centre, half)) return true;
+        if (visit(triangle)) return true;
     if (world.nodes.empty()) return false;
     int32_t stack[128];
     int depth = 0;
@@ -203,7 +207,7 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
             for (int32_t i = node.first; i < node.first + node.count; ++i) {
                 const CollisionTriangle& triangle = world.triangles[i];
                 if (boundsOutside(triangle.mins, triangle.maxs, centre, half)) continue;
-                if (triangleBoxOverlap(triangle.corners, centre, half)) return true;
+                if (visit(triangle)) return true;
             }
         } else {
             stack[depth++] = node.first;
@@ -211,6 +215,90 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
         }
     }
     return false;
+}
+
+}  // namespace
+
+// The exact test decides every candidate.
+bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half) {
+    return forEachTriangleNear(world, centre, half, [&](const CollisionTriangle& triangle) {
+        return triangleBoxOverlap(triangle.corners, centre, half);
+    });
+}
+
+namespace {
+
+// Sutherland-Hodgman against one axis-aligned limit: keeps the part of the
+// polygon where sign * (point[axis] - limit) <= 0. A triangle clipped by
+// five planes has at most eight corners.
+int clipPolygon(const glm::vec3* in, int count, glm::vec3* out, int axis, float limit, float sign) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3& a = in[i];
+        const glm::vec3& b = in[(i + 1) % count];
+        const float da = sign * (a[axis] - limit), db = sign * (b[axis] - limit);
+        if (da <= 0.0f) out[kept++] = a;
+        if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) {
+            glm::vec3 cut = a + (b - a) * (da / (da - db));
+            cut[axis] = limit;
+            out[kept++] = cut;
+        }
+    }
+    return kept;
+}
+
+// The highest point of the triangle within the column; false when none of it lies there.
+bool highestInColumn(const CollisionTriangle& triangle, const float lows[3], const float highs[3], float& height) {
+    glm::vec3 a[16], b[16];
+    for (int j = 0; j < 3; ++j) a[j] = glm::vec3(triangle.corners[j][0], triangle.corners[j][1], triangle.corners[j][2]);
+    int count = 3;
+    for (int axis = 0; axis < 3 && count > 0; ++axis) {
+        count = clipPolygon(a, count, b, axis, highs[axis], 1.0f);
+        count = clipPolygon(b, count, a, axis, lows[axis], -1.0f);
+    }
+    if (count == 0) return false;
+    height = a[0].y;
+    for (int i = 1; i < count; ++i) height = std::max(height, a[i].y);
+    return true;
+}
+
+float flatnessOf(const CollisionTriangle& triangle) {
+    const glm::vec3 a(triangle.corners[0][0], triangle.corners[0][1], triangle.corners[0][2]);
+    const glm::vec3 b(triangle.corners[1][0], triangle.corners[1][1], triangle.corners[1][2]);
+    const glm::vec3 c(triangle.corners[2][0], triangle.corners[2][1], triangle.corners[2][2]);
+    const glm::vec3 normal = glm::cross(b - a, c - a);
+    const float length = glm::length(normal);
+    return length > 0.0f ? std::fabs(normal.y) / length : 0.0f;
+}
+
+// Two heights this close are one edge.
+constexpr float sameHeight = 0.01f;
+
+void considerFloor(const CollisionTriangle& triangle, const float lows[3], const float highs[3], FloorProbe& probe) {
+    float height = 0.0f;
+    if (!highestInColumn(triangle, lows, highs, height) || !std::isfinite(height)) return;
+    const float flatness = flatnessOf(triangle);
+    if (!probe.found || height > probe.height + sameHeight) {
+        probe = FloorProbe{true, height, flatness};
+    } else if (height >= probe.height - sameHeight && flatness > probe.flatness) {
+        probe.flatness = flatness;
+        probe.height = std::max(probe.height, height);
+    }
+}
+
+}  // namespace
+
+FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
+                      float bottom) {
+    FloorProbe probe;
+    if (!(top >= bottom)) return probe;
+    const float lows[3] = {x - halfX, bottom, z - halfZ}, highs[3] = {x + halfX, top, z + halfZ};
+    const glm::vec3 centre(x, (top + bottom) * 0.5f, z), half(halfX, (top - bottom) * 0.5f, halfZ);
+    forEachTriangleNear(world, centre, half, [&](const CollisionTriangle& triangle) {
+        considerFloor(triangle, lows, highs, probe);
+        return false;
+    });
+    return probe;
 }
 
 // Replaces whatever collision world was built before.

@@ -63,6 +63,21 @@ CollisionWorld makeCollisionWorld(const Level& level);
 // Same answer as boxHitsLevelReference for the level the world was made from.
 bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);
 
+// What holds up a footprint: the highest point of the level's triangles
+// within the column over the rectangle of half sizes (halfX, halfZ) about
+// (x, z), from `bottom` up to `top`, and how flat the triangle that gives it
+// is (the up part of its unit normal, sign dropped). Where two triangles
+// reach the same height, as a stair's tread and riser do at its edge, the
+// flatter one counts. A wall in the column reaches `top`.
+struct FloorProbe {
+    bool found = false;
+    float height = 0.0f;
+    float flatness = 0.0f;
+};
+
+FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
+                      float bottom);
+
 struct World;
 
 // Prepares the world's collisionWorld for `level`.

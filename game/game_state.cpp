@@ -21,6 +21,7 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
 
 void useLevel(World& world, const Level& level) {
     buildCollisionWorld(world, level);
+    world.triggers = readLevelTriggers(level);
     for (int i = 0; i < 3; ++i) world.levelStart[i] = level.playerStart[i];
 }
 
@@ -32,6 +33,8 @@ void placePlayerAtStart(World& world) {
     player.x = start.x;
     player.y = start.y;
     player.z = start.z;
+    player.airborne = false;
+    player.fallSpeed = player.flightX = player.flightZ = 0.0f;
 }
 
 // Shared by world assembly and the restart, so both place the enemies alike.

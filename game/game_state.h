@@ -36,7 +36,7 @@ constexpr bool isTurning(int32_t movement) { return movement >= firstTurningValu
 
 struct Player {
     float x = 0.0f;
-    float y = 0.0f;  // eye height, constant during play
+    float y = 0.0f;  // eye height: its height above the floor stays as at the start
     float z = 0.0f;
     float heading = 90.0f;  // degrees; heading h looks along (sin h, 0, -cos h)
     float pitch = 0.0f;     // degrees
@@ -44,6 +44,12 @@ struct Player {
     int32_t animFrame = 0;  // slot of characterFrames drawn for the figure, 0..10
     bool dead = false;
     double deathTime = 0.0;
+    // Off the floor: falling, or flying from a jump pad. Walking waits for the landing.
+    bool airborne = false;
+    float fallSpeed = 0.0f;  // units per second, up positive
+    float flightX = 0.0f;    // a jump pad's speed across, units per second
+    float flightZ = 0.0f;
+    int32_t teleports = 0;  // teleporters taken, counted for their sound
 };
 
 struct Enemy {

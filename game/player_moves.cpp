@@ -4,6 +4,7 @@
 
 #include "game/camera.h"
 #include "game/collision.h"
+#include "game/player_floor.h"
 #include "game/world.h"
 #include "gfx/clock.h"
 
@@ -48,13 +49,28 @@ void turnBy(World& world, PlayerMoves& moves, float d, bool mouseToTheRight, boo
         player.z = player.z - cosDegrees(a) * d;
         player.x = player.x + sinDegrees(a) * d;
     }
-    if (playerBlocked(world, 0.0f, 0.0f)) {
+    // The slide also follows the floor, and waits while the player is off it.
+    const FloorStep step = floorStepTo(world, player.x, player.z);
+    if (player.airborne || playerBlocked(world, 0.0f, 0.0f) || !step.allowed) {
         player.x = x;
         player.z = z;
+    } else {
+        takeFloorStep(world, player.x, player.z, step);
     }
     player.heading = player.heading + d;
     buildViewMatrix(world);
     if (!moved) player.movement = mouseToTheRight ? TurningRight : Turning;
+}
+
+// A step to (x, z) the walk's checks allowed, onto the floor there; false
+// when the floor refuses it (a rise higher than a stair, a steep slope, no headroom).
+bool stepTo(World& world, float x, float z, MovementState movement) {
+    const FloorStep step = floorStepTo(world, x, z);
+    if (!step.allowed) return false;
+    takeFloorStep(world, x, z, step);
+    buildViewMatrix(world);
+    world.player.movement = movement;
+    return true;
 }
 
 // Tilts the view; there is no limit, so the camera can pitch over.
@@ -104,13 +120,9 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
         takeFrustumView(world, moves);
         const float c = cosDegrees(player.heading);
         const float s = sinDegrees(player.heading);
-        if (!playerBlocked(world, walkLookAhead * c, walkLookAhead * s) &&
+        if (!player.airborne && !playerBlockedAlongFloor(world, walkLookAhead * c, walkLookAhead * s) &&
             !playerStepEntersLevel(world, walkStep * s, -walkStep * c)) {
-            player.z = player.z - walkStep * c;
-            player.x = player.x + walkStep * s;
-            buildViewMatrix(world);
-            player.movement = Forward;
-            moved = true;
+            moved = stepTo(world, player.x + walkStep * s, player.z - walkStep * c, Forward);
         }
     }
     // Backward in every frame; a player already standing in a wall is held.
@@ -118,12 +130,9 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
         takeFrustumView(world, moves);
         const float c = cosDegrees(player.heading);
         const float s = sinDegrees(player.heading);
-        if (!playerBlocked(world, 0.0f, 0.0f) && !playerStepEntersLevel(world, -walkStep * s, walkStep * c)) {
-            player.z = player.z + walkStep * c;
-            player.x = player.x - walkStep * s;
-            buildViewMatrix(world);
-            player.movement = Backward;
-            moved = true;
+        if (!player.airborne && !playerBlocked(world, 0.0f, 0.0f) &&
+            !playerStepEntersLevel(world, -walkStep * s, walkStep * c)) {
+            moved = stepTo(world, player.x - walkStep * s, player.z + walkStep * c, Backward) || moved;
         }
     }
     if (command.turnLeft) turnBy(world, moves, -keyTurn, false, moved);

@@ -19,6 +19,7 @@ enum class SoundEffect : int {
     EnemyStep,
     LevelIntro,
     WinFanfare,
+    Teleport,      // a teleporter took the player
     count,
 };
 

@@ -71,6 +71,7 @@ SoundSnapshot takeSoundSnapshot(const World& world) {
     now.freezeActive = game.freezeActive;
     now.ramboActive = game.ramboActive;
     now.won = world.gameWon;
+    now.teleports = world.player.teleports;
     return now;
 }
 
@@ -98,6 +99,7 @@ SoundEvents soundEvents(const SoundSnapshot& before, const SoundSnapshot& after,
     if (after.enemiesWalk && after.enemyFrame != before.enemyFrame && footDown(after.enemyFrame))
         for (int e = 0; e < enemyTotal; ++e)
             if (!after.enemies[e].killed) inWorld(events, SoundEffect::EnemyStep, after.enemies[e].position);
+    if (after.teleports != before.teleports) atListener(events, SoundEffect::Teleport);
     if (after.won && !before.won) atListener(events, SoundEffect::WinFanfare);
     return events;
 }

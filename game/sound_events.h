@@ -36,6 +36,7 @@ struct SoundSnapshot {
     bool freezeActive = false;
     bool ramboActive = false;
     bool won = false;
+    int32_t teleports = 0;  // teleporters the player has taken
 };
 
 // What the frame loop and the input step know that the records do not show.

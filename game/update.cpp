@@ -9,6 +9,7 @@
 #include "game/enemies.h"
 #include "game/world.h"
 #include "game/items.h"
+#include "game/player_floor.h"
 #include "game/start_places.h"
 #include "gfx/clock.h"
 #include "game/counters.h"
@@ -115,6 +116,9 @@ void updateGame(World& world) {
         stepPlayerFrame(world.player);
         game.lastTick = now;
     }
+
+    // The floor, jump pads and teleporters carry the player before anything is touched there.
+    if (carryPlayer(world, dt).moved) world.viewMovedByUpdate = true;
 
     checkItemPickUp(world);
     runRamboEffect(world, now);

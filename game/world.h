@@ -14,6 +14,7 @@
 #include "assets/model.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/level_triggers.h"
 #include "game/start_places.h"
 
 struct World {
@@ -33,6 +34,16 @@ struct World {
 
     // The level's triangles the game collides with; built right after the level load.
     CollisionWorld collisionWorld;
+    // The level's jump pads and teleporters; built with the collision world.
+    LevelTriggers triggers;
+    // The floor rules (game/player_floor.h): the eye's height above the
+    // floor at the start, 0 on a level walked at one height, and the
+    // level's lowest point, below which a fall ends at the start.
+    float eyeAboveFloor = 0.0f;
+    float lowestPoint = 0.0f;
+    // Set when an update moved the eye (a fall, a flight, a teleporter); the
+    // frame loop takes the culling view from the camera then and clears it.
+    bool viewMovedByUpdate = false;
     // The level's start point in the file's frame (z up); the restart places the player there.
     int32_t levelStart[3] = {0, 0, 0};
 

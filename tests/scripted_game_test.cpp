@@ -21,6 +21,7 @@
 #include "app/frame_pacing.h"
 #include "assets/level.h"
 #include "game/camera.h"
+#include "game/player_floor.h"
 #include "game/player_moves.h"
 #include "game/start_places.h"
 #include "game/update.h"
@@ -55,6 +56,7 @@ void assemble(World& world, const Level& level, const Model& character) {
     placePlayerAtStart(world);
     placeCameraAtStart(world);
     world.playerCollisionModel = character;
+    measureStartFloor(world);
     for (int i = 0; i < enemyTotal; ++i) {
         world.enemyModels[i] = character;
         world.enemies[i].model = &world.enemyModels[i];

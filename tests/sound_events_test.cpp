@@ -103,6 +103,7 @@ void oneKilledAtFrame1(World& world) {
     enemyOneKilled(world);
 }
 void won(World& world) { world.gameWon = true; }
+void teleported(World& world) { world.player.teleports += 1; }
 
 constexpr SoundAction play = SoundAction::Play;
 constexpr SoundPlace atListener = SoundPlace::Listener;
@@ -152,6 +153,7 @@ const EventCase eventCases[] = {
     {"FrozenEnemiesAreSilent", frozenAtFrame1, enemyFrame2, {}, {}},
     {"StillEnemiesAreSilent", standingStillAtFrame1, enemyFrame2, {}, {}},
     {"Win", nothing, won, {}, {{SoundEffect::WinFanfare, play, atListener}}},
+    {"Teleported", nothing, teleported, {}, {{SoundEffect::Teleport, play, atListener}}},
 };
 
 // gtest shows a row by its name.

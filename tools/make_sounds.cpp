@@ -285,6 +285,15 @@ Signal winFanfare() {
     return s;
 }
 
+// A shimmering rise with a rushing breath under it: gone here, standing there.
+Signal teleport() {
+    Signal s;
+    mixIn(s, shaped(tone(0.5, 260, 1300, {0.35, 0.0, 0.15}), 0.03, 0.22), 0.0);
+    mixIn(s, shaped(tone(0.45, 390, 1950), 0.04, 0.18), 0.03, 0.35);
+    mixIn(s, shaped(lowPass(highPass(noise(0.5, 101), 600), 3500), 0.08, 0.16), 0.0, 0.6);
+    return s;
+}
+
 // One effect: how it is made and how loud it is.
 struct EffectRecipe {
     SoundEffect effect;
@@ -309,6 +318,7 @@ const EffectRecipe recipes[soundEffectCount] = {
     {SoundEffect::EnemyStep, enemyStep, 0.5, false},
     {SoundEffect::LevelIntro, levelIntro, 0.5, false},
     {SoundEffect::WinFanfare, winFanfare, 0.6, false},
+    {SoundEffect::Teleport, teleport, 0.5, false},
 };
 
 // Rounds to 16 bits; the peaks stay below full scale, so nothing clips.

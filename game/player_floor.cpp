@@ -1,0 +1,254 @@
+#include "game/player_floor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/camera.h"
+#include "game/world.h"
+
+namespace {
+
+// The walk's look-ahead is carried over the floor in pieces this long, so
+// a ramp of 45 degrees rises less than a stair in each.
+constexpr int lookAheadPieces = 12;
+// Updates longer than this are taken as this long, so a stall never throws the player through a floor.
+constexpr double longestCarry = 0.1;
+
+// The footprint of the player's flat box at (x, z): centre and half sizes in x and z.
+struct Footprint {
+    float x, z, halfX, halfZ;
+};
+
+Footprint footprintOf(const Model& model, float x, float z) {
+    return {x + model.center[0], z + model.center[2], model.halfSize[0], model.halfSize[2]};
+}
+
+// The floor is looked for under the middle of the footprint, a square of
+// this half size: what the box's sides meet is the flat box's business, so
+// a low wainscot the box overhangs by a few units is no floor and no wall,
+// and a ledge is left once the middle is past its edge.
+constexpr float floorColumnHalf = 4.0f;
+
+Footprint floorColumnOf(const Model& model, float x, float z) {
+    const Footprint f = footprintOf(model, x, z);
+    return {f.x, f.z, std::min(f.halfX, floorColumnHalf), std::min(f.halfZ, floorColumnHalf)};
+}
+
+// The flat box's centre height below the eye, and its half height, as the walk's checks take them.
+float slabOffset(const Model& model) { return model.center[1]; }
+float slabHalfHeight(const Model& model) {
+    return static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
+}
+
+// The flat box at (x, z) swept from eye height `fromY` to `toY`.
+bool slabSweepHits(const World& world, float x, float z, float fromY, float toY) {
+    const Model& model = world.playerCollisionModel;
+    const Footprint f = footprintOf(model, x, z);
+    const float low = std::min(fromY, toY) + slabOffset(model), high = std::max(fromY, toY) + slabOffset(model);
+    return boxHitsWorld(world.collisionWorld, glm::vec3(f.x, (low + high) * 0.5f, f.z),
+                        glm::vec3(f.halfX, (high - low) * 0.5f + slabHalfHeight(model), f.halfZ));
+}
+
+// The flat box at eye height `y` swept from (x0, z0) to (x1, z1).
+bool slabPathHits(const World& world, float x0, float z0, float x1, float z1, float y) {
+    const Model& model = world.playerCollisionModel;
+    const Footprint a = footprintOf(model, x0, z0), b = footprintOf(model, x1, z1);
+    return boxHitsWorld(world.collisionWorld,
+                        glm::vec3((a.x + b.x) * 0.5f, y + slabOffset(model), (a.z + b.z) * 0.5f),
+                        glm::vec3(a.halfX + std::fabs(b.x - a.x) * 0.5f, slabHalfHeight(model),
+                                  a.halfZ + std::fabs(b.z - a.z) * 0.5f));
+}
+
+// The floor a footprint at (x, z) with its feet at `feet` stands on: what
+// lies from a stair below to a stair above, by the rules of a step.
+FloorStep stepOnFloor(const CollisionWorld& collision, const Model& model, float x, float z, float feet,
+                      float eyeAboveFloor) {
+    FloorStep step;
+    step.eyeY = feet + eyeAboveFloor;
+    const Footprint f = floorColumnOf(model, x, z);
+    const float top = feet + stairHeight;
+    const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, feet - stairHeight);
+    if (!probe.found) {
+        // Past an edge with the middle, the player still stands on it while
+        // any of the footprint does, so that the flat box falls clear of it.
+        const Footprint whole = footprintOf(model, x, z);
+        const FloorProbe edge =
+            probeFloor(collision, whole.x, whole.z, whole.halfX, whole.halfZ, feet, feet - stairHeight);
+        if (edge.found) {
+            step.grounded = true;
+            step.eyeY = edge.height + eyeAboveFloor;
+        }
+        return step;
+    }
+    // A wall in the column reaches its top: higher than a stair.
+    if (probe.height >= top) {
+        step.allowed = false;
+        return step;
+    }
+    if (probe.height > feet && probe.flatness < walkableFlatness) {
+        step.allowed = false;
+        return step;
+    }
+    step.grounded = true;
+    step.eyeY = probe.height + eyeAboveFloor;
+    return step;
+}
+
+// A box of the game's frame touches the player's body: the footprint from the feet to the eye.
+bool touches(const World& world, const TriggerBox& box) {
+    const Player& player = world.player;
+    const Footprint f = footprintOf(world.playerCollisionModel, player.x, player.z);
+    const float feet = player.y - world.eyeAboveFloor;
+    return f.x + f.halfX >= box.mins.x && f.x - f.halfX <= box.maxs.x && f.z + f.halfZ >= box.mins.z &&
+           f.z - f.halfZ <= box.maxs.z && player.y >= box.mins.y && feet <= box.maxs.y;
+}
+
+// Jump pads set the flight's speed while touched; a teleporter moves the
+// player at once, to stand or fall at its destination.
+void touchTriggers(World& world, PlayerCarry& carry) {
+    Player& player = world.player;
+    for (const JumpPad& pad : world.triggers.jumpPads) {
+        if (!touches(world, pad.box)) continue;
+        player.airborne = true;
+        player.fallSpeed = pad.launch.y;
+        player.flightX = pad.launch.x;
+        player.flightZ = pad.launch.z;
+    }
+    for (const Teleporter& teleporter : world.triggers.teleporters) {
+        if (!touches(world, teleporter.box)) continue;
+        player.x = teleporter.destination.x;
+        player.y = teleporter.destination.y;
+        player.z = teleporter.destination.z;
+        player.heading = teleporter.heading;
+        player.airborne = true;
+        player.fallSpeed = player.flightX = player.flightZ = 0.0f;
+        player.teleports += 1;
+        carry.moved = carry.teleported = true;
+        break;
+    }
+}
+
+// One piece of a fall or flight: across first (a wall stops the flight),
+// then up (a ceiling stops the rise) or down (the first floor in the way
+// is landed on, as is a floor up to a stair above the feet).
+void flyOrFall(World& world, float dt) {
+    Player& player = world.player;
+    const float before = player.fallSpeed;
+    player.fallSpeed = before - mapGravity * dt;
+    float rise = (before + player.fallSpeed) * 0.5f * dt;
+    const float x = player.x + player.flightX * dt, z = player.z + player.flightZ * dt;
+    if (x != player.x || z != player.z) {
+        if (slabPathHits(world, player.x, player.z, x, z, player.y)) {
+            player.flightX = player.flightZ = 0.0f;
+        } else {
+            player.x = x;
+            player.z = z;
+        }
+    }
+    if (rise > 0.0f) {
+        if (slabSweepHits(world, player.x, player.z, player.y, player.y + rise)) {
+            player.fallSpeed = 0.0f;
+            rise = 0.0f;
+        }
+        player.y += rise;
+        return;
+    }
+    const Footprint f = floorColumnOf(world.playerCollisionModel, player.x, player.z);
+    const float feet = player.y - world.eyeAboveFloor;
+    const FloorProbe probe = probeFloor(world.collisionWorld, f.x, f.z, f.halfX, f.halfZ, feet + stairHeight,
+                                        feet + rise);
+    if (probe.found && probe.height < feet + stairHeight) {
+        player.y = probe.height + world.eyeAboveFloor;
+        player.airborne = false;
+        player.fallSpeed = player.flightX = player.flightZ = 0.0f;
+        return;
+    }
+    player.y += rise;
+}
+
+}  // namespace
+
+float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerModel, const glm::vec3& eye) {
+    const Footprint f = floorColumnOf(playerModel, eye.x, eye.z);
+    const float top = eye.y + slabOffset(playerModel) - slabHalfHeight(playerModel);
+    const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, eye.y - startFloorReach);
+    if (!probe.found || probe.height >= top) return 0.0f;
+    return eye.y - probe.height;
+}
+
+void measureStartFloor(World& world) {
+    const Player& player = world.player;
+    world.eyeAboveFloor =
+        eyeHeightAboveFloor(world.collisionWorld, world.playerCollisionModel, glm::vec3(player.x, player.y, player.z));
+    world.lowestPoint = 0.0f;
+    bool first = true;
+    for (const CollisionTriangle& triangle : world.collisionWorld.triangles) {
+        world.lowestPoint = first ? triangle.mins[1] : std::min(world.lowestPoint, triangle.mins[1]);
+        first = false;
+    }
+}
+
+FloorStep floorStepTo(const World& world, float x, float z) {
+    const Player& player = world.player;
+    FloorStep step;
+    step.eyeY = player.y;
+    if (world.eyeAboveFloor <= 0.0f) {
+        step.grounded = true;
+        return step;
+    }
+    const float feet = player.y - world.eyeAboveFloor;
+    step = stepOnFloor(world.collisionWorld, world.playerCollisionModel, x, z, feet, world.eyeAboveFloor);
+    // Rising into a step needs room for the flat box above it.
+    if (step.allowed && step.eyeY > player.y && slabSweepHits(world, x, z, player.y, step.eyeY))
+        step.allowed = false;
+    return step;
+}
+
+bool playerBlockedAlongFloor(const World& world, float stepCos, float stepSin) {
+    const Player& player = world.player;
+    float eyeY = player.y;
+    if (world.eyeAboveFloor > 0.0f) {
+        // Walk the line ahead piece by piece over the floor; where a piece
+        // meets a wall or leaves the floor, the box stays at the last floor.
+        float feet = player.y - world.eyeAboveFloor;
+        for (int piece = 1; piece <= lookAheadPieces; ++piece) {
+            const float along = 19.0f * float(piece) / float(lookAheadPieces);
+            const FloorStep step = stepOnFloor(world.collisionWorld, world.playerCollisionModel,
+                                               player.x + along * stepSin, player.z - along * stepCos, feet,
+                                               world.eyeAboveFloor);
+            if (!step.allowed || !step.grounded) break;
+            feet = step.eyeY - world.eyeAboveFloor;
+        }
+        eyeY = feet + world.eyeAboveFloor;
+    }
+    return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, eyeY, player.z,
+                              19.0f * stepSin, 19.0f * stepCos);
+}
+
+void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
+    Player& player = world.player;
+    player.x = x;
+    player.z = z;
+    player.y = step.eyeY;
+    if (!step.grounded) {
+        player.airborne = true;
+        player.fallSpeed = 0.0f;
+    }
+}
+
+PlayerCarry carryPlayer(World& world, double dt) {
+    PlayerCarry carry;
+    Player& player = world.player;
+    if (world.eyeAboveFloor <= 0.0f || player.dead) return carry;
+    const glm::vec3 before(player.x, player.y, player.z);
+    touchTriggers(world, carry);
+    if (player.airborne) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
+    if (player.y - world.eyeAboveFloor < world.lowestPoint - fallLimit) {
+        placePlayerAtStart(world);
+        player.heading = 90.0f;
+        carry.teleported = true;
+    }
+    carry.moved = carry.moved || glm::vec3(player.x, player.y, player.z) != before;
+    if (carry.moved) buildViewMatrix(world);
+    return carry;
+}
