@@ -246,7 +246,7 @@ PlayerCarry carryPlayer(World& world, double dt) {
     if (player.y - world.eyeAboveFloor < world.lowestPoint - fallLimit) {
         placePlayerAtStart(world);
         player.heading = 90.0f;
-        carry.teleported = true;
+        carry.teleported = carry.fellOut = true;
     }
     carry.moved = carry.moved || glm::vec3(player.x, player.y, player.z) != before;
     if (carry.moved) buildViewMatrix(world);

@@ -56,6 +56,7 @@ void takeFloorStep(World& world, float x, float z, const FloorStep& step);
 struct PlayerCarry {
     bool moved = false;       // the eye moved (fall, flight, landing, teleport)
     bool teleported = false;  // a teleporter took the player
+    bool fellOut = false;     // fell below the level and was put back at the start
 };
 
 // One update of `dt` seconds: jump pads and teleporters touched, then the

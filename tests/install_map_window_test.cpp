@@ -27,6 +27,7 @@
 #include "game/camera.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/player_floor.h"
 #include "game/start_places.h"
 #include "game/world.h"
 #include "gfx/options.h"
@@ -37,6 +38,7 @@
 #include "tests/support/real_maps.h"
 #include "tools/lib/image_file.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/map_places.h"
 
 namespace fs = std::filesystem;
 
@@ -202,23 +204,35 @@ bool nearAnEnemy() {
     return false;
 }
 
-// Walks forward until a wall stops the player; false when an enemy comes near.
+// Walks forward until a wall stops the player, each frame as the game runs
+// it (the update's floor, jump pads and teleporters, then the walk); false
+// when an enemy comes near or a jump pad throws the player, whose landing
+// would follow the real frames' lengths.
 bool simulateWalk() {
     InputDevices devices;
     devices.forward = true;
     devices.cursorX = lastCursorX;
     devices.cursorY = lastCursorY;
-    for (int frame = 0; frame < 2000; ++frame) {
-        const float x = player.x, z = player.z;
+    for (int frame = 0; frame < 4000; ++frame) {
+        const float x = player.x, y = player.y, z = player.z;
+        carryPlayer(world, 0.05);
+        if (player.flightX != 0.0f || player.flightZ != 0.0f) return false;
         applyInput(world, input, devices, true);
         if (nearAnEnemy()) return false;
-        if (player.x == x && player.z == z) return true;
+        if (!player.airborne && player.x == x && player.y == y && player.z == z) return true;
     }
     return false;
 }
 
-// The enemy a bomb laid now, after turning by `degrees`, would reach.
-int enemyBombedAfter(int degrees) {
+// The floor under the start (the game's y), and whether an enemy's floor is another one.
+float startFloor = 0.0f;
+bool onAnotherFloor(int enemy) {
+    return std::fabs(enemies[enemy].y - enemyHeightAboveFloor - startFloor) >= stairHeight;
+}
+
+// The enemy a bomb laid now, after turning by `degrees`, would reach; only
+// enemies on another floor than the start's when `otherFloor` is set.
+int enemyBombedAfter(int degrees, bool otherFloor) {
     const Player saved = player;
     const int32_t cursor = lastCursorX;
     simulateTurn(degrees);
@@ -228,16 +242,19 @@ int enemyBombedAfter(int degrees) {
         const glm::vec3 bomb(float(int32_t(player.x + 80.0f * s)), float(int32_t(player.y - 20.0f)),
                              float(int32_t(player.z - 80.0f * c)));
         for (int i = 0; i < enemyTotal && hit < 0; ++i)
-            if (glm::length(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z) - bomb) < 85.0f) hit = i;
+            if (glm::length(glm::vec3(enemies[i].x, enemies[i].y, enemies[i].z) - bomb) < 85.0f &&
+                (!otherFloor || onAnotherFloor(i)))
+                hit = i;
     }
     player = saved;
     lastCursorX = cursor;
     return hit;
 }
 
-// Searches the walks breadth first, at most eight of them, with the game's own
-// input step and collision on the records the game would have.
-bool findBombRoute(BombRoute& route) {
+// Searches the walks breadth first, at most fourteen of them (a climb to
+// another floor of oa_dm1 takes thirteen), with the game's own
+// input step, floor rules and collision on the records the game would have.
+bool findBombRoute(BombRoute& route, bool otherFloor) {
     struct State {
         Player player;
         int32_t cursor;
@@ -245,25 +262,26 @@ bool findBombRoute(BombRoute& route) {
     };
     std::vector<State> queue = {{player, lastCursorX, {}}};
     std::set<std::tuple<int, int, int>> seen;
-    for (size_t next = 0; next < queue.size() && next < 20000; ++next) {
+    for (size_t next = 0; next < queue.size() && next < 200000; ++next) {
         const State state = queue[next];
         for (int step = 0; step < 12; ++step) {
             player = state.player;
             lastCursorX = state.cursor;
-            const int enemy = enemyBombedAfter(turnOfStep(step));
+            const int enemy = enemyBombedAfter(turnOfStep(step), otherFloor);
             if (enemy >= 0) {
                 route = BombRoute{state.legs, turnOfStep(step), enemy};
                 return true;
             }
         }
-        if (state.legs.size() >= 8) continue;
+        if (state.legs.size() >= 14) continue;
         for (int step = 0; step < 12; ++step) {
             player = state.player;
             lastCursorX = state.cursor;
             simulateTurn(turnOfStep(step));
             if (!simulateWalk()) continue;
+            // Every state tries all twelve headings next, so where it stands is what tells it apart.
             const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
-                                             int(std::lround(player.heading / 30)) % 12);
+                                             int(std::lround(player.y / 8)));
             if (!seen.insert(key).second) continue;
             State moved{player, lastCursorX, state.legs};
             moved.legs.push_back(turnOfStep(step));
@@ -292,6 +310,8 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     useStartPlaces(world, places);
     placeEnemiesAtStart(world);
     placePlayerAtStart(world);
+    measureStartFloor(world);
+    startFloor = player.y - world.eyeAboveFloor;
     player.heading = 90.0f;
     player.pitch = 0.0f;
     buildViewMatrix(world);
@@ -312,12 +332,14 @@ protected:
         WalkingWindowTest::TearDown();
         world = World{};
     }
+    void playRouteToAnEnemy(bool otherFloor, const std::string& shotName);
 };
 
 }  // namespace
 
-TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombKillIt) {
-    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+// Installs the map, plans the route on the game's records and plays it in
+// the window: the turns and walks, the last turn and the bomb, and the kill.
+void InstalledMapPlayWindowTest::playRouteToAnEnemy(bool otherFloor, const std::string& shotName) {
     const std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir +
                                 "' --map " + mapName + " '" + realMapsArchive + "' >/dev/null";
     const int status = std::system(command.c_str());
@@ -327,7 +349,7 @@ TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombK
     Model box;
     ASSERT_TRUE(prepareGameRecords(workDir, level, box)) << "the installed map holds no places";
     BombRoute route;
-    ASSERT_TRUE(findBombRoute(route)) << "no way to an enemy in eight walks";
+    ASSERT_TRUE(findBombRoute(route, otherFloor)) << "no way to an enemy in fourteen walks";
     std::cout << "Route to enemy " << route.enemy << ":";
     for (int degrees : route.legTurns) std::cout << " turn " << degrees << ", walk;";
     std::cout << " turn " << route.finalTurn << ", bomb" << std::endl;
@@ -337,7 +359,7 @@ TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombK
     // every turn and every step show in the view.
     pressKey("1", holdSeconds);
     pause(1.0);
-    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + "_start.png");
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + shotName + "_start.png");
     for (int degrees : route.legTurns) {
         turn(degrees);
         walkUntilStopped("w");
@@ -346,6 +368,18 @@ TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombK
     sawKill = false;
     const Clock::time_point laid = layBomb();
     EXPECT_TRUE(waitForKill(laid, 15.0)) << "no kill was shown";
-    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + "_kill.png");
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + shotName + "_kill.png");
     EXPECT_EQ(gameOutput(run).find("Error opening file"), std::string::npos);
+}
+
+TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombKillIt) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    playRouteToAnEnemy(false, "");
+}
+
+// The route climbs stairs or ramps, or drops off a ledge, to an enemy whose
+// floor is not the start's.
+TEST_F(InstalledMapPlayWindowTest, AClimbOrDropToAnEnemyOnAnotherFloorAndABombKillIt) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    playRouteToAnEnemy(true, "_other_floor");
 }

@@ -188,8 +188,10 @@ void placeThingsInLevel(const fs::path& root, std::string& bsp, Level& level, st
         return;
     }
     const int fromFloor = enemyTotal - places.enemiesFromEntities + itemPlaceTotal - places.itemPlacesFromEntities;
+    const std::string floors = " on " + std::to_string(places.floorsUsed) +
+                               (places.floorsUsed == 1 ? " floor" : " floors");
     summary = "Places: " + std::to_string(enemyTotal) + " enemies and " + std::to_string(itemPlaceTotal) +
-              " item places chosen" + among +
+              " item places chosen" + among + floors +
               (fromFloor > 0 ? " (" + std::to_string(fromFloor) + " of them on the open floor the player reaches)" : "") +
               start;
 }

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "assets/entities.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/level_triggers.h"
 #include "game/player_fit.h"
+#include "game/player_floor.h"
 #include "game/world.h"
 #include "gfx/window.h"
 #include "tools/lib/bsp_writer.h"
@@ -21,11 +25,20 @@ namespace {
 // How far below a spawn or item entity its floor may lie (items float up to
 // a few dozen units above theirs, spawns a little less).
 constexpr float floorReach = 160.0f;
-// A floor a place may have relative to the floor under the player's start:
-// the player walks at one height, so a place much lower is out of reach of a
-// blast laid at the eye, and a much higher one is behind the steps up to it.
+// On a level walked at one height (no floor under its start), a floor a
+// place may have relative to the floor under the player's start: a place
+// much lower is out of reach of a blast laid at the eye, and a much higher
+// one is behind the steps up to it.
 constexpr float lowestFloorBelowStart = 40.0f;
 constexpr float highestFloorAboveStart = 16.0f;
+// Two floors of one cell closer than this are one floor; a place's floor
+// counts as reached when a reached floor of a cell near it is this close.
+constexpr float sameFloor = 8.0f;
+// The floors a search walks at most, so a huge map cannot run it for ever.
+constexpr size_t mostFloorStates = 6'000'000;
+// A fall or a flight the search follows: updates of this length, at most this many.
+constexpr double carryStep = 0.02;
+constexpr int mostCarrySteps = 1500;
 // An enemy closer than this to the start would be on the player at once.
 constexpr float nearestEnemyToStart = 400.0f;
 constexpr float nearestItemToStart = 200.0f;
@@ -59,12 +72,15 @@ bool candidateClass(const std::string& name) {
     return false;
 }
 
-// The cells the player's box can reach from the start at its one height,
-// four-connected over the world model's bounds.
+// The cells the player can reach from the start, four-connected over the
+// world model's bounds, and the floors reached in each (the feet's height,
+// the game's y). A level walked at one height has the start's floor alone.
 struct ReachGrid {
     float originX = 0.0f, originZ = 0.0f;  // the game's frame
     int64_t columns = 0, rows = 0;
     std::vector<uint8_t> reached;
+    std::unordered_map<int64_t, std::vector<float>> floors;
+    bool oneHeight = true;
 };
 
 struct Search {
@@ -88,10 +104,10 @@ bool playerFits(const Search& search, float x, float z, float eyeHeight) {
            inOpenSpace(search.space, filePointOf(glm::vec3(x, eyeHeight, z)));
 }
 
-void fillReachGrid(Search& search) {
-    ReachGrid& grid = search.grid;
-    if (search.level.models.empty()) return;
-    const BspModel& world = search.level.models[0];
+// Sizes the grid over the world model's bounds; false when it has none or is too large.
+bool layOutGrid(const Level& level, ReachGrid& grid) {
+    if (level.models.empty()) return false;
+    const BspModel& world = level.models[0];
     // The file's x and y bounds are the game's x and -z.
     grid.originX = world.mins[0] - cellSize;
     grid.originZ = gamePointOf(world.maxs).z - cellSize;
@@ -99,8 +115,102 @@ void fillReachGrid(Search& search) {
     grid.rows = int64_t((world.maxs[1] - world.mins[1]) / cellSize) + 3;
     if (!(grid.columns > 0 && grid.rows > 0) || grid.columns * grid.rows > mostCells) {
         grid.columns = grid.rows = 0;
+        return false;
+    }
+    return true;
+}
+
+int64_t cellOf(const ReachGrid& grid, float x, float z) {
+    const int64_t c = int64_t(std::floor((x - grid.originX) / cellSize + 0.5f));
+    const int64_t r = int64_t(std::floor((z - grid.originZ) / cellSize + 0.5f));
+    if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) return -1;
+    return r * grid.columns + c;
+}
+
+// Follows the world's player through the game's own update of the floor,
+// the jump pads and the teleporters until it stands; false when it never
+// does or falls out of the level.
+bool carryUntilStanding(World& world) {
+    for (int step = 0; step < mostCarrySteps; ++step) {
+        const PlayerCarry carry = carryPlayer(world, carryStep);
+        if (carry.fellOut) return false;
+        if (!world.player.airborne && !carry.moved) return true;
+    }
+    return false;
+}
+
+void standAt(World& world, float x, float z, float feet) {
+    Player& player = world.player;
+    player = Player{};
+    player.x = x;
+    player.y = feet + world.eyeAboveFloor;
+    player.z = z;
+}
+
+// The flood over floors by the game's own rules: from each floor reached,
+// the four neighbouring cells are walked to with the walk's floor step
+// (stairs, ramps, a drop off a ledge followed down to where it lands), and
+// a floor whose body touches a jump pad or a teleporter is left the way the
+// update carries the player from it.
+void fillReachFloors(Search& search) {
+    ReachGrid& grid = search.grid;
+    World& world = search.world;
+    struct State {
+        float x, z, feet;
+    };
+    std::vector<State> queue;
+    auto enter = [&](float x, float z, float feet) {
+        const int64_t cell = cellOf(grid, x, z);
+        if (cell < 0 || queue.size() >= mostFloorStates) return;
+        std::vector<float>& floors = grid.floors[cell];
+        for (float floor : floors)
+            if (std::fabs(floor - feet) < sameFloor) return;
+        floors.push_back(feet);
+        grid.reached[size_t(cell)] = 1;
+        queue.push_back(State{x, z, feet});
+    };
+    const glm::vec3 start = gamePointOf(search.eye);
+    enter(start.x, start.z, start.y - world.eyeAboveFloor);
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const State state = queue[next];
+        standAt(world, state.x, state.z, state.feet);
+        if (!carryUntilStanding(world)) continue;
+        const Player& carried = world.player;
+        if (carried.x != state.x || carried.z != state.z || carried.y != state.feet + world.eyeAboveFloor) {
+            enter(carried.x, carried.z, carried.y - world.eyeAboveFloor);
+            continue;
+        }
+        const int64_t cell = cellOf(grid, state.x, state.z);
+        const int64_t column = cell % grid.columns, row = cell / grid.columns;
+        const int64_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps) {
+            const float x = grid.originX + float(column + step[0]) * cellSize;
+            const float z = grid.originZ + float(row + step[1]) * cellSize;
+            standAt(world, state.x, state.z, state.feet);
+            const FloorStep floorStep = floorStepTo(world, x, z);
+            if (!floorStep.allowed || !playerFits(search, x, z, floorStep.eyeY)) continue;
+            if (floorStep.grounded) {
+                enter(x, z, floorStep.eyeY - world.eyeAboveFloor);
+                continue;
+            }
+            standAt(world, x, z, floorStep.eyeY - world.eyeAboveFloor);
+            world.player.airborne = true;
+            if (carryUntilStanding(world))
+                enter(world.player.x, world.player.z, world.player.y - world.eyeAboveFloor);
+        }
+    }
+}
+
+void fillReachGrid(Search& search) {
+    ReachGrid& grid = search.grid;
+    grid.oneHeight = search.world.eyeAboveFloor <= 0.0f;
+    if (!grid.oneHeight) {
+        if (!layOutGrid(search.level, grid)) return;
+        grid.reached.assign(size_t(grid.columns * grid.rows), 0);
+        fillReachFloors(search);
         return;
     }
+    if (!layOutGrid(search.level, grid)) return;
     grid.reached.assign(size_t(grid.columns * grid.rows), 0);
     const glm::vec3 start = gamePointOf(search.eye);
     const int64_t c0 = int64_t(std::floor((start.x - grid.originX) / cellSize));
@@ -118,16 +228,22 @@ void fillReachGrid(Search& search) {
         });
 }
 
-// True when the player reaches a cell near the point (the game's frame).
-bool reachable(const Search& search, const glm::vec3& point) {
+// True when the player reaches a cell near the point (the game's frame), on
+// the floor at `floorY` (the game's y) where the player walks on floors.
+bool reachable(const Search& search, const glm::vec3& point, float floorY) {
     const ReachGrid& grid = search.grid;
     const int64_t span = int64_t(reachSlack / cellSize);
     const int64_t c0 = int64_t(std::floor((point.x - grid.originX) / cellSize));
     const int64_t r0 = int64_t(std::floor((point.z - grid.originZ) / cellSize));
     for (int64_t r = r0 - span; r <= r0 + span; ++r)
-        for (int64_t c = c0 - span; c <= c0 + span; ++c)
-            if (c >= 0 && r >= 0 && c < grid.columns && r < grid.rows && grid.reached[size_t(r * grid.columns + c)] == 1)
-                return true;
+        for (int64_t c = c0 - span; c <= c0 + span; ++c) {
+            if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) continue;
+            const int64_t cell = r * grid.columns + c;
+            if (grid.reached[size_t(cell)] != 1) continue;
+            if (grid.oneHeight) return true;
+            for (float floor : grid.floors.at(cell))
+                if (std::fabs(floor - floorY) < stairHeight) return true;
+        }
     return false;
 }
 
@@ -141,7 +257,10 @@ bool hiddenFromStart(const Search& search, const glm::vec3& file) {
     return castRay(search.rays, search.eye, line / distance, distance - 1.0f).face >= 0;
 }
 
+// Any floor the player reaches is in range; walked at one height, only
+// floors near the start's.
 bool floorInRange(const Search& search, float floorZ) {
+    if (!search.grid.oneHeight) return true;
     return floorZ >= search.startFloor - lowestFloorBelowStart && floorZ <= search.startFloor + highestFloorAboveStart;
 }
 
@@ -193,9 +312,10 @@ struct Option {
     float length = 0.0f;
 };
 
-// The enemy option of a candidate entity, if it makes one: its best patrol
-// over eight headings.
-bool enemyOption(Search& search, const glm::vec3& origin, Option& option) {
+// Where a candidate would put an enemy, if the place passes the checks
+// that need no walk: its floor, open space, room, out of the start's sight
+// and reached by the player. Its patrol is still to be found.
+bool enemyPlace(Search& search, const glm::vec3& origin, Option& option) {
     float floorZ = 0.0f;
     if (!floorBelow(search.rays, origin + glm::vec3(0.0f, 0.0f, 16.0f), floorReach, floorZ) ||
         !floorInRange(search, floorZ))
@@ -203,14 +323,26 @@ bool enemyOption(Search& search, const glm::vec3& origin, Option& option) {
     const glm::vec3 file(origin.x, origin.y, floorZ + enemyHeightAboveFloor);
     const glm::vec3 at = gamePointOf(file);
     if (horizontalDistance(file, search.eye) < nearestEnemyToStart || !inOpenSpace(search.space, file) ||
-        !enemyFits(search, at) || !hiddenFromStart(search, file) || !reachable(search, at))
+        !enemyFits(search, at) || !hiddenFromStart(search, file) || !reachable(search, at, floorZ))
         return false;
     option = Option{file, 0, 0.0f};
+    return true;
+}
+
+// The place's best patrol over eight headings; false when it has none.
+bool enemyPatrol(Search& search, Option& option) {
+    const glm::vec3 file = option.file, at = gamePointOf(file);
+    const float floorZ = file.z - enemyHeightAboveFloor;
     for (int angle = 0; angle < 360; angle += 45) {
         const float length = patrolLength(search, at, headingOfEntityAngle(angle), floorZ);
         if (length > option.length) option = Option{file, angle, length};
     }
     return option.length > 0.0f;
+}
+
+// The enemy option of a candidate entity, if it makes one.
+bool enemyOption(Search& search, const glm::vec3& origin, Option& option) {
+    return enemyPlace(search, origin, option) && enemyPatrol(search, option);
 }
 
 bool itemOption(const Search& search, const glm::vec3& origin, Option& option) {
@@ -220,30 +352,42 @@ bool itemOption(const Search& search, const glm::vec3& origin, Option& option) {
         return false;
     const glm::vec3 file(origin.x, origin.y, floorZ + itemHeightAboveFloor);
     if (horizontalDistance(file, search.eye) < nearestItemToStart || !inOpenSpace(search.space, file) ||
-        !reachable(search, gamePointOf(file)))
+        !reachable(search, gamePointOf(file), floorZ))
         return false;
     option = Option{file, 0, 0.0f};
     return true;
 }
 
-// Points the player reaches, one every floorSampleSpacing units, at the
-// start's eye height in the file's frame: places on the open floor.
+// Points the player reaches, one every floorSampleSpacing units, in the
+// file's frame: places on the open floor. Walked at one height they stand
+// at the start's eye height, on floors at an enemy's height above each.
 std::vector<glm::vec3> reachedFloorPoints(const Search& search) {
     std::vector<glm::vec3> points;
     const ReachGrid& grid = search.grid;
     const int64_t stride = int64_t(floorSampleSpacing / cellSize);
     for (int64_t r = 0; r < grid.rows; r += stride)
-        for (int64_t c = 0; c < grid.columns; c += stride)
-            if (grid.reached[size_t(r * grid.columns + c)] == 1)
-                points.push_back(filePointOf(glm::vec3(grid.originX + float(c) * cellSize, search.eye.z,
-                                                  grid.originZ + float(r) * cellSize)));
+        for (int64_t c = 0; c < grid.columns; c += stride) {
+            const int64_t cell = r * grid.columns + c;
+            if (grid.reached[size_t(cell)] != 1) continue;
+            const float x = grid.originX + float(c) * cellSize, z = grid.originZ + float(r) * cellSize;
+            if (grid.oneHeight) {
+                points.push_back(filePointOf(glm::vec3(x, search.eye.z, z)));
+                continue;
+            }
+            for (float floor : grid.floors.at(cell))
+                points.push_back(filePointOf(glm::vec3(x, floor + enemyHeightAboveFloor, z)));
+        }
     return points;
 }
 
 // Picks up to `count` options spread over the map: each the one farthest
-// from the start and from those picked before it (the `picked` ones given).
-std::vector<Option> spread(const std::vector<Option>& options, const glm::vec3& start, int count,
-                           std::vector<Option> picked = {}) {
+// from the start and from those picked before it (the `picked` ones given),
+// among those `keep` accepts. `keep` is asked only for the one that would be
+// picked, and may fill in the option; one it refuses is dropped. So the
+// picks are those of the options it would accept, asked of far fewer.
+template <typename Keep>
+std::vector<Option> spreadAccepted(std::vector<Option> options, const glm::vec3& start, int count,
+                                   std::vector<Option> picked, Keep keep) {
     std::vector<bool> taken(options.size(), false);
     while (int(picked.size()) < count) {
         int best = -1;
@@ -259,9 +403,14 @@ std::vector<Option> spread(const std::vector<Option>& options, const glm::vec3& 
         }
         if (best < 0) break;
         taken[size_t(best)] = true;
-        picked.push_back(options[size_t(best)]);
+        if (keep(options[size_t(best)])) picked.push_back(options[size_t(best)]);
     }
     return picked;
+}
+
+std::vector<Option> spread(const std::vector<Option>& options, const glm::vec3& start, int count,
+                           std::vector<Option> picked = {}) {
+    return spreadAccepted(options, start, count, std::move(picked), [](Option&) { return true; });
 }
 
 // The class of the spawn the loader starts at: its first deathmatch spawn,
@@ -371,6 +520,23 @@ std::vector<StartChoice> playableStarts(const Search& search, const std::vector<
     return starts;
 }
 
+// How many floors the places found stand on, each floor's height taken
+// from the lowest place on it upward by less than a stair.
+int floorsOf(const MapPlaces& places) {
+    std::vector<float> heights;
+    for (int i = 0; i < places.enemiesFound; ++i) heights.push_back(places.enemyOrigins[i].z - enemyHeightAboveFloor);
+    for (int i = 0; i < places.itemPlacesFound; ++i) heights.push_back(places.itemOrigins[i].z - itemHeightAboveFloor);
+    std::sort(heights.begin(), heights.end());
+    int floors = 0;
+    float floorStart = 0.0f;
+    for (float height : heights)
+        if (floors == 0 || height - floorStart >= stairHeight) {
+            ++floors;
+            floorStart = height;
+        }
+    return floors;
+}
+
 // The places a search from one start finds.
 MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entities, const StartChoice& start) {
     MapPlaces places;
@@ -379,6 +545,13 @@ MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entiti
     if (!floorBelow(search.rays, search.eye, floorReach, search.startFloor))
         search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
     search.grid = ReachGrid{};
+    // The player's floor rules take the eye's height above the start's floor.
+    search.world.player = Player{};
+    const glm::vec3 eye = gamePointOf(search.eye);
+    search.world.player.x = eye.x;
+    search.world.player.y = eye.y;
+    search.world.player.z = eye.z;
+    measureStartFloor(search.world);
     fillReachGrid(search);
 
     std::vector<Option> enemyOptions, itemOptions;
@@ -402,10 +575,12 @@ MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entiti
         std::vector<Option> floorEnemies, floorItems;
         for (const glm::vec3& point : reachedFloorPoints(search)) {
             Option option;
-            if (int(enemyPicks.size()) < enemyTotal && enemyOption(search, point, option)) floorEnemies.push_back(option);
+            // The patrol, the slow part, is walked only for the places the spread would pick.
+            if (int(enemyPicks.size()) < enemyTotal && enemyPlace(search, point, option)) floorEnemies.push_back(option);
             if (int(itemPicks.size()) < itemPlaceTotal && itemOption(search, point, option)) floorItems.push_back(option);
         }
-        enemyPicks = spread(floorEnemies, search.eye, enemyTotal, enemyPicks);
+        enemyPicks = spreadAccepted(floorEnemies, search.eye, enemyTotal, enemyPicks,
+                                    [&](Option& option) { return enemyPatrol(search, option); });
         itemPicks = spread(floorItems, search.eye, itemPlaceTotal, itemPicks);
     }
 
@@ -416,6 +591,7 @@ MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entiti
     }
     places.itemPlacesFound = int(itemPicks.size());
     for (size_t i = 0; i < itemPicks.size(); ++i) places.itemOrigins[i] = itemPicks[i].file;
+    places.floorsUsed = floorsOf(places);
     return places;
 }
 
@@ -458,6 +634,8 @@ MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model
     // One enemy walks, never frozen, always moving.
     World world;
     buildCollisionWorld(world, level);
+    world.triggers = readLevelTriggers(level);
+    world.playerCollisionModel = playerModel;
     world.game.enemyCount = 1;
     world.game.freezeActive = false;
     const LevelRays rays = makeLevelRays(level);
@@ -474,6 +652,66 @@ MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model
         if (placesComplete(best)) break;
     }
     return best;
+}
+
+FloorReach measureFloorReach(const Level& level, const BspSpace& space, const Model& playerModel) {
+    FloorReach reach;
+    const MapPlaces places = chooseMapPlaces(level, space, playerModel, playerModel);
+    reach.floorsUsed = places.floorsUsed;
+    World world;
+    buildCollisionWorld(world, level);
+    world.triggers = readLevelTriggers(level);
+    world.playerCollisionModel = playerModel;
+    const LevelRays rays = makeLevelRays(level);
+    Search search{level, space, rays, playerModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}, world};
+    const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    if (places.startEntity >= 0 && size_t(places.startEntity) < entities.size())
+        if (const std::string* origin = entityField(entities[size_t(places.startEntity)], "origin"))
+            search.eye = spawnEye(*origin);
+    if (!floorBelow(rays, search.eye, floorReach, search.startFloor))
+        search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
+    const glm::vec3 eye = gamePointOf(search.eye);
+    world.player.x = eye.x;
+    world.player.y = eye.y;
+    world.player.z = eye.z;
+    measureStartFloor(world);
+    const float eyeAboveFloor = world.eyeAboveFloor;
+    if (eyeAboveFloor <= 0.0f) return reach;
+    fillReachGrid(search);
+    const ReachGrid floors = search.grid;
+    world.eyeAboveFloor = 0.0f;
+    search.grid = ReachGrid{};
+    fillReachGrid(search);
+    const ReachGrid& oneHeight = search.grid;
+    if (floors.columns == 0 || oneHeight.columns != floors.columns) return reach;
+
+    const BspModel& bounds = level.models[0];
+    for (int64_t r = 0; r < floors.rows; ++r)
+        for (int64_t c = 0; c < floors.columns; ++c) {
+            const int64_t cell = r * floors.columns + c;
+            const float x = floors.originX + float(c) * cellSize, z = floors.originZ + float(r) * cellSize;
+            glm::vec3 from = filePointOf(glm::vec3(x, 0.0f, z));
+            from.z = bounds.maxs[2] + 1.0f;
+            float floorZ = 0.0f;
+            // Every floor under the corner, from the top down.
+            for (int floor = 0; floor < 64 && from.z > bounds.mins[2]; ++floor) {
+                const RayHit hit = castRay(rays, from, glm::vec3(0.0f, 0.0f, -1.0f), from.z - bounds.mins[2] + 1.0f);
+                if (hit.face < 0) break;
+                from.z -= hit.distance + 0.5f;
+                if (!floorBelow(rays, glm::vec3(from.x, from.y, from.z + 1.0f), 2.0f, floorZ)) continue;
+                if (!playerFits(search, x, z, floorZ + eyeAboveFloor)) continue;
+                ++reach.walkable;
+                if (oneHeight.reached[size_t(cell)] == 1 && std::fabs(floorZ - search.startFloor) < stairHeight)
+                    ++reach.reachedAtOneHeight;
+                if (floors.reached[size_t(cell)] == 1)
+                    for (float reached : floors.floors.at(cell))
+                        if (std::fabs(reached - floorZ) < sameFloor) {
+                            ++reach.reachedOnFloors;
+                            break;
+                        }
+            }
+        }
+    return reach;
 }
 
 std::string placesEntityText(const MapPlaces& places) {

@@ -36,6 +36,8 @@ struct MapPlaces {
     glm::vec3 enemyOrigins[enemyTotal] = {};  // the file's frame (z up)
     int enemyAngles[enemyTotal] = {};         // the format's angle, degrees
     glm::vec3 itemOrigins[itemPlaceTotal] = {};
+    // The floors the places found stand on: two floors less than a stair apart count as one.
+    int floorsUsed = 0;
 };
 
 // True when every enemy and both item places were found.
@@ -45,6 +47,23 @@ bool placesComplete(const MapPlaces& places);
 // on a world of its own; the caller's records are never touched.
 MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
                           const Model& playerModel);
+
+// How much of a map's floor the player reaches from the start the places
+// were chosen for, counted in cells of 16 x 16 units, one per floor: a
+// walkable floor is an upward face under a cell's corner where the
+// player's flat box stands clear and in open space at the start's eye
+// height above it.
+struct FloorReach {
+    int64_t walkable = 0;
+    // Walked at one height (the game before its floor rules): the cells
+    // reached at the start's eye height whose floor lies within a stair of the start's.
+    int64_t reachedAtOneHeight = 0;
+    // Walked on floors, with jump pads and teleporters.
+    int64_t reachedOnFloors = 0;
+    int floorsUsed = 0;  // by the places chosen
+};
+
+FloorReach measureFloorReach(const Level& level, const BspSpace& space, const Model& playerModel);
 
 // The places as entity text, one entity each.
 std::string placesEntityText(const MapPlaces& places);
