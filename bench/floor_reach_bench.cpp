@@ -61,12 +61,15 @@ int main(int argc, char** argv) {
         chooseMapPlaces(level, space, character, character);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const FloorReach reach = measureFloorReach(level, space, character);
-        if (reach.walkable == 0) continue;
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (reach.walkable == 0) {
+            std::printf("%-22s no floor under the start: walked at one height\n", name.c_str());
+            continue;
+        }
         const double shareBefore = double(reach.reachedAtOneHeight) / double(reach.walkable);
         const double shareAfter = double(reach.reachedOnFloors) / double(reach.walkable);
         before.push_back(shareBefore);
         after.push_back(shareAfter);
-        const std::string name = path.substr(path.rfind('/') + 1);
         std::printf("%-22s %9lld %9lld %9lld %6.1f%% %6.1f%% %6d %8.2f\n", name.c_str(), (long long)reach.walkable,
                     (long long)reach.reachedAtOneHeight, (long long)reach.reachedOnFloors, 100.0 * shareBefore,
                     100.0 * shareAfter, reach.floorsUsed, seconds);

@@ -78,8 +78,16 @@ LevelTriggers readLevelTriggers(const Level& level) {
     const std::vector<LevelEntity> entities = parseEntities(level.entities);
     for (const LevelEntity& entity : entities) {
         const std::string* name = entityField(entity, "classname");
-        if (!name || (*name != "trigger_push" && *name != "trigger_teleport")) continue;
+        if (!name) continue;
         TriggerBox box;
+        // A hurt that starts switched off (spawn flag 1) waits for a button the game does not have.
+        if (*name == "trigger_hurt") {
+            const std::string* flags = entityField(entity, "spawnflags");
+            if (modelBox(level, entity, box) && !(flags && (std::atoi(flags->c_str()) & 1)))
+                triggers.hazards.push_back(box);
+            continue;
+        }
+        if (*name != "trigger_push" && *name != "trigger_teleport") continue;
         glm::vec3 target;
         const LevelEntity* targetEntity = targetOf(entities, entity);
         if (!modelBox(level, entity, box) || !targetEntity || !originOf(*targetEntity, target)) continue;

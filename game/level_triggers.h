@@ -1,9 +1,10 @@
 #pragma once
-// The level's jump pads and teleporters, read from its entity text and the
-// bounds of its brush models: a `trigger_push` or `trigger_teleport` names
-// its brush model ("model" "*N") and a target ("target"), and the target is
-// the entity whose "targetname" matches (a `target_position` or an
-// `info_notnull` for a pad, a `misc_teleporter_dest` for a teleporter).
+// The level's jump pads, teleporters and hazards, read from its entity text
+// and the bounds of its brush models: a `trigger_push` or `trigger_teleport`
+// names its brush model ("model" "*N") and a target ("target"), and the
+// target is the entity whose "targetname" matches (a `target_position` or an
+// `info_notnull` for a pad, a `misc_teleporter_dest` for a teleporter); a
+// `trigger_hurt` (a lava pit, the void below a map) names its model only.
 // Everything is turned into the game's frame here. Nothing is trusted: a
 // trigger whose model or target is missing or out of range, or whose
 // numbers are not finite, is left out. No GL, no log.
@@ -38,6 +39,8 @@ struct Teleporter {
 struct LevelTriggers {
     std::vector<JumpPad> jumpPads;
     std::vector<Teleporter> teleporters;
+    // Where the map hurts a player; the game takes the player back to the start there.
+    std::vector<TriggerBox> hazards;
 };
 
 // The speed that carries a player from the middle of `padBox` to `target`:

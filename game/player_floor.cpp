@@ -236,6 +236,12 @@ void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
     }
 }
 
+bool playerInHazard(const World& world) {
+    for (const TriggerBox& hazard : world.triggers.hazards)
+        if (touches(world, hazard)) return true;
+    return false;
+}
+
 PlayerCarry carryPlayer(World& world, double dt) {
     PlayerCarry carry;
     Player& player = world.player;
@@ -243,10 +249,11 @@ PlayerCarry carryPlayer(World& world, double dt) {
     const glm::vec3 before(player.x, player.y, player.z);
     touchTriggers(world, carry);
     if (player.airborne) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
-    if (player.y - world.eyeAboveFloor < world.lowestPoint - fallLimit) {
+    if (playerInHazard(world) || player.y - world.eyeAboveFloor < world.lowestPoint - fallLimit) {
         placePlayerAtStart(world);
         player.heading = 90.0f;
-        carry.teleported = carry.fellOut = true;
+        player.teleports += 1;
+        carry.teleported = carry.backToStart = true;
     }
     carry.moved = carry.moved || glm::vec3(player.x, player.y, player.z) != before;
     if (carry.moved) buildViewMatrix(world);

@@ -52,13 +52,19 @@ bool playerBlockedAlongFloor(const World& world, float stepCos, float stepSin);
 // Moves the player to (x, z) with the step's floor.
 void takeFloorStep(World& world, float x, float z, const FloorStep& step);
 
+// True when the player's body (the footprint from the feet to the eye)
+// touches a hazard of the level.
+bool playerInHazard(const World& world);
+
 // What one update did with the player besides walking.
 struct PlayerCarry {
     bool moved = false;       // the eye moved (fall, flight, landing, teleport)
-    bool teleported = false;  // a teleporter took the player
-    bool fellOut = false;     // fell below the level and was put back at the start
+    bool teleported = false;   // a teleporter took the player
+    bool backToStart = false;  // a hazard or a fall below the level put the player back at the start
 };
 
 // One update of `dt` seconds: jump pads and teleporters touched, then the
-// fall or flight, landing on the floor below. A dead player stays put.
+// fall or flight, landing on the floor below. A hazard the map hurts in
+// (a lava pit, the void) or a fall far below the level puts the player back
+// at the start, heard as a teleporter. A dead player stays put.
 PlayerCarry carryPlayer(World& world, double dt);

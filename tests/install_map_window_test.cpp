@@ -206,8 +206,9 @@ bool nearAnEnemy() {
 
 // Walks forward until a wall stops the player, each frame as the game runs
 // it (the update's floor, jump pads and teleporters, then the walk); false
-// when an enemy comes near or a jump pad throws the player, whose landing
-// would follow the real frames' lengths.
+// when an enemy comes near, a hazard puts the player back at the start, or a
+// jump pad throws the player, whose landing would follow the real frames'
+// lengths.
 bool simulateWalk() {
     InputDevices devices;
     devices.forward = true;
@@ -215,7 +216,8 @@ bool simulateWalk() {
     devices.cursorY = lastCursorY;
     for (int frame = 0; frame < 4000; ++frame) {
         const float x = player.x, y = player.y, z = player.z;
-        carryPlayer(world, 0.05);
+        // A walk into a hazard starts over from the start, again and again.
+        if (carryPlayer(world, 0.05).backToStart) return false;
         if (player.flightX != 0.0f || player.flightZ != 0.0f) return false;
         applyInput(world, input, devices, true);
         if (nearAnEnemy()) return false;

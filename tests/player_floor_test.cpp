@@ -3,8 +3,9 @@
 // to 18 units and ramps up to 45 degrees are walked, higher steps and
 // steeper ramps stop the player, ledges are fallen off under the map
 // engine's gravity, a jump pad throws the player onto the ledge its target
-// stands over, a teleporter puts the player at its destination, and a
-// ceiling over a stair or a thin wall is never walked into.
+// stands over, a teleporter puts the player at its destination, a hazard
+// back at the start, and a ceiling over a stair or a thin wall is never
+// walked into.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ struct Scene {
         built.models = models;
         built.numModels = int32_t(models.size());
         built.entities = entities;
+        // The level's start is the walks' start: the game's (100, 40, -200).
+        built.playerStart[0] = 90;
+        built.playerStart[1] = 170;
+        built.playerStart[2] = 40;
         return built;
     }
 };
@@ -145,6 +150,15 @@ Scene teleporter() {
                      std::to_string(gate) + "\"\n\"target\" \"out\"\n}\n{\n\"classname\" \"misc_teleporter_dest\"\n" +
                      "\"targetname\" \"out\"\n\"angle\" \"180\"\n\"origin\" \"" + Scene::origin({1500, 40, -300}) +
                      "\"\n}\n";
+    return scene;
+}
+
+// A pit of lava at x 150..170: a hurt trigger over the ground.
+Scene lavaPit() {
+    Scene scene = ground();
+    const int pit = scene.addModel({150, -8, -240}, {170, 8, -160});
+    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"trigger_hurt\"\n\"dmg\" \"10\"\n\"model\" \"*" +
+                     std::to_string(pit) + "\"\n}\n";
     return scene;
 }
 
@@ -224,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"ThinWallIsNeverWalkedThrough", thinWall, 60, 60, 100, 147, 40, 90},
         // Touched after 8 steps; the arc ends on the ledge beyond its edge.
         FloorCase{"JumpPadThrowsOntoTheLedge", jumpPad, 8, 150, 560, 3000, 168, 90},
-        FloorCase{"TeleporterPutsThePlayerAtItsDestination", teleporter, 8, 60, 1500, 1500, 40, 270}),
+        FloorCase{"TeleporterPutsThePlayerAtItsDestination", teleporter, 8, 60, 1500, 1500, 40, 270},
+        FloorCase{"HazardTakesThePlayerBackToTheStart", lavaPit, 8, 60, 100, 100, 40, 90}),
     [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
 
 // Off a ledge 100 high the fall takes sqrt(2 * 100 / 800) = 0.5 s, 25 updates of 0.02 s.

@@ -133,7 +133,7 @@ int64_t cellOf(const ReachGrid& grid, float x, float z) {
 bool carryUntilStanding(World& world) {
     for (int step = 0; step < mostCarrySteps; ++step) {
         const PlayerCarry carry = carryPlayer(world, carryStep);
-        if (carry.fellOut) return false;
+        if (carry.backToStart) return false;
         if (!world.player.airborne && !carry.moved) return true;
     }
     return false;
@@ -487,6 +487,7 @@ struct StartChoice {
     int entity = -1;
     glm::vec3 eye;  // the file's frame
     float viewDepth = 0.0f;
+    bool floorUnder = false;  // a floor within reach below: the player walks on floors from there
 };
 
 // The starts worth a search: the loader's own when it is in open space with
@@ -511,12 +512,20 @@ std::vector<StartChoice> playableStarts(const Search& search, const std::vector<
             loaders = false;
         }
     if (starts.empty()) starts.push_back(StartChoice{-1, loaderEye});
-    // The game starts every level looking the same way (along the file's
-    // +x): a start whose first view is a wall a step ahead comes after those
-    // that look into the map.
-    for (StartChoice& start : starts) start.viewDepth = firstViewDepth(search, start.eye);
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](const StartChoice& a, const StartChoice& b) { return a.viewDepth > b.viewDepth; });
+    // A start over no floor (above deep water, say) would be walked at one
+    // height, so starts with a floor under them come first. The game starts
+    // every level looking the same way (along the file's +x): among those, a
+    // start whose first view is a wall a step ahead comes after those that
+    // look into the map.
+    for (StartChoice& start : starts) {
+        start.viewDepth = firstViewDepth(search, start.eye);
+        start.floorUnder =
+            eyeHeightAboveFloor(search.world.collisionWorld, search.playerModel, gamePointOf(start.eye)) > 0.0f;
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const StartChoice& a, const StartChoice& b) {
+        if (a.floorUnder != b.floorUnder) return a.floorUnder;
+        return a.viewDepth > b.viewDepth;
+    });
     return starts;
 }
 
@@ -700,6 +709,12 @@ FloorReach measureFloorReach(const Level& level, const BspSpace& space, const Mo
                 from.z -= hit.distance + 0.5f;
                 if (!floorBelow(rays, glm::vec3(from.x, from.y, from.z + 1.0f), 2.0f, floorZ)) continue;
                 if (!playerFits(search, x, z, floorZ + eyeAboveFloor)) continue;
+                // A floor in a hazard is none to walk on.
+                world.eyeAboveFloor = eyeAboveFloor;
+                standAt(world, x, z, floorZ);
+                const bool hazard = playerInHazard(world);
+                world.eyeAboveFloor = 0.0f;
+                if (hazard) continue;
                 ++reach.walkable;
                 if (oneHeight.reached[size_t(cell)] == 1 && std::fabs(floorZ - search.startFloor) < stairHeight)
                     ++reach.reachedAtOneHeight;
