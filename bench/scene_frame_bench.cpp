@@ -19,6 +19,7 @@
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
 //   build/bench/scene_frame_bench stages
+//   build/bench/scene_frame_bench eyes [frames per measurement]
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
@@ -26,7 +27,9 @@
 // start turned three times, looking down the long rooms, and wireframe) as
 // PNG files in DIR, to compare before and after a change; "stages" prints
 // only the default level's full frame stage by stage (measureStages), the
-// quick look after a change to one stage; "startup" ends after
+// quick look after a change to one stage; "eyes" installs each map of the
+// frame-time work's eye points in turn and measures every eye point
+// (measureEyePoints); "startup" ends after
 // the start-up figures (run it under perf to profile the start-up alone);
 // "shots" also saves for each view focus-NAME.png, white where the
 // depth-of-field pass leaves the picture exactly sharp. "compare" reads the
@@ -311,6 +314,84 @@ double measureLevel(const std::string& name, int frames) {
     measureStages(frames);
     std::fflush(stdout);
     return empty.wall;
+}
+
+// The installed maps' fixed eye points: our camera's eye in the file's
+// frame and the view's yaw in the file's plane (0 along +x, 90 along +y),
+// with the frame rates our build of the time and the other engine that
+// reads the same maps showed there (measured for the frame-time work, on a
+// loaded machine of this kind). A map whose archive is not installed is
+// left out.
+struct EyePoint {
+    const char* map;
+    float x, y, z, yaw;
+    double oursThen, peer;  // frames per second
+};
+
+const EyePoint eyePoints[] = {
+    {"oa_dm1", -422, 1626, 24, 0, 11.8, 26.9},        {"oa_dm1", -407, 1652, 24, 270, 11.2, 25.4},
+    {"oa_dm1", -336, 1611, 24, 180, 14.2, 34.1},      {"oa_dm1", -377, 1540, 24, 90, 13.8, 41.4},
+    {"am_lavaarena", -1270, -1618, 64, 0, 15.3, 28.5}, {"am_lavaarena", -1229, -1547, 64, 270, 15.8, 41.1},
+    {"am_lavaarena", -1158, -1588, 64, 180, 15.4, 28.9}, {"am_lavaarena", -1199, -1659, 64, 90, 15.6, 18.5},
+    {"oasago2", -578, 1162, 132, 0, 12.5, 10.3},      {"oasago2", -537, 1233, 132, 270, 14.2, 12.9},
+    {"oasago2", -466, 1192, 132, 180, 13.7, 18.1},    {"oasago2", -507, 1121, 132, 90, 12.1, 15.5},
+    {"oa_ctf4ish", 10, 30, 1136, 0, 20.0, 35.1},      {"oa_ctf4ish", 51, 101, 1136, 270, 16.4, 29.2},
+    {"oa_ctf4ish", 122, 60, 1136, 180, 17.2, 26.0},   {"oa_ctf4ish", 81, -11, 1136, 90, 17.6, 32.5},
+    {"am_thornish", 106, -226, -600, 0, 9.0, 14.8},   {"am_thornish", 147, -155, -600, 270, 11.4, 15.2},
+    {"am_thornish", 218, -196, -600, 180, 11.0, 23.7}, {"am_thornish", 177, -267, -600, 90, 10.3, 11.0},
+    {"czest2ctf", 122, 78, 256, 0, 17.2, 27.1},       {"czest2ctf", 163, 149, 256, 270, 9.9, 10.5},
+    {"czest2ctf", 234, 108, 256, 180, 10.1, 19.4},    {"czest2ctf", 193, 37, 256, 90, 7.8, 9.2},
+    {"oa_minia", -710, -642, 120, 0, 22.6, 31.2},     {"oa_minia", -669, -571, 120, 270, 22.8, 42.7},
+    {"oa_minia", -628, -612, 120, 180, 24.1, 47.8},   {"oa_minia", -669, -683, 120, 90, 18.2, 21.2},
+    {"oa_spirit3", -86, 1294, -80, 0, 11.7, 12.1},    {"oa_spirit3", -45, 1365, -80, 270, 13.5, 30.2},
+    {"oa_spirit3", 26, 1324, -80, 180, 16.2, 30.8},   {"oa_spirit3", -15, 1253, -80, 90, 14.3, 14.1},
+    {"oacmpdm10", 442, 2270, 26, 0, 14.0, 17.0},      {"oacmpdm10", 483, 2341, 26, 270, 12.3, 15.4},
+    {"oacmpdm10", 554, 2300, 26, 180, 15.7, 15.4},    {"oacmpdm10", 513, 2229, 26, 90, 13.8, 21.9},
+};
+
+// Puts the camera at an eye point: the eye is the player's place, and the
+// heading h looks along the file's (sin h, cos h), so the yaw is 90 - h.
+void lookFrom(const EyePoint& eye) {
+    const glm::vec3 at = gamePointOf(glm::vec3(eye.x, eye.y, eye.z));
+    world.player.x = at.x;
+    world.player.y = at.y;
+    world.player.z = at.z;
+    world.player.heading = 90.0f - eye.yaw;
+    world.player.pitch = 0.0f;
+    buildViewMatrix(world);
+    buildFigureViewMatrix(world);
+    updateFrustum(owner.renderer.frustum, world.viewMatrix);
+}
+
+// At every eye point of the installed map loaded now: the window floor and
+// the full frame in turns, and the full frame with the level drawn from the
+// static buffer and from client arrays in turns. Each line ends with the
+// speed-up the frame-time goal asks of today's build there: 0.9 x the
+// other engine's frame rate over ours then.
+void measureEyePoints(const std::string& map, int frames) {
+    options = Options{};
+    options.vsync = false;
+    owner.renderer.content = SceneContent::full;
+    for (const EyePoint& eye : eyePoints) {
+        if (map != eye.map) continue;
+        lookFrom(eye);
+        const auto [empty, full] = medianPair(frames, emptyFrame, drawFrame);
+        auto fromBuffer = [] {
+            owner.levelGpu.drawFromBuffer = true;
+            drawFrame();
+        };
+        auto fromArrays = [] {
+            owner.levelGpu.drawFromBuffer = false;
+            drawFrame();
+        };
+        const auto [buffer, arrays] = medianPair(frames, fromBuffer, fromArrays);
+        owner.levelGpu.drawFromBuffer = true;
+        std::printf("  %-13s %6.0f %6.0f %6.0f %4.0f  floor %6.2f  full %6.2f ms x %4.2f %5.1f fps  "
+                    "buffer %6.2f arrays %6.2f ms  peer %4.1f fps, goal x %4.2f\n",
+                    eye.map, eye.x, eye.y, eye.z, eye.yaw, empty.wall, full.wall, full.wall / empty.wall,
+                    1000.0 / full.wall, buffer.wall, arrays.wall, eye.peer, 0.9 * eye.peer / eye.oursThen);
+        std::fflush(stdout);
+    }
 }
 
 // The walk: a timedemo through every room. Its stops are the level's own
@@ -761,8 +842,10 @@ int main(int argc, char** argv) {
     const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
     const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
     const bool reloads = argc > 1 && std::string(argv[1]) == "reload";
-    const int frames =
-        argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads ? std::max(5, std::atoi(argv[1])) : 120;
+    const bool eyes = argc > 1 && std::string(argv[1]) == "eyes";
+    const int frames = eyes && argc > 2                                                ? std::max(5, std::atoi(argv[2]))
+                       : argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads && !eyes ? std::max(5, std::atoi(argv[1]))
+                                                                                                : 120;
     // The copies are the bench's own preparation, not the game's start-up.
     const double copyStart = secondsSinceProcessStart();
     const std::string defaultData = copyOfData();
@@ -838,6 +921,31 @@ int main(int argc, char** argv) {
         options = Options{};
         options.vsync = false;
         measureStages(frames);
+        removeCopiesAndClose(defaultData, realData);
+        return 0;
+    }
+    if (eyes) {
+        std::vector<std::string> maps;
+        for (const EyePoint& eye : eyePoints)
+            if (maps.empty() || maps.back() != eye.map) maps.push_back(eye.map);
+        std::printf("eye points: map, file x y z, yaw; medians of %d frames each\n", frames);
+        for (const std::string& map : maps) {
+            fs::current_path("/");
+            const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
+                                        "' --map " + map + realMapPacks() + " >/dev/null 2>&1";
+            if (std::system(install.c_str()) != 0) {
+                std::printf("  %-13s not in the installed archives, left out\n", map.c_str());
+                continue;
+            }
+            fs::current_path(realData);
+            bool loaded = false;
+            captureOutput([&] {
+                releaseLevelWorld(owner);
+                loaded = loadLevelWorld(owner);
+            });
+            if (loaded) measureEyePoints(map, frames);
+            else std::printf("  %-13s did not load\n", map.c_str());
+        }
         removeCopiesAndClose(defaultData, realData);
         return 0;
     }
