@@ -87,3 +87,12 @@ int32_t roundedToInt32(double value) {
     if (rounded <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(rounded);
 }
+
+int64_t entityModelIndex(const LevelEntity& entity, size_t modelCount) {
+    const std::string* model = entityField(entity, "model");
+    if (!model || model->size() < 2 || (*model)[0] != '*') return -1;
+    char* end = nullptr;
+    const long index = std::strtol(model->c_str() + 1, &end, 10);
+    if (*end != '\0' || index <= 0 || size_t(index) >= modelCount) return -1;
+    return index;
+}

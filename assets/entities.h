@@ -30,3 +30,7 @@ int32_t roundedToInt32(double value);
 // A value's three numbers as whole units, each rounded (a spawn's origin as
 // the player's start reads it).
 void readEntityPoint(const std::string& value, int32_t out[3]);
+
+// The brush model an entity's "model" names ("*N", 1 <= N < modelCount; the
+// world, model 0, is no entity's), or -1.
+int64_t entityModelIndex(const LevelEntity& entity, size_t modelCount);

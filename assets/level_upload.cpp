@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "assets/level.h"
+#include "assets/brush_entities.h"
 #include "assets/level_visibility.h"
 #include "gfx/paths.h"
 #include "gfx/texture_upload.h"
@@ -109,6 +110,8 @@ LoadedLevel loadLevel(const std::string& name) {
     // The visibility data in a step of its own that prints nothing, so the
     // loader's log stays as it is; from the bytes already read.
     if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loaded.visibility);
+    // Doors, buttons and lifts at rest join the world's faces, also silently.
+    if (!level.failed) placeBrushEntities(level);
     if (!level.failed) uploadLevel(level);
     return loaded;
 }

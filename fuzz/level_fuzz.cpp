@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "assets/brush_entities.h"
 #include "assets/frame_turn.h"
 #include "assets/level.h"
 #include "assets/level_visibility.h"
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Level level;
     parseLevel(data, size, "maps\\fuzz.bsp", level);
     if (level.failed) return 0;
+    // The brush entities join the world's faces as the game's load does, before anyone walks them.
+    placeBrushEntities(level);
 
     askCollision(makeCollisionWorld(level), level);
     // The jump pads and teleporters the game reads after the level's log.

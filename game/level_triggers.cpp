@@ -14,11 +14,8 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 // The brush model an entity names ("*N"), as a box of the game's frame.
 bool modelBox(const Level& level, const LevelEntity& entity, TriggerBox& box) {
-    const std::string* model = entityField(entity, "model");
-    if (!model || model->size() < 2 || (*model)[0] != '*') return false;
-    char* end = nullptr;
-    const long index = std::strtol(model->c_str() + 1, &end, 10);
-    if (*end != '\0' || index <= 0 || size_t(index) >= level.models.size()) return false;
+    const int64_t index = entityModelIndex(entity, level.models.size());
+    if (index < 0) return false;
     const BspModel& bsp = level.models[size_t(index)];
     // The file's y runs along the game's -z, so its bounds swap ends there.
     const glm::vec3 a = gamePointOf(bsp.mins), b = gamePointOf(bsp.maxs);

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 
 #include "app/input_rules.h"
+#include "assets/brush_entities.h"
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/camera.h"
@@ -306,6 +307,8 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     });
     StartPlaces places;
     if (level.failed || box.numFaces == 0 || !readStartPlaces(level.entities, places)) return false;
+    // As the game's load: doors, buttons and lifts at rest.
+    placeBrushEntities(level);
     useLevel(world, level);
     resetGameRecords(world);
     playerCollisionModel = box;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/brush_entities.h"
 #include "assets/entities.h"
 #include "assets/level.h"
 #include "assets/model.h"
@@ -82,6 +83,8 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
             parseLevel(reinterpret_cast<const uint8_t*>(installed.data()), installed.size(), path, placed);
         });
         ASSERT_FALSE(placed.failed);
+        // Checked on the level as the game has it: doors, buttons and lifts at rest.
+        placeBrushEntities(placed);
         if (hasSpawn(level)) {
             ++spawns;
             const bool open = inOpenSpace(space, startEyeInFile(placed));
@@ -92,7 +95,7 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
         if (!placesComplete(places)) continue;
         StartPlaces start;
         ASSERT_TRUE(readStartPlaces(placed.entities, start));
-        const LevelRays rays = makeLevelRays(level);
+        const LevelRays rays = makeLevelRays(placed);
         for (int i = 0; i < itemPlaceTotal; ++i) {
             const glm::vec3 item = filePointOf(start.itemPlaces[i]);
             float floorZ = 0.0f;

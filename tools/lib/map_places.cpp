@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/brush_entities.h"
 #include "assets/entities.h"
 #include "game/collision.h"
 #include "game/enemies.h"
@@ -638,8 +639,11 @@ bool placesComplete(const MapPlaces& places) {
 }
 
 
-MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model& enemyModel,
+MapPlaces chooseMapPlaces(const Level& parsed, const BspSpace& space, const Model& enemyModel,
                           const Model& playerModel) {
+    // The level as the game will have it: doors, buttons and lifts at rest.
+    Level level = parsed;
+    placeBrushEntities(level);
     // One enemy walks, never frozen, always moving.
     World world;
     buildCollisionWorld(world, level);
@@ -663,9 +667,11 @@ MapPlaces chooseMapPlaces(const Level& level, const BspSpace& space, const Model
     return best;
 }
 
-FloorReach measureFloorReach(const Level& level, const BspSpace& space, const Model& playerModel) {
+FloorReach measureFloorReach(const Level& parsed, const BspSpace& space, const Model& playerModel) {
     FloorReach reach;
-    const MapPlaces places = chooseMapPlaces(level, space, playerModel, playerModel);
+    const MapPlaces places = chooseMapPlaces(parsed, space, playerModel, playerModel);
+    Level level = parsed;
+    placeBrushEntities(level);
     reach.floorsUsed = places.floorsUsed;
     World world;
     buildCollisionWorld(world, level);

@@ -1,0 +1,94 @@
+#include "assets/brush_entities.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "assets/entities.h"
+
+namespace {
+
+// The classes whose brush models stand in the level as solid pieces.
+bool standsInLevel(const std::string& name) {
+    for (const char* kind : {"func_door", "func_button", "func_plat", "func_static", "func_bobbing", "func_rotating",
+                             "func_pendulum"})
+        if (name == kind) return true;
+    return false;
+}
+
+// A lift rests lowered by its "height", or by its own height less its "lip" (8 by default).
+float liftDrop(const LevelEntity& entity, const BspModel& model) {
+    if (const std::string* height = entityField(entity, "height")) return float(std::atof(height->c_str()));
+    const std::string* lip = entityField(entity, "lip");
+    return (model.maxs[2] - model.mins[2]) - (lip ? float(std::atof(lip->c_str())) : 8.0f);
+}
+
+// What the loader checks of every world face, asked here of a brush
+// model's: its vertices, mesh vertices and texture lie inside their tables.
+bool faceIsWhole(const Level& level, const BspFace& face) {
+    auto inside = [](int64_t first, int64_t count, size_t size) {
+        return first >= 0 && count >= 0 && first + count <= int64_t(size);
+    };
+    if (!inside(face.firstVertex, face.numVertices, level.vertices.size()) ||
+        !inside(face.firstMeshVert, face.numMeshVerts, level.meshVerts.size()) || face.texture < 0 ||
+        size_t(face.texture) >= level.textures.size())
+        return false;
+    for (int32_t k = 0; k < face.numMeshVerts; ++k) {
+        const int32_t offset = level.meshVerts[size_t(face.firstMeshVert) + size_t(k)];
+        if (offset < 0 || offset >= face.numVertices) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BrushEntityCount placeBrushEntities(Level& level) {
+    BrushEntityCount count;
+    if (level.failed || level.models.size() < 2) return count;
+    // The brush models' faces must run on from the world's, one after the other, inside the faces lump.
+    int64_t next = int64_t(level.lastFace) + 1;
+    for (size_t m = 1; m < level.models.size(); ++m) {
+        const BspModel& model = level.models[m];
+        if (model.numFaces < 0 || model.firstFace != next) return count;
+        next += model.numFaces;
+    }
+    if (next > int64_t(level.faces.size())) return count;
+
+    std::vector<float> drop(level.models.size(), 0.0f);
+    std::vector<bool> stands(level.models.size(), false);
+    for (const LevelEntity& entity : parseEntities(level.entities)) {
+        const std::string* name = entityField(entity, "classname");
+        const int64_t index = entityModelIndex(entity, level.models.size());
+        if (!name || index < 0 || !standsInLevel(*name)) continue;
+        stands[size_t(index)] = true;
+        if (*name == "func_plat") {
+            const float d = liftDrop(entity, level.models[size_t(index)]);
+            if (std::isfinite(d) && d > 0.0f && d < 65536.0f) drop[size_t(index)] = d;
+        }
+    }
+    std::vector<bool> moved(level.vertices.size(), false);
+    for (size_t m = 1; m < level.models.size(); ++m) {
+        const BspModel& model = level.models[m];
+        (stands[m] ? count.drawn : count.left) += model.numFaces > 0 ? 1 : 0;
+        if (stands[m] && drop[m] > 0.0f && model.numFaces > 0) ++count.lowered;
+        for (int32_t f = model.firstFace; f < model.firstFace + model.numFaces; ++f) {
+            BspFace& face = level.faces[size_t(f)];
+            // A face the loader would refuse in the world is left out here.
+            if (!stands[m] || (isDrawnFace(face) && !faceIsWhole(level, face))) {
+                face.type = 0;  // neither drawn nor collided with
+                continue;
+            }
+            if (drop[m] <= 0.0f) continue;
+            // Each vertex once, also when two faces share it.
+            for (int64_t v = face.firstVertex; v < int64_t(face.firstVertex) + face.numVertices; ++v) {
+                if (v < 0 || v >= int64_t(level.vertices.size()) || moved[size_t(v)]) continue;
+                moved[size_t(v)] = true;
+                level.vertices[size_t(v)].position[2] -= drop[m];
+            }
+            face.lightmapOrigin[2] -= drop[m];
+        }
+    }
+    level.lastFace = int32_t(next - 1);
+    return count;
+}
