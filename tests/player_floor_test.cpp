@@ -235,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"LedgeIsFallenOffOntoTheFloorBelow", ledge, 60, 120, 205, 400, 40, 90},
         // The stair ahead would lift the flat box into the ceiling: walking stops.
         FloorCase{"CeilingOverAStairStopsTheWalk", ceilingOverStair, 60, 60, 100, 145, 40, 90},
+        // 60 units ahead, as after a turn or a step back: the box far ahead lies beyond it.
         FloorCase{"ThinWallIsNeverWalkedThrough", thinWall, 60, 60, 100, 147, 40, 90},
         // Touched after 8 steps; the arc ends on the ledge beyond its edge.
         FloorCase{"JumpPadThrowsOntoTheLedge", jumpPad, 8, 150, 560, 3000, 168, 90},
