@@ -141,6 +141,20 @@ std::string realMapPacks() {
     return packs;
 }
 
+// The archives the eye points were measured with, in the order they were
+// installed there: the maps and texture packs above, then the 0.8.5 and
+// 0.8.8 patches (openarena-085-data, openarena-088-data, whose newer
+// versions of some maps win) and the oacmp volume (openarena-oacmp1),
+// each where it is installed.
+std::string eyePointPacks() {
+    std::string packs = realMapPacks();
+    for (const char* pack : {"/usr/share/games/openarena/baseoa/pak6-patch085.pk3",
+                             "/usr/share/games/openarena/baseoa/pak6-patch088.pk3",
+                             "/usr/share/games/openarena/baseoa/z_oacmp-volume1-v3.pk3"})
+        if (fs::exists(pack)) packs += std::string(" '") + pack + "'";
+    return packs;
+}
+
 // Leaves the scratch copies of data/, removes them and closes the window.
 void removeCopiesAndClose(const std::string& defaultData, const std::string& realData) {
     fs::current_path("/");
@@ -932,7 +946,7 @@ int main(int argc, char** argv) {
         for (const std::string& map : maps) {
             fs::current_path("/");
             const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
-                                        "' --map " + map + realMapPacks() + " >/dev/null 2>&1";
+                                        "' --map " + map + eyePointPacks() + " >/dev/null 2>&1";
             if (std::system(install.c_str()) != 0) {
                 std::printf("  %-13s not in the installed archives, left out\n", map.c_str());
                 continue;
