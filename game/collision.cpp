@@ -312,22 +312,14 @@ bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-namespace {
-
-// The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
-// and `aheadZ` against z: its centre and half size, summed in this order.
-struct FlatBox {
-    glm::vec3 centre;
-    glm::vec3 half;
-};
-
 FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX, float aheadZ) {
     const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
     return {glm::vec3(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ),
             glm::vec3(model.halfSize[0], flatHalfHeight, model.halfSize[2])};
 }
 
-}  // namespace
+// The root's bounds hold every bounded triangle.
+float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].mins[1]; }
 
 bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
                         float aheadZ) {

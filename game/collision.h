@@ -95,6 +95,18 @@ bool playerBlocked(const World& world, float stepCos, float stepSin);
 // checks, so a player caught in a wall is not held there for good.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ);
 
+// The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
+// and `aheadZ` against z: its centre and half size, summed in this order.
+// The box every walking check of the player tests.
+struct FlatBox {
+    glm::vec3 centre;
+    glm::vec3 half;
+};
+FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
+
+// The lowest height (the game's y) of the world's triangles; 0 for an empty world.
+float lowestPointOf(const CollisionWorld& world);
+
 // The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
 // along x and `aheadZ` against z; what playerBlocked asks for the player.
 bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,

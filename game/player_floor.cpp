@@ -20,7 +20,8 @@ struct Footprint {
 };
 
 Footprint footprintOf(const Model& model, float x, float z) {
-    return {x + model.center[0], z + model.center[2], model.halfSize[0], model.halfSize[2]};
+    const FlatBox box = flatBoxOf(model, x, 0.0f, z);
+    return {box.centre.x, box.centre.z, box.half.x, box.half.z};
 }
 
 // The floor is looked for under the middle of the footprint, a square of
@@ -34,29 +35,19 @@ Footprint floorColumnOf(const Model& model, float x, float z) {
     return {f.x, f.z, std::min(f.halfX, floorColumnHalf), std::min(f.halfZ, floorColumnHalf)};
 }
 
-// The flat box's centre height below the eye, and its half height, as the walk's checks take them.
-float slabOffset(const Model& model) { return model.center[1]; }
-float slabHalfHeight(const Model& model) {
-    return static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-}
-
 // The flat box at (x, z) swept from eye height `fromY` to `toY`.
 bool slabSweepHits(const World& world, float x, float z, float fromY, float toY) {
-    const Model& model = world.playerCollisionModel;
-    const Footprint f = footprintOf(model, x, z);
-    const float low = std::min(fromY, toY) + slabOffset(model), high = std::max(fromY, toY) + slabOffset(model);
-    return boxHitsWorld(world.collisionWorld, glm::vec3(f.x, (low + high) * 0.5f, f.z),
-                        glm::vec3(f.halfX, (high - low) * 0.5f + slabHalfHeight(model), f.halfZ));
+    const FlatBox from = flatBoxOf(world.playerCollisionModel, x, fromY, z);
+    const float rise = toY - fromY;
+    return boxHitsWorld(world.collisionWorld, from.centre + glm::vec3(0.0f, rise * 0.5f, 0.0f),
+                        from.half + glm::vec3(0.0f, std::fabs(rise) * 0.5f, 0.0f));
 }
 
 // The flat box at eye height `y` swept from (x0, z0) to (x1, z1).
 bool slabPathHits(const World& world, float x0, float z0, float x1, float z1, float y) {
-    const Model& model = world.playerCollisionModel;
-    const Footprint a = footprintOf(model, x0, z0), b = footprintOf(model, x1, z1);
-    return boxHitsWorld(world.collisionWorld,
-                        glm::vec3((a.x + b.x) * 0.5f, y + slabOffset(model), (a.z + b.z) * 0.5f),
-                        glm::vec3(a.halfX + std::fabs(b.x - a.x) * 0.5f, slabHalfHeight(model),
-                                  a.halfZ + std::fabs(b.z - a.z) * 0.5f));
+    const FlatBox from = flatBoxOf(world.playerCollisionModel, x0, y, z0);
+    const glm::vec3 step(x1 - x0, 0.0f, z1 - z0);
+    return boxHitsWorld(world.collisionWorld, from.centre + step * 0.5f, from.half + glm::abs(step) * 0.5f);
 }
 
 // The floor a footprint at (x, z) with its feet at `feet` stands on: what
@@ -105,7 +96,7 @@ bool touches(const World& world, const TriggerBox& box) {
 
 // Jump pads set the flight's speed while touched; a teleporter moves the
 // player at once, to stand or fall at its destination.
-void touchTriggers(World& world, PlayerCarry& carry) {
+void touchTriggers(World& world) {
     Player& player = world.player;
     for (const JumpPad& pad : world.triggers.jumpPads) {
         if (!touches(world, pad.box)) continue;
@@ -123,7 +114,6 @@ void touchTriggers(World& world, PlayerCarry& carry) {
         player.airborne = true;
         player.fallSpeed = player.flightX = player.flightZ = 0.0f;
         player.teleports += 1;
-        carry.moved = carry.teleported = true;
         break;
     }
 }
@@ -170,7 +160,8 @@ void flyOrFall(World& world, float dt) {
 
 float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerModel, const glm::vec3& eye) {
     const Footprint f = floorColumnOf(playerModel, eye.x, eye.z);
-    const float top = eye.y + slabOffset(playerModel) - slabHalfHeight(playerModel);
+    const FlatBox box = flatBoxOf(playerModel, eye.x, eye.y, eye.z);
+    const float top = box.centre.y - box.half.y;
     const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, eye.y - startFloorReach);
     if (!probe.found || probe.height >= top) return 0.0f;
     return eye.y - probe.height;
@@ -180,12 +171,6 @@ void measureStartFloor(World& world) {
     const Player& player = world.player;
     world.eyeAboveFloor =
         eyeHeightAboveFloor(world.collisionWorld, world.playerCollisionModel, glm::vec3(player.x, player.y, player.z));
-    world.lowestPoint = 0.0f;
-    bool first = true;
-    for (const CollisionTriangle& triangle : world.collisionWorld.triangles) {
-        world.lowestPoint = first ? triangle.mins[1] : std::min(world.lowestPoint, triangle.mins[1]);
-        first = false;
-    }
 }
 
 FloorStep floorStepTo(const World& world, float x, float z) {
@@ -246,16 +231,17 @@ PlayerCarry carryPlayer(World& world, double dt) {
     PlayerCarry carry;
     Player& player = world.player;
     if (world.eyeAboveFloor <= 0.0f || player.dead) return carry;
-    const glm::vec3 before(player.x, player.y, player.z);
-    touchTriggers(world, carry);
+    const glm::vec4 before(player.x, player.y, player.z, player.heading);
+    touchTriggers(world);
     if (player.airborne) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
-    if (playerInHazard(world) || player.y - world.eyeAboveFloor < world.lowestPoint - fallLimit) {
+    if (playerInHazard(world) ||
+        player.y - world.eyeAboveFloor < lowestPointOf(world.collisionWorld) - fallLimit) {
         placePlayerAtStart(world);
         player.heading = 90.0f;
         player.teleports += 1;
-        carry.teleported = carry.backToStart = true;
+        carry.backToStart = true;
     }
-    carry.moved = carry.moved || glm::vec3(player.x, player.y, player.z) != before;
+    carry.moved = glm::vec4(player.x, player.y, player.z, player.heading) != before;
     if (carry.moved) buildViewMatrix(world);
     return carry;
 }

@@ -28,8 +28,8 @@ constexpr float fallLimit = 1024.0f;
 // within startFloorReach below the flat box; 0 when nothing lies there.
 float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerModel, const glm::vec3& eye);
 
-// Takes the eye height at the world's start and the level's lowest point
-// into the world's rules; after the player's collision model is set.
+// Takes the eye height at the world's start into the world's rules; after
+// the player's collision model is set.
 void measureStartFloor(World& world);
 
 // Where a step of the player's footprint to (x, z) stands.
@@ -58,8 +58,7 @@ bool playerInHazard(const World& world);
 
 // What one update did with the player besides walking.
 struct PlayerCarry {
-    bool moved = false;       // the eye moved (fall, flight, landing, teleport)
-    bool teleported = false;   // a teleporter took the player
+    bool moved = false;        // the eye moved or turned (fall, flight, landing, teleporter)
     bool backToStart = false;  // a hazard or a fall below the level put the player back at the start
 };
 

@@ -50,12 +50,13 @@ void turnBy(World& world, PlayerMoves& moves, float d, bool mouseToTheRight, boo
         player.x = player.x + sinDegrees(a) * d;
     }
     // The slide also follows the floor, and waits while the player is off it.
-    const FloorStep step = floorStepTo(world, player.x, player.z);
-    if (player.airborne || playerBlocked(world, 0.0f, 0.0f) || !step.allowed) {
+    const bool slides = !player.airborne && !playerBlocked(world, 0.0f, 0.0f);
+    const FloorStep step = slides ? floorStepTo(world, player.x, player.z) : FloorStep{false};
+    if (step.allowed) {
+        takeFloorStep(world, player.x, player.z, step);
+    } else {
         player.x = x;
         player.z = z;
-    } else {
-        takeFloorStep(world, player.x, player.z, step);
     }
     player.heading = player.heading + d;
     buildViewMatrix(world);

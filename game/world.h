@@ -37,10 +37,8 @@ struct World {
     // The level's jump pads and teleporters; built with the collision world.
     LevelTriggers triggers;
     // The floor rules (game/player_floor.h): the eye's height above the
-    // floor at the start, 0 on a level walked at one height, and the
-    // level's lowest point, below which a fall ends at the start.
+    // floor at the start, 0 on a level walked at one height.
     float eyeAboveFloor = 0.0f;
-    float lowestPoint = 0.0f;
     // Set when an update moved the eye (a fall, a flight, a teleporter); the
     // frame loop takes the culling view from the camera then and clears it.
     bool viewMovedByUpdate = false;

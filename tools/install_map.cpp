@@ -56,10 +56,6 @@ const char* const levelFile = installedLevelFile;
 // pictures, so that a hostile archive cannot fill the disk.
 constexpr uint64_t largestInstallBytes = 1ull << 30;
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // What the command line asks for.
 struct Options {
     std::string dataDir = "data";

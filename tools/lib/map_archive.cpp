@@ -67,10 +67,6 @@ std::string zipErrorText(int code) {
     return text;
 }
 
-// True when `text` ends with `suffix`.
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // The lower-case extension ".tga" or ".jpg" of a name, or empty for any other.
 std::string pictureExtension(const std::string& name) {
@@ -437,4 +433,8 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveFile>& files
         return false;
     }
     return zip_close(archive) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

@@ -57,6 +57,9 @@ struct TexturePlan {
 // The key archive and script names are looked up by: lower case, '/' only.
 std::string lookupKey(const std::string& name);
 
+// True when `text` ends with `suffix`.
+bool endsWith(const std::string& text, const std::string& suffix);
+
 // Opens every archive with a consistency check of its directory. On failure
 // `error` holds one line naming the archive or entry, and nothing stays open.
 bool openArchives(const std::vector<std::string>& paths, ArchiveSet& set, std::string& error);

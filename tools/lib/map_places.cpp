@@ -202,10 +202,12 @@ void fillReachFloors(Search& search) {
     }
 }
 
-void fillReachGrid(Search& search) {
+// Floods the grid from the search's start: over floors by the game's floor
+// rules when `onFloors`, else at the start's one eye height.
+void fillReachGrid(Search& search, bool onFloors) {
     ReachGrid& grid = search.grid;
-    grid.oneHeight = search.world.eyeAboveFloor <= 0.0f;
-    if (!grid.oneHeight) {
+    grid.oneHeight = !onFloors;
+    if (onFloors) {
         if (!layOutGrid(search.level, grid)) return;
         grid.reached.assign(size_t(grid.columns * grid.rows), 0);
         fillReachFloors(search);
@@ -562,7 +564,7 @@ MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entiti
     search.world.player.y = eye.y;
     search.world.player.z = eye.z;
     measureStartFloor(search.world);
-    fillReachGrid(search);
+    fillReachGrid(search, search.world.eyeAboveFloor > 0.0f);
 
     std::vector<Option> enemyOptions, itemOptions;
     for (const LevelEntity& entity : entities) {
@@ -639,24 +641,22 @@ bool placesComplete(const MapPlaces& places) {
 }
 
 
-MapPlaces chooseMapPlaces(const Level& parsed, const BspSpace& space, const Model& enemyModel,
-                          const Model& playerModel) {
-    // The level as the game will have it: doors, buttons and lifts at rest.
-    Level level = parsed;
+namespace {
+
+// The level as the game will have it (doors, buttons and lifts at rest) and
+// the search's own world on it, with its one enemy walking, never frozen.
+void prepareSearchWorld(const Level& parsed, const Model& playerModel, Level& level, World& world) {
+    level = parsed;
     placeBrushEntities(level);
-    // One enemy walks, never frozen, always moving.
-    World world;
-    buildCollisionWorld(world, level);
-    world.triggers = readLevelTriggers(level);
+    useLevel(world, level);
     world.playerCollisionModel = playerModel;
     world.game.enemyCount = 1;
     world.game.freezeActive = false;
-    const LevelRays rays = makeLevelRays(level);
-    Search search{level, space, rays, enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}, world};
-    const std::vector<LevelEntity> entities = parseEntities(level.entities);
-    // The loader's own start first; where the places around it fall short
-    // (a start on a ledge above an arena walks at a height few floors
-    // share), the other spawns, keeping the start that places most.
+}
+
+// The loader's own start first; where the places around it fall short, the
+// other spawns, keeping the start that places most.
+MapPlaces searchPlaces(Search& search, const std::vector<LevelEntity>& entities) {
     const std::vector<StartChoice> starts = playableStarts(search, entities);
     MapPlaces best;
     for (size_t i = 0; i < starts.size() && i < mostStartsTried; ++i) {
@@ -667,36 +667,48 @@ MapPlaces chooseMapPlaces(const Level& parsed, const BspSpace& space, const Mode
     return best;
 }
 
+}  // namespace
+
+MapPlaces chooseMapPlaces(const Level& parsed, const BspSpace& space, const Model& enemyModel,
+                          const Model& playerModel) {
+    Level level;
+    World world;
+    prepareSearchWorld(parsed, playerModel, level, world);
+    const LevelRays rays = makeLevelRays(level);
+    Search search{level, space, rays, enemyModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}, world};
+    return searchPlaces(search, parseEntities(level.entities));
+}
+
 FloorReach measureFloorReach(const Level& parsed, const BspSpace& space, const Model& playerModel) {
     FloorReach reach;
-    const MapPlaces places = chooseMapPlaces(parsed, space, playerModel, playerModel);
-    Level level = parsed;
-    placeBrushEntities(level);
-    reach.floorsUsed = places.floorsUsed;
+    Level level;
     World world;
-    buildCollisionWorld(world, level);
-    world.triggers = readLevelTriggers(level);
-    world.playerCollisionModel = playerModel;
+    prepareSearchWorld(parsed, playerModel, level, world);
     const LevelRays rays = makeLevelRays(level);
     Search search{level, space, rays, playerModel, playerModel, startEyeInFile(level), 0.0f, ReachGrid{}, world};
     const std::vector<LevelEntity> entities = parseEntities(level.entities);
+    const MapPlaces places = searchPlaces(search, entities);
+    reach.floorsUsed = places.floorsUsed;
+    // Measured from the start the places were chosen for.
+    search.eye = startEyeInFile(level);
     if (places.startEntity >= 0 && size_t(places.startEntity) < entities.size())
         if (const std::string* origin = entityField(entities[size_t(places.startEntity)], "origin"))
             search.eye = spawnEye(*origin);
     if (!floorBelow(rays, search.eye, floorReach, search.startFloor))
         search.startFloor = search.eye.z - (itemHeightAboveFloor - enemyHeightAboveFloor);
     const glm::vec3 eye = gamePointOf(search.eye);
+    world.player = Player{};
     world.player.x = eye.x;
     world.player.y = eye.y;
     world.player.z = eye.z;
     measureStartFloor(world);
     const float eyeAboveFloor = world.eyeAboveFloor;
     if (eyeAboveFloor <= 0.0f) return reach;
-    fillReachGrid(search);
-    const ReachGrid floors = search.grid;
-    world.eyeAboveFloor = 0.0f;
     search.grid = ReachGrid{};
-    fillReachGrid(search);
+    fillReachGrid(search, true);
+    const ReachGrid floors = search.grid;
+    search.grid = ReachGrid{};
+    fillReachGrid(search, false);
     const ReachGrid& oneHeight = search.grid;
     if (floors.columns == 0 || oneHeight.columns != floors.columns) return reach;
 
@@ -716,11 +728,8 @@ FloorReach measureFloorReach(const Level& parsed, const BspSpace& space, const M
                 if (!floorBelow(rays, glm::vec3(from.x, from.y, from.z + 1.0f), 2.0f, floorZ)) continue;
                 if (!playerFits(search, x, z, floorZ + eyeAboveFloor)) continue;
                 // A floor in a hazard is none to walk on.
-                world.eyeAboveFloor = eyeAboveFloor;
                 standAt(world, x, z, floorZ);
-                const bool hazard = playerInHazard(world);
-                world.eyeAboveFloor = 0.0f;
-                if (hazard) continue;
+                if (playerInHazard(world)) continue;
                 ++reach.walkable;
                 if (oneHeight.reached[size_t(cell)] == 1 && std::fabs(floorZ - search.startFloor) < stairHeight)
                     ++reach.reachedAtOneHeight;
