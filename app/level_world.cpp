@@ -12,7 +12,7 @@ bool loadLevelWorld(Quendorax& q) {
     if (q.level.level.failed) return false;
     assembleWorld(q.world, q.level.level);
     rememberCursorPosition(q.window.handle, q.input);
-    updateFrustum(q.renderer.frustum, q.world.viewMatrix);
+    updateFrustum(q.renderer.frustum, q.world.viewMatrix, projectionOf(q.level.look));
     q.levelGpu = makeLevelGpu(q.level);
     q.characters = makeCharacterBuffers(q.world.characterFrames);
     return true;

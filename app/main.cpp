@@ -84,10 +84,10 @@ void shutDown(Quendorax& q) {
         }
         bool running = keepRunning(q.window.handle);
         // A fall or a teleporter moved the eye: culling follows it.
-        if (world.viewMovedByUpdate) updateFrustum(q.renderer.frustum, world.viewMatrix);
+        if (world.viewMovedByUpdate) updateFrustum(q.renderer.frustum, world.viewMatrix, projectionOf(q.level.look));
         world.viewMovedByUpdate = false;
         const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan);
-        if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView);
+        if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView, projectionOf(q.level.look));
         if (effects.resampleTextures) applyTextureSampling(q.level.level);
         sounds.bombRefused = effects.bombRefused;
         updateGameSound(world, sounds);

@@ -6,12 +6,15 @@
 #include <IL/ilu.h>
 #include <IL/ilut.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assets/level.h"
 #include "assets/brush_entities.h"
 #include "assets/level_visibility.h"
+#include "assets/sky_box.h"
 #include "gfx/paths.h"
 #include "gfx/texture_upload.h"
 
@@ -76,6 +79,67 @@ GLuint uploadPicture(const std::string& name) {
     return createTexture(GL_RGBA, GLsizei(info.Width), GLsizei(info.Height), pixels);
 }
 
+// One picture of a sky box as packed RGB rows, top row first; false when
+// its file is missing or unreadable.
+struct SkyPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+bool readSkyPicture(const std::string& name, SkyPicture& picture) {
+    if (!texturePathAllowed(name)) return false;
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    bool ok = (ilLoadImage(hostPath(name + ".jpg").c_str()) || ilLoadImage(hostPath(name + ".tga").c_str())) &&
+              ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+    ILinfo info;
+    if (ok) iluGetImageInfo(&info);
+    ok = ok && imageHolds(info, 3) && info.Width <= 4096 && info.Height <= 4096;
+    if (ok) {
+        picture.width = int(info.Width);
+        picture.height = int(info.Height);
+        picture.rgb.assign(ilGetData(), ilGetData() + size_t(info.Width) * info.Height * 3);
+    }
+    ilDeleteImages(1, &image);
+    return ok;
+}
+
+// The cube map of a sky box (see assets/sky_box.h), each face as large as
+// the box's rt picture (at most 1024); 0, and the night sky, when any of the
+// six pictures cannot be read.
+GLuint uploadSkyBox(const std::string& box) {
+    SkyPicture pictures[6];
+    for (int side = 0; side < 6; ++side)
+        if (!readSkyPicture(box + "_" + skyBoxSides[side], pictures[side])) return 0;
+    const int size = std::clamp(pictures[0].width, 1, 1024);
+    std::vector<uint8_t> face(size_t(size) * size_t(size) * 3);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int f = 0; f < 6; ++f) {
+        for (int t = 0; t < size; ++t)
+            for (int s = 0; s < size; ++s) {
+                const SkyBoxPoint point =
+                    skyBoxPointAlong(cubeFaceRay(f, (float(s) + 0.5f) / float(size), (float(t) + 0.5f) / float(size)));
+                const SkyPicture& from = pictures[int(point.side)];
+                const int x = std::clamp(int(point.u * float(from.width)), 0, from.width - 1);
+                const int y = std::clamp(int(point.v * float(from.height)), 0, from.height - 1);
+                std::copy_n(&from.rgb[(size_t(y) * size_t(from.width) + size_t(x)) * 3], 3,
+                            &face[(size_t(t) * size_t(size) + size_t(s)) * 3]);
+            }
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f), 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     face.data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return id;
+}
+
 }  // namespace
 
 void uploadLevel(Level& level) {
@@ -112,7 +176,10 @@ LoadedLevel loadLevel(const std::string& name) {
     if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loaded.visibility);
     // Doors, buttons and lifts at rest join the world's faces, also silently.
     if (!level.failed) placeBrushEntities(level);
+    // How far and under which sky an installed map is seen, also silently.
+    if (!level.failed) loaded.look = readLevelLook(level.entities);
     if (!level.failed) uploadLevel(level);
+    if (!level.failed && !loaded.look.skyBox.empty()) loaded.skyBoxTexture = uploadSkyBox(loaded.look.skyBox);
     return loaded;
 }
 
@@ -127,5 +194,6 @@ void unloadLevel(LoadedLevel& loaded) {
     releaseLevelTextures(level);
     for (GLuint lightmap : level.lightmapIds) glDeleteTextures(1, &lightmap);
     if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
+    if (loaded.skyBoxTexture != 0) glDeleteTextures(1, &loaded.skyBoxTexture);
     loaded = LoadedLevel{};
 }

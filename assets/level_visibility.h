@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "assets/level_look.h"
 
 struct LevelVisibility {
     struct Plane {
@@ -45,6 +46,8 @@ struct LevelVisibility {
 struct LoadedLevel {
     Level level;
     LevelVisibility visibility;  // not usable when the file has no such data
+    LevelLook look;              // the game's own unless an installer asked for more
+    uint32_t skyBoxTexture = 0;  // the look's sky box as a cube map; 0 for none
 };
 
 // The whole load the game runs: "maps\NAME.bsp" read, parsed (printing the

@@ -20,6 +20,7 @@
 //   build/bench/scene_frame_bench startup
 //   build/bench/scene_frame_bench stages
 //   build/bench/scene_frame_bench eyes [frames per measurement]
+//   build/bench/scene_frame_bench eyes shots DIR
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
@@ -29,7 +30,8 @@
 // only the default level's full frame stage by stage (measureStages), the
 // quick look after a change to one stage; "eyes" installs each map of the
 // frame-time work's eye points in turn and measures every eye point
-// (measureEyePoints); "startup" ends after
+// (measureEyePoints), or with "shots" saves each eye point's picture in DIR
+// and prints the mean grey of its middle (saveEyePoints); "startup" ends after
 // the start-up figures (run it under perf to profile the start-up alone);
 // "shots" also saves for each view focus-NAME.png, white where the
 // depth-of-field pass leaves the picture exactly sharp. "compare" reads the
@@ -374,7 +376,7 @@ void lookFrom(const EyePoint& eye) {
     world.player.pitch = 0.0f;
     buildViewMatrix(world);
     buildFigureViewMatrix(world);
-    updateFrustum(owner.renderer.frustum, world.viewMatrix);
+    updateFrustum(owner.renderer.frustum, world.viewMatrix, projectionOf(owner.level.look));
 }
 
 // At every eye point of the installed map loaded now: the window floor and
@@ -404,6 +406,30 @@ void measureEyePoints(const std::string& map, int frames) {
                     "buffer %6.2f arrays %6.2f ms  peer %4.1f fps, goal x %4.2f\n",
                     eye.map, eye.x, eye.y, eye.z, eye.yaw, empty.wall, full.wall, full.wall / empty.wall,
                     1000.0 / full.wall, buffer.wall, arrays.wall, eye.peer, 0.9 * eye.peer / eye.oursThen);
+        std::fflush(stdout);
+    }
+}
+
+// Mean grey (0..255) of the middle of a saved shot, the HUD's rows and
+// corners left out: what the light comparisons with the other engine use.
+double middleGrey(const std::string& file);
+void saveWindow(const std::string& file);
+
+// At every eye point of the installed map loaded now: a few frames, the
+// picture saved as DIR/MAP-YAW.png and its middle's mean grey printed.
+void saveEyePoints(const std::string& map, const std::string& dir) {
+    options = Options{};
+    options.vsync = false;
+    owner.renderer.content = SceneContent::full;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    for (const EyePoint& eye : eyePoints) {
+        if (map != eye.map) continue;
+        lookFrom(eye);
+        for (int i = 0; i < 3; ++i) drawFrame();
+        const std::string file = dir + "/" + map + "-" + std::to_string(int(eye.yaw)) + ".png";
+        saveWindow(file);
+        std::printf("  %-13s %4.0f  mean grey %6.2f\n", eye.map, eye.yaw, middleGrey(file));
         std::fflush(stdout);
     }
 }
@@ -790,6 +816,20 @@ bool readShot(const std::string& file, RgbPixels& picture) {
     return data != nullptr;
 }
 
+double middleGrey(const std::string& file) {
+    ilInit();
+    RgbPixels shot;
+    if (!readShot(file, shot)) return 0.0;
+    const int x0 = shot.width / 5, x1 = shot.width * 4 / 5, y0 = shot.height / 5, y1 = shot.height * 7 / 10;
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &shot.bytes[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+            sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        }
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
 // The shots of two folders compared picture by picture; 1 when one is
 // missing. A pixel counts as in focus where "focus-NAME.png" (from AFTER, or
 // else BEFORE) is white: the pass leaves it exactly sharp.
@@ -847,7 +887,7 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::string(argv[1]) == "compare") return compareShots(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
-               argc > 2 ? argv[2] : nullptr, nullptr);
+               argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr, nullptr);
         std::perror("xvfb-run");
         return 1;
     }
@@ -857,6 +897,8 @@ int main(int argc, char** argv) {
     const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
     const bool reloads = argc > 1 && std::string(argv[1]) == "reload";
     const bool eyes = argc > 1 && std::string(argv[1]) == "eyes";
+    // "eyes shots DIR": a picture per eye point instead of the timings.
+    const std::string eyeShots = eyes && argc > 3 && std::string(argv[2]) == "shots" ? argv[3] : "";
     const int frames = eyes && argc > 2                                                ? std::max(5, std::atoi(argv[2]))
                        : argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads && !eyes ? std::max(5, std::atoi(argv[1]))
                                                                                                 : 120;
@@ -957,7 +999,8 @@ int main(int argc, char** argv) {
                 releaseLevelWorld(owner);
                 loaded = loadLevelWorld(owner);
             });
-            if (loaded) measureEyePoints(map, frames);
+            if (loaded && !eyeShots.empty()) saveEyePoints(map, eyeShots);
+            else if (loaded) measureEyePoints(map, frames);
             else std::printf("  %-13s did not load\n", map.c_str());
         }
         removeCopiesAndClose(defaultData, realData);

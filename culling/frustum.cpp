@@ -38,7 +38,11 @@ Frustum frustumOf(const glm::mat4& clip) {
     return planes;
 }
 
-void updateFrustum(Frustum& frustum, const glm::mat4& view) { frustum = frustumOf(projectionMatrix * view); }
+void updateFrustum(Frustum& frustum, const glm::mat4& view, const glm::mat4& projection) {
+    frustum = frustumOf(projection * view);
+}
+
+void updateFrustum(Frustum& frustum, const glm::mat4& view) { updateFrustum(frustum, view, projectionMatrix); }
 
 // The corner farthest along each plane's normal decides: if even it lies
 // behind the plane, the whole box does.

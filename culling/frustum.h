@@ -39,7 +39,10 @@ float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye);
 // first; equal distances keep the smaller index first. Allocates nothing.
 void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
 
-// Rebuilds the planes from projectionMatrix and the camera's view (the world's viewMatrix).
+// Rebuilds the planes from the level's projection (the game's own,
+// projectionMatrix, unless the level asks to be seen farther) and the
+// camera's view (the world's viewMatrix).
+void updateFrustum(Frustum& frustum, const glm::mat4& view, const glm::mat4& projection);
 void updateFrustum(Frustum& frustum, const glm::mat4& view);
 
 // False when the sphere lies wholly outside one plane; always true with culling off.

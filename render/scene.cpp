@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -130,6 +131,10 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     found.lightmapTexture = glGetUniformLocation(p, "lightmapTexture");
     found.itemColor = glGetUniformLocation(p, "item_color");
     found.surfaceMode = glGetUniformLocation(p, "surface_mode");
+    found.hazeScale = glGetUniformLocation(p, "haze_scale");
+    found.skyKind = glGetUniformLocation(p, "sky_kind");
+    found.skyLayer = glGetUniformLocation(p, "sky_layer");
+    found.skyBoxTexture = glGetUniformLocation(p, "skyBoxTexture");
     return found;
 }
 
@@ -253,8 +258,27 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
 }
 
 
+// simple_shader.frag's sky_kind for the level: its box when it has one
+// uploaded, else its layer, else the night sky.
+int32_t skyKindOf(const LoadedLevel& level) {
+    if (level.skyBoxTexture != 0) return 2;
+    return level.look.skyLayer ? 1 : 0;
+}
+
+// The layer's scale, and how far it has scrolled at `seconds` (the fraction
+// of a picture only, so the sum stays exact however long the game runs).
+glm::vec4 skyLayerOf(const LevelLook& look, double seconds) {
+    const double s = double(look.skyScroll[0]) * seconds, t = double(look.skyScroll[1]) * seconds;
+    return {look.skyScale[0], look.skyScale[1], float(s - std::floor(s)), float(t - std::floor(t))};
+}
+
 void uploadFrameUniforms(SceneState& s) {
-    setMatrix(s.scene.perspective, projectionMatrix);
+    setMatrix(s.scene.perspective, s.frameUniforms.projection);
+    glUniform1f(s.scene.hazeScale, s.frameUniforms.hazeScale);
+    glUniform1i(s.scene.skyKind, s.frameUniforms.skyKind);
+    setVec4(s.scene.skyLayer, s.frameUniforms.skyLayer);
+    // Its own unit: a cube sampler may not share one with the 2D samplers.
+    glUniform1i(s.scene.skyBoxTexture, 2);
     setMatrix(s.scene.view, s.frameUniforms.view);
     setMatrix(s.scene.model, identityMatrix);
     glUniform3fv(s.scene.lightPosition, 1, glm::value_ptr(lightPosition));
@@ -362,7 +386,7 @@ int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded,
         const int32_t cluster = leaf >= 0 ? loaded.visibility.leafs[size_t(leaf)].cluster : -1;
         if (cluster != gpu.seenCluster) markBatchesSeenFrom(gpu, loaded, cluster);
     }
-    const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+    const Frustum view = frustumOf(projectionOf(loaded.look) * viewMatrix);
     // The sky is drawn at the far plane's depth however far its faces lie,
     // so the view's box does not decide for it.
     for (int32_t i = 0; i < total; ++i)
@@ -446,7 +470,7 @@ void drawItemCube(SceneState& s, const GameState& game) {
 void drawBombs(SceneState& s, const World& world, const ParticleSystem& cloud) {
     if (s.plan.bombCount == 0 || s.particles.program == 0 || cloud.vertexBuffer == 0) return;
     glUseProgram(s.particles.program);
-    setMatrix(s.particles.perspective, projectionMatrix);
+    setMatrix(s.particles.perspective, s.frameUniforms.projection);
     setMatrix(s.particles.view, world.viewMatrix);
     setMatrix(s.particles.model, identityMatrix);
     // Only the particle program's own arrays are on while the cloud is drawn.
@@ -551,7 +575,12 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
-    s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor};
+    s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor, projectionOf(level.look),
+                                    hazeScaleOf(level.look), skyKindOf(level), skyLayerOf(level.look, clockNow())};
+    if (level.skyBoxTexture != 0) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);
+    }
     useScenePart(s, ScenePart::models, SceneMode::model, true);
     enableArray(s.scene.vertex);
     enableArray(s.scene.normal);

@@ -45,7 +45,7 @@ struct SceneLocations {
     int32_t vertex = -1, normal = -1, color = -1, texture = -1, lightmap = -1;
     int32_t perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
     int32_t lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
-    int32_t surfaceMode = -1;
+    int32_t surfaceMode = -1, hazeScale = -1, skyKind = -1, skyLayer = -1, skyBoxTexture = -1;
 };
 
 // The locations of the particle program.
@@ -63,6 +63,12 @@ struct FrameUniforms {
     glm::mat4 view{1.0f};
     glm::vec4 light{0.0f};
     glm::vec4 ambient{0.0f};
+    // The level's lens, haze and sky (assets/level_look.h): the sky's kind
+    // as simple_shader.frag's sky_kind, its layer's scale and scroll.
+    glm::mat4 projection{1.0f};
+    float hazeScale = 1.0f;
+    int32_t skyKind = 0;
+    glm::vec4 skyLayer{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 struct SceneState {

@@ -258,6 +258,12 @@ TEST(InstallMapTest, ShaderScriptsNameTheFirstPictureOfTheirStages) {
          "textures/b/x", "textures/b/first.tga"},
         {"textures/c/next{{map textures/c/n.tga}}textures/c/other{{map textures/c/o.jpg}}", "textures/c/other",
          "textures/c/o.jpg"},
+        // A stage that reflects the surroundings is not the surface's picture,
+        // unless no other stage has one.
+        {"textures/l/lamp { { map textures/l/env.tga tcGen environment } { map $lightmap } "
+         "{ map textures/l/tube.tga blendFunc add } }",
+         "textures/l/lamp", "textures/l/tube.tga"},
+        {"textures/l/chrome { { tcGen environment map textures/l/env.tga } }", "textures/l/chrome", "textures/l/env.tga"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.script);
@@ -266,6 +272,32 @@ TEST(InstallMapTest, ShaderScriptsNameTheFirstPictureOfTheirStages) {
         ASSERT_EQ(pictures.count(row.shader), 1u);
         EXPECT_EQ(pictures[row.shader], row.picture);
     }
+}
+
+// The sky's far box, and how the stage that carries the picture moves it.
+TEST(InstallMapTest, TheSkysFarBoxAndThePictureStagesMoves) {
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    readShaderScript("textures/s/box { skyParms env/day/day 512 - { map textures/s/c.tga tcMod scroll 0.5 1 } }\n"
+                     "textures/s/full { skyparms full 512 - { map textures/s/clouds.tga tcMod scale 3 2 "
+                     "tcMod scroll 0.02 -0.07 } { map textures/s/late.tga tcMod scroll 9 9 } }\n"
+                     "textures/s/none { skyparms - 512 - }\n"
+                     "textures/s/env { { map textures/s/e.tga tcGen environment tcMod scroll 5 5 } "
+                     "{ map textures/s/w.tga tcMod scroll nan x } }",
+                     pictures, nullptr, &looks);
+    EXPECT_EQ(looks["textures/s/box"].farBox, "env/day/day");
+    EXPECT_EQ(looks["textures/s/box"].scroll[1], 1.0f);
+    EXPECT_EQ(looks["textures/s/full"].farBox, "");
+    EXPECT_EQ(looks["textures/s/full"].scale[0], 3.0f);
+    EXPECT_EQ(looks["textures/s/full"].scale[1], 2.0f);
+    EXPECT_EQ(looks["textures/s/full"].scroll[0], 0.02f);
+    EXPECT_EQ(looks["textures/s/full"].scroll[1], -0.07f);
+    EXPECT_EQ(looks["textures/s/none"].farBox, "");
+    EXPECT_TRUE(looks["textures/s/none"].sky);
+    // Numbers that are none stay as they were.
+    EXPECT_EQ(pictures["textures/s/env"], "textures/s/w.tga");
+    EXPECT_EQ(looks["textures/s/env"].scroll[0], 0.0f);
+    EXPECT_EQ(looks["textures/s/env"].scroll[1], 0.0f);
 }
 
 // The first stage's blend function or alpha test says how a surface covers

@@ -42,6 +42,7 @@
 #include "tools/lib/map_light.h"
 #include "tools/lib/surface_marks.h"
 #include "tools/lib/map_places.h"
+#include "tools/lib/map_view.h"
 #include "tools/lib/patch_mesh.h"
 #include "tools/lib/tga_upright.h"
 
@@ -278,6 +279,19 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
 
     std::vector<TexturePlan> plans = planTextures(names, set, pictures);
+    MapSky sky = chooseMapSky(level, looks, set, pictures);
+    // A layer needs the sky's own picture installed.
+    for (const TexturePlan& plan : plans)
+        if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
+    plans.insert(plans.end(), sky.boxPictures.begin(), sky.boxPictures.end());
+    const float viewDistance = mapViewDistance(level);
+    bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky));
+    if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
+    const std::string view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
+                             (!sky.box.empty() ? "the box " + printableName(sky.box)
+                              : sky.layer      ? "its own picture over the eye"
+                                               : "the game's night sky");
+
     const std::vector<std::string> listed = previousInstall(root);
     keepGameFiles(root, listed, plans);
 
@@ -373,7 +387,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << places << "\n";
+    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << view << "\n" << places << "\n";
     return 0;
 }
 

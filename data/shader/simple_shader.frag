@@ -33,6 +33,17 @@ uniform vec4 item_color;
 // picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
 // 3 added, 4 multiplied, 5 brightening what lies behind by the picture.
 uniform int surface_mode;
+// 1 on the default level; a larger map seen farther scales its distances
+// down by it, so its haze starts and ends at the same fractions of its far
+// plane. Multiplying by 1 changes no bit of the default level's picture.
+uniform float haze_scale;
+// How the sky is drawn: 0 the game's own night sky, 1 the sky faces' own
+// picture as a layer arched over the eye (sky_layer: its scale in xy, how
+// far it has scrolled in zw), 2 the map's sky box (a cube map in the file's
+// frame, on unit 2).
+uniform int sky_kind;
+uniform vec4 sky_layer;
+uniform samplerCube skyBoxTexture;
 
 out vec4 outData1;
 out vec4 outData2;
@@ -111,15 +122,28 @@ vec4 storedDepth() {
     return vec4(floor(d * 255.0) / 255.0, fract(d * 255.0), 1.0, 1.0);
 }
 
+// A layer over the eye: the picture laid on a plane above it, arched down
+// to the horizon so that it does not stretch without end there, the same
+// below the horizon as above.
+vec2 layerCoord(vec3 ray) {
+    vec3 d = normalize(ray);
+    vec2 across = vec2(d.x, -d.z) / (abs(d.y) + 0.2);
+    return 0.5 * across * sky_layer.xy + sky_layer.zw;
+}
+
 // Beyond everything: no haze, and the far plane's depth.
 void drawSky() {
-    outData1 = vec4(skyColour(skyRay), 1.0);
+    vec3 colour;
+    if (sky_kind == 2) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
+    else if (sky_kind == 1) colour = texture2D(colorTexture, layerCoord(skyRay)).rgb;
+    else colour = skyColour(skyRay);
+    outData1 = vec4(colour, 1.0);
     outData2 = vec4(1.0, 0.0, 1.0, 1.0);
 }
 
 // How far into the haze this fragment lies, 0 clear .. 1 gone.
 float hazeAmount() {
-    float far = clamp((eyeDepth - hazeStart) / (hazeEnd - hazeStart), 0.0, 1.0);
+    float far = clamp((eyeDepth * haze_scale - hazeStart) / (hazeEnd - hazeStart), 0.0, 1.0);
     return far * far * far;
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -147,6 +149,15 @@ bool peekToken(const ScriptCursor& cursor, size_t skip, std::string& token) {
 // renderer's built-in images ($lightmap, $whiteimage).
 bool pictureToken(const std::string& token) {
     return !token.empty() && token != "{" && token != "}" && token[0] != '$';
+}
+
+// A script's number, or `otherwise` when the token is none or not finite;
+// within +-1000, far beyond any real script's moves.
+float scriptNumber(const std::string& token, float otherwise) {
+    char* end = nullptr;
+    const double value = std::strtod(token.c_str(), &end);
+    if (end == token.c_str() || !std::isfinite(value)) return otherwise;
+    return float(std::clamp(value, -1000.0, 1000.0));
 }
 
 }  // namespace
@@ -307,15 +318,35 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
         }
         nextToken(cursor, token);
         int64_t depth = 1, stagesOpened = 0;
-        std::string picture;
+        std::string picture, reflection;
         ShaderLook look;
+        // The stage being read: its picture, whether it reflects the
+        // surroundings, and its moves; decided when it closes.
+        std::string stagePicture;
+        bool stageReflects = false;
+        float stageScroll[2] = {0.0f, 0.0f}, stageScale[2] = {1.0f, 1.0f};
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
                 look.stages = look.stages || depth == 1;
                 stagesOpened += depth == 1;
+                if (depth == 1) {
+                    stagePicture.clear();
+                    stageReflects = false;
+                    stageScroll[0] = stageScroll[1] = 0.0f;
+                    stageScale[0] = stageScale[1] = 1.0f;
+                }
                 ++depth;
             } else if (token == "}") {
                 --depth;
+                if (depth == 1 && !stagePicture.empty()) {
+                    if (stageReflects) {
+                        if (reflection.empty()) reflection = stagePicture;
+                    } else if (picture.empty()) {
+                        picture = stagePicture;
+                        std::copy(stageScroll, stageScroll + 2, look.scroll);
+                        std::copy(stageScale, stageScale + 2, look.scale);
+                    }
+                }
             } else {
                 const std::string keyword = lookupKey(token);
                 // The first stage decides how the surface covers what is behind it.
@@ -335,15 +366,28 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                                    (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
                                     lookupKey(argument) == "sky")))
                     look.sky = true;
+                if (depth == 1 && keyword == "skyparms" && peekToken(cursor, 0, argument) && argument != "-" &&
+                    lookupKey(argument) != "full" && pictureToken(argument))
+                    look.farBox = argument;
                 if (depth == 2 && keyword == "map" && peekToken(cursor, 0, argument) && lookupKey(argument) == "$lightmap")
                     look.lightmapStage = true;
-                if (depth != 2 || !picture.empty()) continue;
+                if (depth != 2) continue;
+                if (keyword == "tcgen" && peekToken(cursor, 0, argument) && lookupKey(argument) == "environment")
+                    stageReflects = true;
+                std::string mod, first, second;
+                if (keyword == "tcmod" && peekToken(cursor, 0, mod) && peekToken(cursor, 1, first) &&
+                    peekToken(cursor, 2, second)) {
+                    float* into = lookupKey(mod) == "scroll" ? stageScroll : lookupKey(mod) == "scale" ? stageScale : nullptr;
+                    if (into) into[0] = scriptNumber(first, into[0]), into[1] = scriptNumber(second, into[1]);
+                }
+                if (!stagePicture.empty()) continue;
                 // animMap's first argument is its frame rate, its second the first frame.
                 const bool stage = keyword == "map" || keyword == "clampmap" || keyword == "animmap";
                 if (stage && peekToken(cursor, keyword == "animmap" ? 1 : 0, argument) && pictureToken(argument))
-                    picture = argument;
+                    stagePicture = argument;
             }
         }
+        if (picture.empty()) picture = reflection;
         const std::string key = lookupKey(name);
         if (wanted && !wanted->count(key)) continue;
         pictures.emplace(key, picture);

@@ -93,6 +93,13 @@ struct ShaderLook {
     // How the first stage goes onto what lies behind: its blend function,
     // or an alpha test (only opaque, cutOut, blend, add, multiply and brighten).
     SurfaceDraw draw = SurfaceDraw::opaque;
+    // A sky's far box as skyparms names it: the base of its six pictures
+    // (NAME_rt, _bk, _lf, _ft, _up, _dn); empty for none ("-" or "full").
+    std::string farBox;
+    // How the stage that carries the picture moves it: tcMod scroll (picture
+    // widths a second) and tcMod scale.
+    float scroll[2] = {0.0f, 0.0f};
+    float scale[2] = {1.0f, 1.0f};
 };
 
 // The draw a stage's blend function gives: one word ("add", "blend",
@@ -101,7 +108,9 @@ struct ShaderLook {
 SurfaceDraw blendFunctionDraw(const std::string& source, const std::string& destination);
 
 // Reads the shaders of one script text into `pictures` (lookupKey(shader name)
-// to the picture its first image stage names, empty when no stage names one),
+// to the picture its first image stage names that does not reflect the
+// surroundings (tcGen environment), else its first image stage's; empty when
+// no stage names one),
 // only those in `wanted` when it is given, and into `looks` how each is lit.
 // A shader already in `pictures` keeps its first definition.
 void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,

@@ -1,0 +1,157 @@
+// How an installed map asks to be seen: the entity the installer writes is
+// read back by the game; anything odd in it keeps the game's own view, and
+// the default level (no such entity) keeps its lens and haze exactly.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "assets/level_look.h"
+#include "gfx/matrices.h"
+#include "tools/lib/map_view.h"
+
+namespace {
+
+struct LookCase {
+    const char* name;
+    const char* entities;
+    float distance;
+    const char* sky;
+};
+
+class LevelLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(LevelLookTest, ReadsWhatTheInstallerWrote) {
+    const LevelLook look = readLevelLook(GetParam().entities);
+    EXPECT_EQ(look.viewDistance, GetParam().distance);
+    EXPECT_EQ(look.skyBox, GetParam().sky);
+    EXPECT_FALSE(look.skyLayer);
+}
+
+const char* const worldspawn = "{\n\"classname\" \"worldspawn\"\n\"distance\" \"9000\"\n}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, LevelLookTest,
+    testing::Values(
+        LookCase{"none", worldspawn, viewFarPlane, ""},
+        LookCase{"farther", "{\"classname\" \"quendorax_view\" \"distance\" \"6128\" \"sky\" \"env/red_sky\"}",
+                 6128.0f, "env/red_sky"},
+        LookCase{"nearerKeepsTheGames", "{\"classname\" \"quendorax_view\" \"distance\" \"800\"}", viewFarPlane, ""},
+        LookCase{"notANumber", "{\"classname\" \"quendorax_view\" \"distance\" \"nan\"}", viewFarPlane, ""},
+        LookCase{"endless", "{\"classname\" \"quendorax_view\" \"distance\" \"inf\"}", viewFarPlane, ""},
+        LookCase{"tooFar", "{\"classname\" \"quendorax_view\" \"distance\" \"1e9\"}", longestViewDistance, ""},
+        LookCase{"skyOutsideTextures", "{\"classname\" \"quendorax_view\" \"sky\" \"../../etc/passwd\"}",
+                 viewFarPlane, ""},
+        LookCase{"skyFromTheRoot", "{\"classname\" \"quendorax_view\" \"sky\" \"/env/x\"}", viewFarPlane, ""},
+        LookCase{"skyWithAWildcard", "{\"classname\" \"quendorax_view\" \"sky\" \"env/*\"}", viewFarPlane, ""},
+        LookCase{"layerCutShort", "{\"classname\" \"quendorax_view\" \"sky_layer\" \"0.1 0.2 3\"}", viewFarPlane, ""}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+TEST(LevelLook, TheGamesOwnViewKeepsItsLensAndHaze) {
+    const LevelLook own;
+    EXPECT_EQ(projectionOf(own), projectionMatrix);
+    EXPECT_EQ(hazeScaleOf(own), 1.0f);
+}
+
+TEST(LevelLook, AFartherViewMovesOnlyTheFarPlane) {
+    LevelLook far;
+    far.viewDistance = 6000.0f;
+    const glm::mat4 lens = projectionOf(far);
+    EXPECT_EQ(lens[0][0], projectionMatrix[0][0]);
+    EXPECT_EQ(lens[1][1], projectionMatrix[1][1]);
+    // A point 5000 units ahead lies inside the depth range, and the haze ends
+    // at the same fraction of the far plane as on the default level.
+    const glm::vec4 clip = lens * glm::vec4(0.0f, 0.0f, -5000.0f, 1.0f);
+    EXPECT_LT(clip.z / clip.w, 1.0f);
+    EXPECT_FLOAT_EQ(viewHazeEnd / hazeScaleOf(far), viewHazeEnd * 4.0f);
+}
+
+TEST(MapView, TheDistanceIsTheWorldsDiagonal) {
+    Level level;
+    EXPECT_EQ(mapViewDistance(level), 0.0f);
+    BspModel world{};
+    world.mins[0] = -1000, world.mins[1] = -2000, world.mins[2] = 0;
+    world.maxs[0] = 2000, world.maxs[1] = 2000, world.maxs[2] = 0;
+    level.models.push_back(world);
+    EXPECT_EQ(mapViewDistance(level), 5000.0f);
+    level.models[0].maxs[0] = NAN;  // a size that is no number counts nothing
+    EXPECT_EQ(mapViewDistance(level), 4000.0f);
+    level.models[0].maxs[0] = -900, level.models[0].maxs[1] = -1000;  // a small map keeps the game's own
+    EXPECT_EQ(mapViewDistance(level), viewFarPlane);
+}
+
+TEST(MapView, TheGameReadsWhatTheInstallerWrites) {
+    MapSky box;
+    box.box = "env/day";
+    const LevelLook look = readLevelLook(std::string(worldspawn) + viewEntityText(7425.0f, box));
+    EXPECT_EQ(look.viewDistance, 7425.0f);
+    EXPECT_EQ(look.skyBox, "env/day");
+    EXPECT_FALSE(look.skyLayer);
+    MapSky layer;
+    layer.layer = true;
+    layer.scroll[0] = 0.02f, layer.scroll[1] = -0.07f, layer.scale[0] = 3.0f, layer.scale[1] = 2.5f;
+    const LevelLook layered = readLevelLook(viewEntityText(7425.0f, layer));
+    EXPECT_EQ(layered.skyBox, "");
+    EXPECT_TRUE(layered.skyLayer);
+    EXPECT_FLOAT_EQ(layered.skyScroll[0], 0.02f);
+    EXPECT_FLOAT_EQ(layered.skyScroll[1], -0.07f);
+    EXPECT_FLOAT_EQ(layered.skyScale[0], 3.0f);
+    EXPECT_FLOAT_EQ(layered.skyScale[1], 2.5f);
+}
+
+// The sky: a far box whose six pictures the archives hold, else the sky
+// texture's own picture as a layer with its stage's moves, else none; a sky
+// texture no drawn face uses does not count.
+TEST(MapView, TheSkyTheMapsSkySurfacesAskFor) {
+    const std::string archive =
+        (std::filesystem::temp_directory_path() / ("sky_" + std::to_string(getpid()) + ".pk3")).string();
+    std::vector<ArchiveFile> files;
+    for (const std::string& name : skyBoxPictureNames("env/day/day")) files.push_back({name + ".jpg", "jpeg"});
+    for (const char* side : {"rt", "bk", "lf", "ft", "up"}) files.push_back({std::string("env/half/half_") + side + ".tga", "tga"});
+    files.push_back({"textures/s/clouds.tga", "tga"});
+    ASSERT_TRUE(writeArchive(archive, files));
+    ArchiveSet set;
+    std::string error;
+    ASSERT_TRUE(openArchives({archive}, set, error)) << error;
+
+    Level level;
+    level.textures = {BspTexture{"textures/s/unused", surfaceSky, 0}, BspTexture{"textures/s/sky", surfaceSky, 0}};
+    BspFace face{};
+    face.type = 1, face.texture = 1;
+    level.faces = {face};
+    std::map<std::string, ShaderLook> looks;
+    looks["textures/s/unused"].sky = true;
+    looks["textures/s/unused"].farBox = "env/day/day";
+    ShaderLook& sky = looks["textures/s/sky"];
+    sky.sky = true;
+    sky.farBox = "env/day/day";
+    sky.scroll[0] = 0.25f, sky.scale[1] = 3.0f;
+    const std::map<std::string, std::string> pictures = {{"textures/s/sky", "textures/s/clouds.tga"}};
+
+    MapSky chosen = chooseMapSky(level, looks, set, pictures);
+    EXPECT_EQ(chosen.box, "env/day/day");
+    ASSERT_EQ(chosen.boxPictures.size(), 6u);
+    EXPECT_EQ(chosen.boxPictures[4].destination, "env/day/day_up.jpg");
+    EXPECT_FALSE(chosen.layer);
+
+    sky.farBox = "env/half/half";  // no dn picture: the layer instead
+    chosen = chooseMapSky(level, looks, set, pictures);
+    EXPECT_EQ(chosen.box, "");
+    EXPECT_TRUE(chosen.boxPictures.empty());
+    EXPECT_TRUE(chosen.layer);
+    EXPECT_EQ(chosen.layerTexture, "textures/s/sky");
+    EXPECT_EQ(chosen.scroll[0], 0.25f);
+    EXPECT_EQ(chosen.scale[1], 3.0f);
+
+    chosen = chooseMapSky(level, looks, set, {});
+    EXPECT_FALSE(chosen.layer);
+    EXPECT_EQ(chosen.box, "");
+    closeArchives(set);
+    std::filesystem::remove(archive);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// What the installer tells the game about how a map is seen (see
+// assets/level_look.h): as far as the map is large, and under its own sky
+// box where its sky's script names one.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/level.h"
+#include "tools/lib/map_archive.h"
+
+// The length of the world's bounds' diagonal (model 0), so that from any
+// point of the arena its farthest wall lies within the far plane; at least
+// the game's own far plane, and 0 when the level has no world model.
+float mapViewDistance(const Level& level);
+
+// The sky a map's sky surfaces ask for: the far box of the first sky
+// texture a drawn face uses, when the archives hold all six of its pictures
+// (then `boxPictures` plans them); else, when that texture has a picture of
+// its own, that picture as a layer over the eye, moved as its stage moves it.
+// Neither: the game's own night sky.
+struct MapSky {
+    std::string box;
+    std::vector<TexturePlan> boxPictures;
+    bool layer = false;
+    std::string layerTexture;  // the sky texture whose picture the layer is
+    float scroll[2] = {0.0f, 0.0f};
+    float scale[2] = {1.0f, 1.0f};
+};
+MapSky chooseMapSky(const Level& level, const std::map<std::string, ShaderLook>& looks, const ArchiveSet& set,
+                    const std::map<std::string, std::string>& pictures);
+
+// The six pictures of a far box, in the order the game's sky box reads them.
+std::vector<std::string> skyBoxPictureNames(const std::string& box);
+
+// The entity the game reads its look from.
+std::string viewEntityText(float distance, const MapSky& sky);
+
+// The BSP file with `text` added at the end of its entity lump.
+std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text);
