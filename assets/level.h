@@ -74,14 +74,19 @@ constexpr int32_t surfaceBlend = 0x02000000;     // mixed by the picture's alpha
 constexpr int32_t surfaceAdd = 0x04000000;       // added (glows, beams, flames)
 constexpr int32_t surfaceMultiply = 0x08000000;  // multiplied (stained glass, grime)
 constexpr int32_t surfaceBrighten = 0x10000000;  // what lies behind brightened by the picture (water)
-constexpr int32_t surfaceDrawMarks = surfaceCutOut | surfaceBlend | surfaceAdd | surfaceMultiply | surfaceBrighten;
+// Water whose script then lights what lies behind by its lightmap: what lies
+// below is brightened by the picture and darkened by the light at the surface.
+constexpr int32_t surfaceLiquid = 0x20000000;
+constexpr int32_t surfaceDrawMarks =
+    surfaceCutOut | surfaceBlend | surfaceAdd | surfaceMultiply | surfaceBrighten | surfaceLiquid;
 
 // How a level face is drawn, from its texture's flags.
-enum class SurfaceDraw { opaque, cutOut, blend, add, multiply, sky, hidden, brighten };
+enum class SurfaceDraw { opaque, cutOut, blend, add, multiply, sky, hidden, brighten, liquid };
 
 inline SurfaceDraw surfaceDrawOf(const BspTexture& texture) {
     if (texture.flags & surfaceNoDraw) return SurfaceDraw::hidden;
     if (texture.flags & surfaceSky) return SurfaceDraw::sky;
+    if (texture.flags & surfaceLiquid) return SurfaceDraw::liquid;
     if (texture.flags & surfaceBrighten) return SurfaceDraw::brighten;
     if (texture.flags & surfaceAdd) return SurfaceDraw::add;
     if (texture.flags & surfaceMultiply) return SurfaceDraw::multiply;

@@ -19,8 +19,8 @@
 //   build/bench/scene_frame_bench shots DIR
 //   build/bench/scene_frame_bench startup
 //   build/bench/scene_frame_bench stages
-//   build/bench/scene_frame_bench eyes [frames per measurement]
-//   build/bench/scene_frame_bench eyes shots DIR
+//   build/bench/scene_frame_bench eyes [frames per measurement [MAP]]
+//   build/bench/scene_frame_bench eyes shots DIR [MAP]
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
@@ -887,7 +887,7 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::string(argv[1]) == "compare") return compareShots(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
-               argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr, nullptr);
+               argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr, nullptr);
         std::perror("xvfb-run");
         return 1;
     }
@@ -982,8 +982,10 @@ int main(int argc, char** argv) {
     }
     if (eyes) {
         std::vector<std::string> maps;
+        // "eyes FRAMES MAP" measures that map's eye points only.
+        const std::string only = eyeShots.empty() ? (argc > 3 ? argv[3] : "") : (argc > 4 ? argv[4] : "");
         for (const EyePoint& eye : eyePoints)
-            if (maps.empty() || maps.back() != eye.map) maps.push_back(eye.map);
+            if ((maps.empty() || maps.back() != eye.map) && (only.empty() || only == eye.map)) maps.push_back(eye.map);
         std::printf("eye points: map, file x y z, yaw; medians of %d frames each\n", frames);
         for (const std::string& map : maps) {
             fs::current_path("/");

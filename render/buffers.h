@@ -64,7 +64,8 @@ inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
     case SurfaceDraw::blend:
     case SurfaceDraw::add:
     case SurfaceDraw::multiply:
-    case SurfaceDraw::brighten: return pass == LevelPass::seeThrough;
+    case SurfaceDraw::brighten:
+    case SurfaceDraw::liquid: return pass == LevelPass::seeThrough;
     case SurfaceDraw::hidden: return false;
     }
     return false;

@@ -253,6 +253,7 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
     case SurfaceDraw::add: return SurfaceMode::add;
     case SurfaceDraw::multiply: return SurfaceMode::multiply;
     case SurfaceDraw::brighten: return SurfaceMode::brighten;
+    case SurfaceDraw::liquid: return SurfaceMode::liquid;
     default: return SurfaceMode::opaque;
     }
 }
@@ -319,6 +320,8 @@ void useSurface(SceneState& s, SurfaceDraw draw) {
     if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
     // What lies behind, plus itself times the picture: dark water stays dark.
     if (mode == SurfaceMode::brighten) glBlendFunc(GL_DST_COLOR, GL_ONE);
+    // What lies below, times the brightened picture in the surface's light.
+    if (mode == SurfaceMode::liquid) glBlendFunc(GL_DST_COLOR, GL_ZERO);
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }

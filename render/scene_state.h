@@ -55,7 +55,7 @@ struct ParticleLocations {
 };
 
 // How the scene program finishes a level face (simple_shader.frag's surface_mode).
-enum class SurfaceMode : int32_t { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4, brighten = 5 };
+enum class SurfaceMode : int32_t { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4, brighten = 5, liquid = 6 };
 
 // This frame's values of the uniforms every scene program shares, as they
 // stand: a program switched to mid-frame is given them all.

@@ -300,6 +300,21 @@ TEST(InstallMapTest, TheSkysFarBoxAndThePictureStagesMoves) {
     EXPECT_EQ(looks["textures/s/env"].scroll[1], 0.0f);
 }
 
+// Water whose last stage multiplies what lies behind by the lightmap.
+TEST(InstallMapTest, WaterLitByItsLightmap) {
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    readShaderScript("textures/w/lit { surfaceparm water { map textures/w/a.jpg blendFunc gl_dst_color gl_one } "
+                     "{ map $lightmap blendFunc gl_dst_color gl_zero } }\n"
+                     "textures/w/bright { { map textures/w/a.jpg blendFunc gl_dst_color gl_one } }\n"
+                     "textures/w/wall { { map $lightmap } { map textures/w/b.jpg blendFunc filter } }",
+                     pictures, nullptr, &looks);
+    EXPECT_EQ(looks["textures/w/lit"].draw, SurfaceDraw::brighten);
+    EXPECT_TRUE(looks["textures/w/lit"].lightsWhatLiesBehind);
+    EXPECT_FALSE(looks["textures/w/bright"].lightsWhatLiesBehind);
+    EXPECT_FALSE(looks["textures/w/wall"].lightsWhatLiesBehind);
+}
+
 // The first stage's blend function or alpha test says how a surface covers
 // what lies behind it; later stages (a lightmap's filter) do not.
 struct DrawRow {
@@ -351,12 +366,15 @@ TEST(InstallMapTest, SurfaceMarksFollowTheScripts) {
     Level level;
     level.textures = {BspTexture{"textures/a/beam", surfaceCutOut, 0}, BspTexture{"textures/a/sky", 0, 1},
                       BspTexture{"textures/a/plain", 0, 1}, BspTexture{"textures/a/compiled_sky", surfaceSky, 1},
-                      BspTexture{"textures/a/water", surfaceAdd, 0}, BspTexture{"textures/a/fog", 0, 0}};
+                      BspTexture{"textures/a/water", surfaceAdd, 0}, BspTexture{"textures/a/fog", 0, 0},
+                      BspTexture{"textures/a/pool", 0, 0}};
     std::map<std::string, ShaderLook> looks;
     looks["textures/a/beam"].draw = SurfaceDraw::add;
     looks["textures/a/sky"].sky = true;
     looks["textures/a/water"].draw = SurfaceDraw::brighten;
     looks["textures/a/fog"].fog = true;
+    looks["textures/a/pool"].draw = SurfaceDraw::brighten;
+    looks["textures/a/pool"].lightsWhatLiesBehind = true;
     const SurfaceMarking marking = markSurfaces(level, looks);
     EXPECT_EQ(level.textures[0].flags, surfaceAdd);
     EXPECT_EQ(level.textures[1].flags, surfaceSky);
@@ -367,7 +385,8 @@ TEST(InstallMapTest, SurfaceMarksFollowTheScripts) {
     EXPECT_EQ(surfaceDrawOf(level.textures[5]), SurfaceDraw::hidden);
     EXPECT_EQ(marking.sky, 2);
     EXPECT_EQ(marking.cutOut, 0);
-    EXPECT_EQ(marking.blended, 2);
+    EXPECT_EQ(surfaceDrawOf(level.textures[6]), SurfaceDraw::liquid);
+    EXPECT_EQ(marking.blended, 3);
 }
 
 // A real map with two texture packs built here: pictures of their own name

@@ -323,7 +323,7 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
         // The stage being read: its picture, whether it reflects the
         // surroundings, and its moves; decided when it closes.
         std::string stagePicture;
-        bool stageReflects = false;
+        bool stageReflects = false, stageIsLightmap = false, stageMultiplies = false;
         float stageScroll[2] = {0.0f, 0.0f}, stageScale[2] = {1.0f, 1.0f};
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
@@ -332,12 +332,14 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                 if (depth == 1) {
                     stagePicture.clear();
                     stageReflects = false;
+                    stageIsLightmap = stageMultiplies = false;
                     stageScroll[0] = stageScroll[1] = 0.0f;
                     stageScale[0] = stageScale[1] = 1.0f;
                 }
                 ++depth;
             } else if (token == "}") {
                 --depth;
+                if (depth == 1 && stageIsLightmap && stageMultiplies && stagesOpened > 1) look.lightsWhatLiesBehind = true;
                 if (depth == 1 && !stagePicture.empty()) {
                     if (stageReflects) {
                         if (reflection.empty()) reflection = stagePicture;
@@ -369,8 +371,16 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                 if (depth == 1 && keyword == "skyparms" && peekToken(cursor, 0, argument) && argument != "-" &&
                     lookupKey(argument) != "full" && pictureToken(argument))
                     look.farBox = argument;
-                if (depth == 2 && keyword == "map" && peekToken(cursor, 0, argument) && lookupKey(argument) == "$lightmap")
+                if (depth == 2 && keyword == "map" && peekToken(cursor, 0, argument) && lookupKey(argument) == "$lightmap") {
                     look.lightmapStage = true;
+                    stageIsLightmap = true;
+                }
+                if (depth == 2 && stagesOpened > 1 && keyword == "blendfunc" && peekToken(cursor, 0, argument)) {
+                    std::string second;
+                    const std::string first = lookupKey(argument);
+                    const bool twoFactors = first.rfind("gl_", 0) == 0 && peekToken(cursor, 1, second);
+                    stageMultiplies = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "") == SurfaceDraw::multiply;
+                }
                 if (depth != 2) continue;
                 if (keyword == "tcgen" && peekToken(cursor, 0, argument) && lookupKey(argument) == "environment")
                     stageReflects = true;

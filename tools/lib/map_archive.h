@@ -93,6 +93,9 @@ struct ShaderLook {
     // How the first stage goes onto what lies behind: its blend function,
     // or an alpha test (only opaque, cutOut, blend, add, multiply and brighten).
     SurfaceDraw draw = SurfaceDraw::opaque;
+    // A later stage multiplies what lies behind by the lightmap (water: what
+    // lies below is lit as the surface is).
+    bool lightsWhatLiesBehind = false;
     // A sky's far box as skyparms names it: the base of its six pictures
     // (NAME_rt, _bk, _lf, _ft, _up, _dn); empty for none ("-" or "full").
     std::string farBox;

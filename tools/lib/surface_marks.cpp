@@ -13,7 +13,9 @@ SurfaceMarking markSurfaces(Level& level, const std::map<std::string, ShaderLook
             case SurfaceDraw::blend: texture.flags |= surfaceBlend; break;
             case SurfaceDraw::add: texture.flags |= surfaceAdd; break;
             case SurfaceDraw::multiply: texture.flags |= surfaceMultiply; break;
-            case SurfaceDraw::brighten: texture.flags |= surfaceBrighten; break;
+            case SurfaceDraw::brighten:
+                texture.flags |= look->second.lightsWhatLiesBehind ? surfaceLiquid : surfaceBrighten;
+                break;
             default: break;
             }
         }
@@ -23,7 +25,8 @@ SurfaceMarking markSurfaces(Level& level, const std::map<std::string, ShaderLook
         case SurfaceDraw::blend:
         case SurfaceDraw::add:
         case SurfaceDraw::multiply:
-        case SurfaceDraw::brighten: ++marking.blended; break;
+        case SurfaceDraw::brighten:
+        case SurfaceDraw::liquid: ++marking.blended; break;
         default: break;
         }
     }
