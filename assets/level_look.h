@@ -14,10 +14,38 @@
 // GL-free.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "gfx/window.h"
+
+// How a surface's picture moves (its script's tcMod lines, written by the
+// installer): turned into a texture-coordinate transform each frame by
+// stageMoveAt.
+struct StageMoves {
+    float scroll[2] = {0.0f, 0.0f};        // picture widths a second
+    float scale[2] = {1.0f, 1.0f};
+    float rotate = 0.0f;                   // degrees a second, about the picture's middle
+    float turb[3] = {0.0f, 0.0f, 0.0f};    // amplitude, phase, cycles a second
+    float stretch[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a sine: base, amplitude, phase, cycles a second
+};
+
+// A texture's stages beyond its picture: how the picture moves, the frames
+// it cycles through instead (animMap), and a second picture added over it
+// that glows in its own light, with its own moves.
+struct SurfaceStage {
+    std::string texture;  // the level texture's name
+    StageMoves moves;
+    float frameRate = 0.0f;
+    std::vector<std::string> frames;  // picture names without extension
+    std::string glow;
+    StageMoves glowMoves;
+};
+
+// At most this many stages and frames a stage are read.
+constexpr size_t mostSurfaceStages = 1024;
+constexpr size_t mostStageFrames = 8;
 
 // The farthest any map may ask to be seen: a 24-bit depth buffer with a near
 // plane of 0.1 keeps its precision out there, and no real map is larger.
@@ -35,7 +63,33 @@ struct LevelLook {
     bool skyLayer = false;
     float skyScroll[2] = {0.0f, 0.0f};
     float skyScale[2] = {1.0f, 1.0f};
+    // One entry per "quendorax_stage" entity:
+    //   { "classname" "quendorax_stage" "texture" "textures/a/lava" "scroll" "0.1 0"
+    //     "scale" "2 2" "rotate" "10" "turb" "0.1 0 0.5" "stretch" "1 0.2 0 0.5"
+    //     "frames" "10 textures/a/f1 textures/a/f2" "glow" "textures/a/glow" "glow_scroll" "0 0.5" }
+    // each field there only when it differs from no move.
+    std::vector<SurfaceStage> stages;
 };
+
+// A texture-coordinate transform: s' = m[0] s + m[1] t + m[2],
+// t' = m[3] s + m[4] t + m[5], then the turbulence adds
+// turb[0] * sin(turb[1] + (x + z) * turb[2]) to both, x and z the vertex's
+// place in the renderer's frame.
+struct SurfaceMove {
+    float m[6] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    float turb[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The transform of `moves` at `seconds`: scaled, turned and stretched about
+// the picture's middle, then scrolled (only the fraction of a picture, so
+// the numbers stay exact however long the game runs).
+SurfaceMove stageMoveAt(const StageMoves& moves, double seconds);
+
+// The frame an animated stage shows at `seconds`; 0 without frames.
+size_t stageFrameAt(const SurfaceStage& stage, double seconds);
+
+// True when the moves change nothing at any time.
+bool stageStandsStill(const StageMoves& moves);
 
 // The sides of a sky box as its pictures' names end: the box's right, back,
 // left and front walls and its top and bottom.

@@ -7,6 +7,7 @@
 #include <IL/ilut.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,20 +60,58 @@ bool imageHolds(const ILinfo& info, ILuint bytesPerPixel) {
 // Loads the picture of one texture into the bound DevIL image and uploads it:
 // ".jpg" as RGB, else ".tga" as RGBA from DevIL's blue-green-red-alpha order.
 // Whatever DevIL read is converted to the layout the upload assumes first, so
-// the byte swap and the upload never leave the image's data.
-GLuint uploadPicture(const std::string& name) {
-    if (!texturePathAllowed(name)) return createStandInTexture();
+// the byte swap and the upload never leave the image's data. A picture that
+// is missing or unreadable gets the stand-in, or 0 without `standIn`.
+GLuint uploadPicture(const std::string& name, bool standIn = true);
+
+// A stage's picture into an image of its own: its texture, or 0 when the
+// picture is missing or unreadable (the stage then shows the face's own).
+GLuint uploadStagePicture(const std::string& name) {
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    const GLuint texture = uploadPicture(name, false);
+    ilDeleteImages(1, &image);
+    return texture;
+}
+
+// The stages of the look matched to the level's textures by name (the case
+// aside), and their pictures uploaded.
+void uploadStages(LoadedLevel& loaded) {
+    const Level& level = loaded.level;
+    auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    loaded.textureStage.assign(level.textures.size(), -1);
+    loaded.stageTextures.assign(loaded.look.stages.size(), StageTextures{});
+    for (size_t t = 0; t < level.textures.size(); ++t)
+        for (size_t k = 0; k < loaded.look.stages.size(); ++k)
+            if (lower(level.textures[t].name) == lower(loaded.look.stages[k].texture)) {
+                loaded.textureStage[t] = int32_t(k);
+                break;
+            }
+    for (size_t k = 0; k < loaded.look.stages.size(); ++k) {
+        const SurfaceStage& stage = loaded.look.stages[k];
+        StageTextures& textures = loaded.stageTextures[k];
+        for (const std::string& frame : stage.frames) textures.frames.push_back(uploadStagePicture(frame));
+        if (!stage.glow.empty()) textures.glow = uploadStagePicture(stage.glow);
+    }
+}
+
+GLuint uploadPicture(const std::string& name, bool standIn) {
+    if (!texturePathAllowed(name)) return standIn ? createStandInTexture() : 0;
     ILinfo info;
     if (ilLoadImage(hostPath(name + ".jpg").c_str())) {
-        if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return createStandInTexture();
+        if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return standIn ? createStandInTexture() : 0;
         iluGetImageInfo(&info);
-        if (!imageHolds(info, 3)) return createStandInTexture();
+        if (!imageHolds(info, 3)) return standIn ? createStandInTexture() : 0;
         return createTexture(GL_RGB, GLsizei(info.Width), GLsizei(info.Height), ilGetData());
     }
     if (!ilLoadImage(hostPath(name + ".tga").c_str()) || !ilConvertImage(IL_BGRA, IL_UNSIGNED_BYTE))
-        return createStandInTexture();
+        return standIn ? createStandInTexture() : 0;
     iluGetImageInfo(&info);
-    if (!imageHolds(info, 4)) return createStandInTexture();
+    if (!imageHolds(info, 4)) return standIn ? createStandInTexture() : 0;
     uint8_t* pixels = ilGetData();
     const uint64_t bytes = uint64_t(info.Width) * info.Height * 4;
     for (uint64_t i = 0; i < bytes; i += 4) std::swap(pixels[i], pixels[i + 2]);
@@ -180,6 +219,7 @@ LoadedLevel loadLevel(const std::string& name) {
     if (!level.failed) loaded.look = readLevelLook(level.entities);
     if (!level.failed) uploadLevel(level);
     if (!level.failed && !loaded.look.skyBox.empty()) loaded.skyBoxTexture = uploadSkyBox(loaded.look.skyBox);
+    if (!level.failed) uploadStages(loaded);
     return loaded;
 }
 
@@ -195,5 +235,10 @@ void unloadLevel(LoadedLevel& loaded) {
     for (GLuint lightmap : level.lightmapIds) glDeleteTextures(1, &lightmap);
     if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
     if (loaded.skyBoxTexture != 0) glDeleteTextures(1, &loaded.skyBoxTexture);
+    for (const StageTextures& textures : loaded.stageTextures) {
+        for (GLuint frame : textures.frames)
+            if (frame != 0) glDeleteTextures(1, &frame);
+        if (textures.glow != 0) glDeleteTextures(1, &textures.glow);
+    }
     loaded = LoadedLevel{};
 }

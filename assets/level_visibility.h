@@ -43,11 +43,21 @@ struct LevelVisibility {
 // A level as the game loads it: the file's records and its visibility data,
 // read from the same bytes and kept and released together. The GL textures
 // the upload made for it are in `level`; unloadLevel releases them.
+// A stage's pictures as textures.
+struct StageTextures {
+    std::vector<uint32_t> frames;
+    uint32_t glow = 0;
+};
+
 struct LoadedLevel {
     Level level;
     LevelVisibility visibility;  // not usable when the file has no such data
     LevelLook look;              // the game's own unless an installer asked for more
     uint32_t skyBoxTexture = 0;  // the look's sky box as a cube map; 0 for none
+    // Per level texture, the index of its stage in look.stages, or -1; and
+    // per stage, its uploaded frames and glow (0 where a picture is missing).
+    std::vector<int32_t> textureStage;
+    std::vector<StageTextures> stageTextures;
 };
 
 // The whole load the game runs: "maps\NAME.bsp" read, parsed (printing the

@@ -118,6 +118,7 @@ void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, Le
         run.colorTexture = keys[g].colorTexture;
         run.lightmapTexture = keys[g].lightmapTexture;
         run.draw = keys[g].draw;
+        run.texture = level.faces[size_t(level.firstFace) + groups[g].front()].texture;
         run.firstIndex = int32_t(batch.indices.size());
         run.firstFace = int32_t(batch.faces.size());
         run.faceCount = int32_t(groups[g].size());

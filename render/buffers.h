@@ -46,6 +46,7 @@ struct LevelRun {
     int32_t firstFace = 0;  // its faces: faceCount entries of the faces list from here
     int32_t faceCount = 0;
     SurfaceDraw draw = SurfaceDraw::opaque;
+    int32_t texture = -1;  // the level texture of its faces
 };
 
 // How a face is drawn, from its texture's flags (opaque for a texture index
@@ -55,11 +56,13 @@ SurfaceDraw faceDraw(const Level& level, const BspFace& face);
 // The level is drawn in three passes: the solid faces (opaque and cut out)
 // first, so that the sky fills only what they leave, and what is seen
 // through last, over both, without hiding anything behind it.
-enum class LevelPass { solid, sky, seeThrough };
+// A glowing second picture is added over the solid faces that have one,
+// after the sky and before what is seen through.
+enum class LevelPass { solid, sky, glow, seeThrough };
 inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
     switch (draw) {
     case SurfaceDraw::opaque:
-    case SurfaceDraw::cutOut: return pass == LevelPass::solid;
+    case SurfaceDraw::cutOut: return pass == LevelPass::solid || pass == LevelPass::glow;
     case SurfaceDraw::sky: return pass == LevelPass::sky;
     case SurfaceDraw::blend:
     case SurfaceDraw::add:

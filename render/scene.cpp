@@ -135,6 +135,9 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     found.skyKind = glGetUniformLocation(p, "sky_kind");
     found.skyLayer = glGetUniformLocation(p, "sky_layer");
     found.skyBoxTexture = glGetUniformLocation(p, "skyBoxTexture");
+    found.surfaceMoveS = glGetUniformLocation(p, "surface_move_s");
+    found.surfaceMoveT = glGetUniformLocation(p, "surface_move_t");
+    found.surfaceTurb = glGetUniformLocation(p, "surface_turb");
     return found;
 }
 
@@ -280,6 +283,10 @@ void uploadFrameUniforms(SceneState& s) {
     setVec4(s.scene.skyLayer, s.frameUniforms.skyLayer);
     // Its own unit: a cube sampler may not share one with the 2D samplers.
     glUniform1i(s.scene.skyBoxTexture, 2);
+    glUniform3f(s.scene.surfaceMoveS, 1.0f, 0.0f, 0.0f);
+    glUniform3f(s.scene.surfaceMoveT, 0.0f, 1.0f, 0.0f);
+    glUniform3f(s.scene.surfaceTurb, 0.0f, 0.0f, 0.0f);
+    s.surfaceMoved = false;
     setMatrix(s.scene.view, s.frameUniforms.view);
     setMatrix(s.scene.model, identityMatrix);
     glUniform3fv(s.scene.lightPosition, 1, glm::value_ptr(lightPosition));
@@ -304,8 +311,7 @@ void useScenePart(SceneState& s, ScenePart part, SceneMode mode, bool fresh = fa
 }
 
 // The surface mode and, for what is seen through, how it goes onto the picture.
-void useSurface(SceneState& s, SurfaceDraw draw) {
-    const SurfaceMode mode = surfaceModeOf(draw);
+void useSurfaceMode(SceneState& s, SurfaceMode mode) {
     if (mode == s.currentSurface) return;
     s.currentSurface = mode;
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(mode));
@@ -322,6 +328,56 @@ void useSurface(SceneState& s, SurfaceDraw draw) {
     if (mode == SurfaceMode::brighten) glBlendFunc(GL_DST_COLOR, GL_ONE);
     // What lies below, times the brightened picture in the surface's light.
     if (mode == SurfaceMode::liquid) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    if (mode == SurfaceMode::glow) glBlendFunc(GL_ONE, GL_ONE);
+}
+
+void useSurface(SceneState& s, SurfaceDraw draw) { useSurfaceMode(s, surfaceModeOf(draw)); }
+
+// The picture's move for the faces drawn next; the identity is set only
+// when a move was.
+void useSurfaceMove(SceneState& s, const SurfaceMove* move) {
+    if (move == nullptr) {
+        if (!s.surfaceMoved) return;
+        static const SurfaceMove still;
+        move = &still;
+    }
+    glUniform3f(s.scene.surfaceMoveS, move->m[0], move->m[1], move->m[2]);
+    glUniform3f(s.scene.surfaceMoveT, move->m[3], move->m[4], move->m[5]);
+    glUniform3f(s.scene.surfaceTurb, move->turb[0], move->turb[1], move->turb[2]);
+    s.surfaceMoved = true;
+}
+
+// The stage of a run's texture (an index into the look's stages), or -1.
+int32_t stageOfRun(const LoadedLevel& level, const LevelRun& run) {
+    if (run.texture < 0 || size_t(run.texture) >= level.textureStage.size()) return -1;
+    return level.textureStage[size_t(run.texture)];
+}
+
+// What a run is drawn with in `pass`: its moves set, and the picture it
+// shows now (its frame, its glow, or its own).
+GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
+    const int32_t stage = stageOfRun(level, run);
+    if (stage < 0) {
+        useSurfaceMove(s, nullptr);
+        return run.colorTexture;
+    }
+    const SurfaceStage& surface = level.look.stages[size_t(stage)];
+    const StageTextures& textures = level.stageTextures[size_t(stage)];
+    const StageMoves& moves = pass == LevelPass::glow ? surface.glowMoves : surface.moves;
+    const SurfaceMove move = stageMoveAt(moves, s.frameSeconds);
+    useSurfaceMove(s, &move);
+    if (pass == LevelPass::glow) return textures.glow;
+    const size_t frame = stageFrameAt(surface, s.frameSeconds);
+    return frame < textures.frames.size() && textures.frames[frame] != 0 ? textures.frames[frame] : run.colorTexture;
+}
+
+// Whether a run is drawn in `pass`: by its way of drawing, and in the glow
+// pass only with a glow picture uploaded.
+bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
+    if (!drawnInPass(run.draw, pass)) return false;
+    if (pass != LevelPass::glow) return true;
+    const int32_t stage = stageOfRun(level, run);
+    return stage >= 0 && level.stageTextures[size_t(stage)].glow != 0;
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
@@ -336,6 +392,11 @@ void beginLevelPass(SceneState& s, LevelPass pass) {
     } else if (pass == LevelPass::seeThrough) {
         beginOverTheScene(s);
         useScenePart(s, ScenePart::all, SceneMode::level);
+    } else if (pass == LevelPass::glow) {
+        // Over the faces drawn already, at their own depth.
+        beginOverTheScene(s);
+        useScenePart(s, ScenePart::all, SceneMode::level);
+        glDepthFunc(GL_LEQUAL);
     }
 }
 
@@ -347,23 +408,29 @@ void endLevelPass(SceneState& s, LevelPass pass) {
         glDepthFunc(GL_LESS);
     } else if (pass == LevelPass::seeThrough) {
         endOverTheScene(s);
+    } else if (pass == LevelPass::glow) {
+        endOverTheScene(s);
+        glDepthFunc(GL_LESS);
     }
+    useSurfaceMove(s, nullptr);
 }
 
 // Calls `draw` for each of the frame's planned batches, pass by pass, in
 // the pass's order, with the pass's state and the batch's surface mode set.
 template <typename Draw>
-void drawPlannedRunsByPass(SceneState& s, const LevelGpu& gpu, int32_t batchCount, Draw draw) {
-    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::seeThrough}) {
+void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelGpu& gpu, int32_t batchCount,
+                           Draw draw) {
+    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::glow, LevelPass::seeThrough}) {
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
             const int32_t at = plannedBatchAt(pass, k, batchCount);
             const LevelRun& run = gpu.runs[size_t(gpu.runOrder[size_t(at)])];
-            if (!drawnInPass(run.draw, pass)) continue;
+            if (!runInPass(level, run, pass)) continue;
             if (!begun) beginLevelPass(s, pass);
             begun = true;
-            useSurface(s, run.draw);
-            draw(run);
+            if (pass == LevelPass::glow) useSurfaceMode(s, SurfaceMode::glow);
+            else useSurface(s, run.draw);
+            draw(run, prepareRunPicture(s, level, run, pass));
         }
         if (begun) endLevelPass(s, pass);
     }
@@ -402,13 +469,16 @@ int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded,
 }
 
 // The planned batches face by face from the client arrays, pass by pass.
-void drawLevelFromMemory(SceneState& s, const Level& level, const LevelGpu& gpu, int32_t batchCount) {
-    drawPlannedRunsByPass(s, gpu, batchCount, [&](const LevelRun& run) {
+void drawLevelFromMemory(SceneState& s, const LoadedLevel& loaded, const LevelGpu& gpu, int32_t batchCount) {
+    const Level& level = loaded.level;
+    drawPlannedRunsByPass(s, loaded, gpu, batchCount, [&](const LevelRun& run, GLuint picture) {
         for (int32_t f = run.firstFace; f < run.firstFace + run.faceCount; ++f) {
             const int32_t entry = gpu.runFaces[size_t(f)];
             const BspFace& face = level.faces[size_t(level.firstFace + entry)];
             const FaceArrays& arrays = gpu.faceArrays[size_t(entry)];
-            bindOn(s, GL_TEXTURE0, level.textureIds[size_t(face.texture)], s.boundColor);
+            // A run's faces share their picture; a stage may show another.
+            bindOn(s, GL_TEXTURE0, picture == run.colorTexture ? level.textureIds[size_t(face.texture)] : picture,
+                   s.boundColor);
             bindOn(s, GL_TEXTURE1, lightmapTextureFor(level, face), s.boundLightmap);
             pointAt(s.scene.vertex, 4, arrays.positions.data());
             pointAt(s.scene.normal, 4, arrays.normals.data());
@@ -421,7 +491,7 @@ void drawLevelFromMemory(SceneState& s, const Level& level, const LevelGpu& gpu,
 }
 
 // The planned batches from the static buffers, one call each, pass by pass.
-void drawLevelRuns(SceneState& s, const LevelGpu& gpu, int32_t batchCount) {
+void drawLevelRuns(SceneState& s, const LoadedLevel& loaded, const LevelGpu& gpu, int32_t batchCount) {
     const LevelBufferLayout& layout = gpu.layout;
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
@@ -430,8 +500,8 @@ void drawLevelRuns(SceneState& s, const LevelGpu& gpu, int32_t batchCount) {
     pointAt(s.scene.color, 3, byteOffset(layout.colors));
     pointAt(s.scene.texture, 2, byteOffset(layout.texCoords));
     pointAt(s.scene.lightmap, 2, byteOffset(layout.lightmapCoords));
-    drawPlannedRunsByPass(s, gpu, batchCount, [&](const LevelRun& run) {
-        bindOn(s, GL_TEXTURE0, run.colorTexture, s.boundColor);
+    drawPlannedRunsByPass(s, loaded, gpu, batchCount, [&](const LevelRun& run, GLuint picture) {
+        bindOn(s, GL_TEXTURE0, picture, s.boundColor);
         bindOn(s, GL_TEXTURE1, run.lightmapTexture, s.boundLightmap);
         glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT, byteOffset(size_t(run.firstIndex) * 4));
     });
@@ -451,8 +521,8 @@ void drawLevel(SceneState& s, const World& world, const LoadedLevel& loaded, Lev
     setMatrix(s.scene.model, identityMatrix);
     beginLevelTextures(s);
     const int32_t batches = planLevelBatches(world.viewMatrix, loaded, gpu);
-    if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, gpu, batches);
-    else drawLevelFromMemory(s, loaded.level, gpu, batches);
+    if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, loaded, gpu, batches);
+    else drawLevelFromMemory(s, loaded, gpu, batches);
     if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
     s.activeUnit = GL_TEXTURE0;
 }
@@ -580,6 +650,7 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     glEnable(GL_MULTISAMPLE);
     s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor, projectionOf(level.look),
                                     hazeScaleOf(level.look), skyKindOf(level), skyLayerOf(level.look, clockNow())};
+    s.frameSeconds = clockNow();
     if (level.skyBoxTexture != 0) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);

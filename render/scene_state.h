@@ -46,6 +46,7 @@ struct SceneLocations {
     int32_t perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
     int32_t lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
     int32_t surfaceMode = -1, hazeScale = -1, skyKind = -1, skyLayer = -1, skyBoxTexture = -1;
+    int32_t surfaceMoveS = -1, surfaceMoveT = -1, surfaceTurb = -1;
 };
 
 // The locations of the particle program.
@@ -55,7 +56,16 @@ struct ParticleLocations {
 };
 
 // How the scene program finishes a level face (simple_shader.frag's surface_mode).
-enum class SurfaceMode : int32_t { opaque = 0, cutOut = 1, blend = 2, add = 3, multiply = 4, brighten = 5, liquid = 6 };
+enum class SurfaceMode : int32_t {
+    opaque = 0,
+    cutOut = 1,
+    blend = 2,
+    add = 3,
+    multiply = 4,
+    brighten = 5,
+    liquid = 6,
+    glow = 7
+};
 
 // This frame's values of the uniforms every scene program shares, as they
 // stand: a program switched to mid-frame is given them all.
@@ -83,6 +93,10 @@ struct SceneState {
     FramePlan plan;
     FrameUniforms frameUniforms;
     SurfaceMode currentSurface = SurfaceMode::opaque;
+    // The clock's seconds this frame, which moving pictures follow, and
+    // whether the program in use has a picture's move set (else the identity).
+    double frameSeconds = 0.0;
+    bool surfaceMoved = false;
     // The texture names bound on units 0 and 1 by the level loop; other
     // passes bind their own, so the loop starts from "unknown" every frame.
     uint32_t boundColor = 0, boundLightmap = 0;

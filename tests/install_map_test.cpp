@@ -30,6 +30,7 @@
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/map_view.h"
 #include "tools/lib/surface_marks.h"
 #include "support/files.h"
 
@@ -286,18 +287,70 @@ TEST(InstallMapTest, TheSkysFarBoxAndThePictureStagesMoves) {
                      "{ map textures/s/w.tga tcMod scroll nan x } }",
                      pictures, nullptr, &looks);
     EXPECT_EQ(looks["textures/s/box"].farBox, "env/day/day");
-    EXPECT_EQ(looks["textures/s/box"].scroll[1], 1.0f);
+    EXPECT_EQ(looks["textures/s/box"].moves.scroll[1], 1.0f);
     EXPECT_EQ(looks["textures/s/full"].farBox, "");
-    EXPECT_EQ(looks["textures/s/full"].scale[0], 3.0f);
-    EXPECT_EQ(looks["textures/s/full"].scale[1], 2.0f);
-    EXPECT_EQ(looks["textures/s/full"].scroll[0], 0.02f);
-    EXPECT_EQ(looks["textures/s/full"].scroll[1], -0.07f);
+    EXPECT_EQ(looks["textures/s/full"].moves.scale[0], 3.0f);
+    EXPECT_EQ(looks["textures/s/full"].moves.scale[1], 2.0f);
+    EXPECT_EQ(looks["textures/s/full"].moves.scroll[0], 0.02f);
+    EXPECT_EQ(looks["textures/s/full"].moves.scroll[1], -0.07f);
     EXPECT_EQ(looks["textures/s/none"].farBox, "");
     EXPECT_TRUE(looks["textures/s/none"].sky);
     // Numbers that are none stay as they were.
     EXPECT_EQ(pictures["textures/s/env"], "textures/s/w.tga");
-    EXPECT_EQ(looks["textures/s/env"].scroll[0], 0.0f);
-    EXPECT_EQ(looks["textures/s/env"].scroll[1], 0.0f);
+    EXPECT_EQ(looks["textures/s/env"].moves.scroll[0], 0.0f);
+    EXPECT_EQ(looks["textures/s/env"].moves.scroll[1], 0.0f);
+}
+
+// What moves a picture, the frames it cycles through, and a glow added over
+// it: read from the stage that carries the picture and the added one after.
+TEST(InstallMapTest, TheStagesBeyondThePicture) {
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    readShaderScript("textures/m/lava { { map textures/m/lava.tga tcMod turb 0 0.25 0 0.1 // a wave\n"
+                     " tcMod rotate 12 tcMod stretch sin 0.8 0.2 0 0.5\n tcMod stretch square 1 1 0 1 } }\n"
+                     "textures/m/fire { { animMap 10 textures/m/f1.tga textures/m/f2.tga\n blendFunc add }\n"
+                     " { map textures/m/glow.tga blendFunc GL_ONE GL_ONE tcMod scroll 0 1 } }\n"
+                     "textures/m/lamp { { map $lightmap } { map textures/m/lamp.tga blendFunc filter } "
+                     "{ map textures/m/env.tga blendFunc add tcGen environment } "
+                     "{ map textures/m/lamp.blend.tga blendFunc add } }",
+                     pictures, nullptr, &looks);
+    const ShaderLook& lava = looks["textures/m/lava"];
+    EXPECT_EQ(lava.moves.turb[0], 0.25f);
+    EXPECT_EQ(lava.moves.turb[2], 0.1f);
+    EXPECT_EQ(lava.moves.rotate, 12.0f);
+    EXPECT_EQ(lava.moves.stretch[0], 0.8f);  // the square wave is left out
+    EXPECT_EQ(lava.moves.stretch[3], 0.5f);
+    const ShaderLook& fire = looks["textures/m/fire"];
+    EXPECT_EQ(pictures["textures/m/fire"], "textures/m/f1.tga");
+    EXPECT_EQ(fire.frameRate, 10.0f);
+    EXPECT_EQ(fire.frames, (std::vector<std::string>{"textures/m/f1.tga", "textures/m/f2.tga"}));
+    EXPECT_EQ(fire.glow, "textures/m/glow.tga");
+    EXPECT_EQ(fire.glowMoves.scroll[1], 1.0f);
+    EXPECT_EQ(looks["textures/m/lamp"].glow, "textures/m/lamp.blend.tga");
+
+    // The table the game reads: one entity a texture drawn faces use, and
+    // the pictures to install without their extension.
+    Level level;
+    level.textures = {BspTexture{"textures/m/fire", 0, 1}, BspTexture{"textures/m/lava", 0, 1},
+                      BspTexture{"textures/m/plain", 0, 1}, BspTexture{"textures/m/bad\"name", 0, 1}};
+    looks["textures/m/bad\"name"] = fire;
+    for (int32_t t = 0; t < 4; ++t) {
+        BspFace face{};
+        face.type = 1, face.texture = t;
+        level.faces.push_back(face);
+    }
+    const MapStages stages = mapStages(level, looks);
+    EXPECT_EQ(stages.moving, 1);
+    EXPECT_EQ(stages.animated, 1);
+    EXPECT_EQ(stages.glowing, 1);
+    EXPECT_EQ(stages.pictures, (std::vector<std::string>{"textures/m/f1", "textures/m/f2", "textures/m/glow"}));
+    const LevelLook read = readLevelLook(stages.text);
+    ASSERT_EQ(read.stages.size(), 2u);
+    EXPECT_EQ(read.stages[0].texture, "textures/m/fire");
+    EXPECT_EQ(read.stages[0].frames, (std::vector<std::string>{"textures/m/f1", "textures/m/f2"}));
+    EXPECT_EQ(read.stages[0].glowMoves.scroll[1], 1.0f);
+    EXPECT_EQ(read.stages[1].moves.rotate, 12.0f);
+    EXPECT_EQ(read.stages[1].moves.turb[0], 0.25f);
 }
 
 // Water whose last stage multiplies what lies behind by the lightmap.

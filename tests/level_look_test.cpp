@@ -103,6 +103,73 @@ TEST(MapView, TheGameReadsWhatTheInstallerWrites) {
     EXPECT_FLOAT_EQ(layered.skyScale[1], 2.5f);
 }
 
+// The stage table: each entity read back; a field of too few numbers or
+// none keeps no move, frames beyond mostStageFrames are left out.
+TEST(LevelLook, StagesAsTheInstallerWroteThem) {
+    const LevelLook look = readLevelLook(
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"textures/a/lava\" \"scroll\" \"0.1 -0.2\" "
+        "\"rotate\" \"15\" \"turb\" \"0.05 0 0.5\" \"stretch\" \"1 0.2 0 0.5\" \"scale\" \"2\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"textures/a/fire\" "
+        "\"frames\" \"10 f1 f2 f3 f4 f5 f6 f7 f8 f9\" \"glow\" \"textures/a/glow\" \"glow_scroll\" \"0 1\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"scroll\" \"1 1\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"textures/a/still\" \"frames\" \"-3 a b\"}\n");
+    ASSERT_EQ(look.stages.size(), 3u);  // the one without a texture is left out
+    const SurfaceStage& lava = look.stages[0];
+    EXPECT_EQ(lava.moves.scroll[1], -0.2f);
+    EXPECT_EQ(lava.moves.rotate, 15.0f);
+    EXPECT_EQ(lava.moves.turb[2], 0.5f);
+    EXPECT_EQ(lava.moves.stretch[1], 0.2f);
+    EXPECT_EQ(lava.moves.scale[0], 1.0f);
+    const SurfaceStage& fire = look.stages[1];
+    EXPECT_EQ(fire.frameRate, 10.0f);
+    ASSERT_EQ(fire.frames.size(), mostStageFrames);
+    EXPECT_EQ(fire.frames[7], "f8");
+    EXPECT_EQ(fire.glow, "textures/a/glow");
+    EXPECT_EQ(fire.glowMoves.scroll[1], 1.0f);
+    EXPECT_EQ(stageFrameAt(fire, 0.35), 3u);
+    EXPECT_EQ(stageFrameAt(fire, 1.05), 2u);
+    EXPECT_EQ(look.stages[2].frameRate, 0.0f);
+    EXPECT_EQ(stageFrameAt(look.stages[2], 5.0), 0u);
+}
+
+// The transform of moves at a time: still moves leave coordinates exactly
+// as they are, a scroll keeps only the fraction, a turn goes about the middle.
+TEST(LevelLook, StageMovesAsATransform) {
+    const SurfaceMove still = stageMoveAt(StageMoves{}, 1234.5);
+    const float identity[6] = {1, 0, 0, 0, 1, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(still.m[k], identity[k]) << k;
+    EXPECT_EQ(still.turb[0], 0.0f);
+
+    StageMoves scroll;
+    scroll.scroll[0] = 0.5f, scroll.scroll[1] = -0.25f;
+    const SurfaceMove scrolled = stageMoveAt(scroll, 10.3);
+    EXPECT_NEAR(scrolled.m[2], 0.15f, 1e-5f);
+    EXPECT_NEAR(scrolled.m[5], 0.425f, 1e-5f);
+
+    StageMoves turn;
+    turn.rotate = 90.0f;
+    const SurfaceMove turned = stageMoveAt(turn, 1.0);
+    // The middle stays; a quarter turn a second.
+    EXPECT_NEAR(turned.m[0] * 0.5f + turned.m[1] * 0.5f + turned.m[2], 0.5f, 1e-5f);
+    EXPECT_NEAR(turned.m[3] * 0.5f + turned.m[4] * 0.5f + turned.m[5], 0.5f, 1e-5f);
+    EXPECT_NEAR(std::abs(turned.m[1]), 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.m[0], 0.0f, 1e-5f);
+
+    StageMoves stretch;
+    stretch.stretch[0] = 2.0f;  // twice as large: coordinates halved about the middle
+    const SurfaceMove stretched = stageMoveAt(stretch, 0.0);
+    EXPECT_FLOAT_EQ(stretched.m[0], 0.5f);
+    EXPECT_FLOAT_EQ(stretched.m[2], 0.25f);
+
+    StageMoves turb;
+    turb.turb[0] = 0.1f, turb.turb[1] = 0.25f, turb.turb[2] = 1.0f;
+    const SurfaceMove wavy = stageMoveAt(turb, 2.0);
+    EXPECT_EQ(wavy.turb[0], 0.1f);
+    EXPECT_NEAR(wavy.turb[1], 3.14159265f / 2.0f, 1e-5f);
+    EXPECT_FALSE(stageStandsStill(turb));
+    EXPECT_TRUE(stageStandsStill(StageMoves{}));
+}
+
 // The sky: a far box whose six pictures the archives hold, else the sky
 // texture's own picture as a layer with its stage's moves, else none; a sky
 // texture no drawn face uses does not count.
@@ -129,7 +196,7 @@ TEST(MapView, TheSkyTheMapsSkySurfacesAskFor) {
     ShaderLook& sky = looks["textures/s/sky"];
     sky.sky = true;
     sky.farBox = "env/day/day";
-    sky.scroll[0] = 0.25f, sky.scale[1] = 3.0f;
+    sky.moves.scroll[0] = 0.25f, sky.moves.scale[1] = 3.0f;
     const std::map<std::string, std::string> pictures = {{"textures/s/sky", "textures/s/clouds.tga"}};
 
     MapSky chosen = chooseMapSky(level, looks, set, pictures);

@@ -280,20 +280,32 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
 
     std::vector<TexturePlan> plans = planTextures(names, set, pictures);
     MapSky sky = chooseMapSky(level, looks, set, pictures);
+    const MapStages stages = mapStages(level, looks);
+    // The sky box's and the stages' pictures come after the textures' own
+    // and are not counted with them; one the archives lack is left out (the
+    // game then shows the face's own picture, or its night sky).
+    std::vector<TexturePlan> extras = planTextures(stages.pictures, set, {});
     // A layer needs the sky's own picture installed.
     for (const TexturePlan& plan : plans)
         if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
-    plans.insert(plans.end(), sky.boxPictures.begin(), sky.boxPictures.end());
+    extras.insert(extras.end(), sky.boxPictures.begin(), sky.boxPictures.end());
     const float viewDistance = mapViewDistance(level);
-    bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky));
+    bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky) + stages.text);
     if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
     const std::string view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
                              (!sky.box.empty() ? "the box " + printableName(sky.box)
                               : sky.layer      ? "its own picture over the eye"
-                                               : "the game's night sky");
+                                               : "the game's night sky") +
+                             "; stages: " + std::to_string(stages.moving) + " moving, " +
+                             std::to_string(stages.animated) + " animated, " + std::to_string(stages.glowing) +
+                             " glowing";
 
     const std::vector<std::string> listed = previousInstall(root);
     keepGameFiles(root, listed, plans);
+    keepGameFiles(root, listed, extras);
+    const size_t texturePlans = plans.size();
+    for (const TexturePlan& extra : extras)
+        if (!extra.destination.empty()) plans.push_back(extra);
 
     std::vector<std::string> destinations = {levelFile, manifestName};
     uint64_t total = bsp.size();
@@ -326,13 +338,15 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     // bound counts what is really written.
     uint64_t written = total;
     std::vector<std::string> unresolved, refused, unsafe, kept;
-    for (const TexturePlan& plan : plans) {
-        if (plan.source == TextureSource::unresolved) unresolved.push_back(plan.name);
-        if (plan.source == TextureSource::refused) refused.push_back(plan.name);
-        if (plan.source == TextureSource::unsafeName) unsafe.push_back(plan.name);
-        if (plan.source == TextureSource::gameFile) kept.push_back(plan.name);
+    for (size_t p = 0; p < plans.size(); ++p) {
+        const TexturePlan& plan = plans[p];
+        const bool texture = p < texturePlans;
+        if (texture && plan.source == TextureSource::unresolved) unresolved.push_back(plan.name);
+        if (texture && plan.source == TextureSource::refused) refused.push_back(plan.name);
+        if (texture && plan.source == TextureSource::unsafeName) unsafe.push_back(plan.name);
+        if (texture && plan.source == TextureSource::gameFile) kept.push_back(plan.name);
         if (plan.destination.empty()) continue;
-        (plan.source == TextureSource::script ? scripted : direct) += 1;
+        if (texture) (plan.source == TextureSource::script ? scripted : direct) += 1;
         if (!ok || !staged.insert(plan.destination).second) continue;
         std::string bytes;
         ok = readEntry(set, set.entries.at(lookupKey(plan.picture)), bytes, error);
@@ -372,7 +386,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     }
     if (!commitChange(root, staging, removals, error)) return fail(error);
 
-    const size_t named = plans.size();
+    const size_t named = texturePlans;
     std::cout << "Installed " << printableName(map->name) << " from " << printableName(set.paths[map->archive])
               << " as " << printableName((root / levelFile).string()) << "\n";
     std::cout << "Textures: " << named << " named, " << direct + scripted << " installed (" << direct

@@ -32,7 +32,8 @@ uniform vec4 item_color;
 // How a level face covers what lies behind it: 0 opaque, 1 cut out where its
 // picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
 // 3 added, 4 multiplied, 5 brightening what lies behind by the picture, 6
-// multiplying it by the brightened picture in the surface's light (water).
+// multiplying it by the brightened picture in the surface's light (water), 7
+// a second picture added over a face in its own light (a glow).
 uniform int surface_mode;
 // 1 on the default level; a larger map seen farther scales its distances
 // down by it, so its haze starts and ends at the same fractions of its far
@@ -159,6 +160,9 @@ void drawLevelFace() {
         outData1 = vec4(colour * (1.0 - hazed), 1.0);
     } else if (surface_mode == 4) {
         outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);
+    } else if (surface_mode == 7) {
+        // A glow added over a face already drawn: its picture in its own light.
+        outData1 = vec4(surface.rgb * (1.0 - hazed), 1.0);
     } else if (surface_mode == 6) {
         // Multiplies what lies below: brightened by the picture, in the
         // surface's light.

@@ -12,6 +12,13 @@ uniform mat4 perspective;
 uniform mat4 view;
 uniform mat4 model;
 uniform vec3 light_position;
+// How a level face's picture moves this frame (assets/level_look.h's
+// SurfaceMove): the rows of a 2x3 transform of its coordinates, and a
+// turbulence (amplitude, phase, waves a unit). The identity and no
+// turbulence leave the coordinates exactly as they are.
+uniform vec3 surface_move_s;
+uniform vec3 surface_move_t;
+uniform vec3 surface_turb;
 
 out vec3 worldNormal;
 out vec3 vertexColor;
@@ -34,7 +41,9 @@ void main() {
     // The normals carry 1 as their fourth component; only the direction counts.
     worldNormal = mat3(model) * normal.xyz;
     vertexColor = color;
-    surfaceCoord = texture;
+    vec3 st = vec3(texture, 1.0);
+    surfaceCoord = vec2(dot(surface_move_s, st), dot(surface_move_t, st)) +
+                   surface_turb.x * sin(surface_turb.y + (world.x + world.z) * surface_turb.z);
     lightmapCoord = lightmap;
     // Linear depth along the view axis, the same measure the far plane clips by.
     eyeDepth = -eye.z;

@@ -160,6 +160,52 @@ float scriptNumber(const std::string& token, float otherwise) {
     return float(std::clamp(value, -1000.0, 1000.0));
 }
 
+// The words from the cursor to the end of its line (a stage's keyword takes
+// the rest of its line), comments left out.
+std::vector<std::string> restOfLine(const ScriptCursor& cursor) {
+    const std::string& text = cursor.text;
+    size_t end = text.find('\n', cursor.pos);
+    if (end == std::string::npos) end = text.size();
+    const size_t comment = text.find("//", cursor.pos);
+    if (comment < end) end = comment;
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = cursor.pos; i <= end; ++i) {
+        const char c = i < end ? text[i] : ' ';
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (c == '{' || c == '}') break;
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// One tcMod line's words (after the keyword) into the stage's moves: scroll
+// S T, scale S T, rotate DEGREES, turb BASE AMPLITUDE PHASE FREQUENCY and
+// stretch sin BASE AMPLITUDE PHASE FREQUENCY; others are left out, as is a
+// stretch by another wave than a sine.
+void readStageMove(const std::vector<std::string>& words, StageMoves& moves) {
+    if (words.empty()) return;
+    const std::string kind = lookupKey(words[0]);
+    auto number = [&](size_t k, float otherwise) { return k < words.size() ? scriptNumber(words[k], otherwise) : otherwise; };
+    if (kind == "scroll") {
+        moves.scroll[0] = number(1, moves.scroll[0]);
+        moves.scroll[1] = number(2, moves.scroll[1]);
+    } else if (kind == "scale") {
+        moves.scale[0] = number(1, moves.scale[0]);
+        moves.scale[1] = number(2, moves.scale[1]);
+    } else if (kind == "rotate") {
+        moves.rotate = number(1, moves.rotate);
+    } else if (kind == "turb") {
+        for (int k = 0; k < 3; ++k) moves.turb[k] = number(size_t(k) + 2, moves.turb[k]);
+    } else if (kind == "stretch" && words.size() > 1 && lookupKey(words[1]) == "sin") {
+        for (int k = 0; k < 4; ++k) moves.stretch[k] = number(size_t(k) + 2, moves.stretch[k]);
+    }
+}
+
 }  // namespace
 
 std::string lookupKey(const std::string& name) {
@@ -323,8 +369,10 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
         // The stage being read: its picture, whether it reflects the
         // surroundings, and its moves; decided when it closes.
         std::string stagePicture;
-        bool stageReflects = false, stageIsLightmap = false, stageMultiplies = false;
-        float stageScroll[2] = {0.0f, 0.0f}, stageScale[2] = {1.0f, 1.0f};
+        bool stageReflects = false, stageIsLightmap = false, stageMultiplies = false, stageAdds = false;
+        StageMoves stageMoves;
+        float stageRate = 0.0f;
+        std::vector<std::string> stageFrames;
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
                 look.stages = look.stages || depth == 1;
@@ -332,9 +380,10 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                 if (depth == 1) {
                     stagePicture.clear();
                     stageReflects = false;
-                    stageIsLightmap = stageMultiplies = false;
-                    stageScroll[0] = stageScroll[1] = 0.0f;
-                    stageScale[0] = stageScale[1] = 1.0f;
+                    stageIsLightmap = stageMultiplies = stageAdds = false;
+                    stageMoves = StageMoves{};
+                    stageRate = 0.0f;
+                    stageFrames.clear();
                 }
                 ++depth;
             } else if (token == "}") {
@@ -345,8 +394,12 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                         if (reflection.empty()) reflection = stagePicture;
                     } else if (picture.empty()) {
                         picture = stagePicture;
-                        std::copy(stageScroll, stageScroll + 2, look.scroll);
-                        std::copy(stageScale, stageScale + 2, look.scale);
+                        look.moves = stageMoves;
+                        look.frameRate = stageFrames.size() > 1 ? stageRate : 0.0f;
+                        if (look.frameRate > 0.0f) look.frames = stageFrames;
+                    } else if (look.glow.empty() && stageAdds && !stageIsLightmap) {
+                        look.glow = stagePicture;
+                        look.glowMoves = stageMoves;
                     }
                 }
             } else {
@@ -379,16 +432,19 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                     std::string second;
                     const std::string first = lookupKey(argument);
                     const bool twoFactors = first.rfind("gl_", 0) == 0 && peekToken(cursor, 1, second);
-                    stageMultiplies = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "") == SurfaceDraw::multiply;
+                    const SurfaceDraw blend = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "");
+                    stageMultiplies = blend == SurfaceDraw::multiply;
+                    stageAdds = blend == SurfaceDraw::add;
                 }
                 if (depth != 2) continue;
                 if (keyword == "tcgen" && peekToken(cursor, 0, argument) && lookupKey(argument) == "environment")
                     stageReflects = true;
-                std::string mod, first, second;
-                if (keyword == "tcmod" && peekToken(cursor, 0, mod) && peekToken(cursor, 1, first) &&
-                    peekToken(cursor, 2, second)) {
-                    float* into = lookupKey(mod) == "scroll" ? stageScroll : lookupKey(mod) == "scale" ? stageScale : nullptr;
-                    if (into) into[0] = scriptNumber(first, into[0]), into[1] = scriptNumber(second, into[1]);
+                if (keyword == "tcmod") readStageMove(restOfLine(cursor), stageMoves);
+                if (keyword == "animmap") {
+                    const std::vector<std::string> words = restOfLine(cursor);
+                    stageRate = words.empty() ? 0.0f : std::max(0.0f, scriptNumber(words[0], 0.0f));
+                    for (size_t k = 1; k < words.size() && stageFrames.size() < mostStageFrames; ++k)
+                        if (pictureToken(words[k])) stageFrames.push_back(words[k]);
                 }
                 if (!stagePicture.empty()) continue;
                 // animMap's first argument is its frame rate, its second the first frame.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "assets/level_look.h"
 #include "tools/lib/install_names.h"
 
 struct zip;
@@ -99,10 +100,16 @@ struct ShaderLook {
     // A sky's far box as skyparms names it: the base of its six pictures
     // (NAME_rt, _bk, _lf, _ft, _up, _dn); empty for none ("-" or "full").
     std::string farBox;
-    // How the stage that carries the picture moves it: tcMod scroll (picture
-    // widths a second) and tcMod scale.
-    float scroll[2] = {0.0f, 0.0f};
-    float scale[2] = {1.0f, 1.0f};
+    // How the stage that carries the picture moves it (its tcMod lines), and
+    // the frames it cycles through (animMap: frames a second, up to
+    // mostStageFrames pictures).
+    StageMoves moves;
+    float frameRate = 0.0f;
+    std::vector<std::string> frames;
+    // A later stage that adds a picture over it (blendFunc add) and is not
+    // the lightmap nor a reflection: a glow, with its own moves.
+    std::string glow;
+    StageMoves glowMoves;
 };
 
 // The draw a stage's blend function gives: one word ("add", "blend",

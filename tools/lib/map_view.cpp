@@ -49,8 +49,8 @@ MapSky chooseMapSky(const Level& level, const std::map<std::string, ShaderLook>&
         if (picture != pictures.end() && !picture->second.empty()) {
             sky.layer = true;
             sky.layerTexture = level.textures[t].name;
-            std::copy(look->second.scroll, look->second.scroll + 2, sky.scroll);
-            std::copy(look->second.scale, look->second.scale + 2, sky.scale);
+            std::copy(look->second.moves.scroll, look->second.moves.scroll + 2, sky.scroll);
+            std::copy(look->second.moves.scale, look->second.moves.scale + 2, sky.scale);
         }
         return sky;
     }
@@ -66,6 +66,90 @@ std::string viewEntityText(float distance, const MapSky& sky) {
         text += "\"sky_layer\" \"" + std::string(numbers) + "\"\n";
     }
     return text + "}\n";
+}
+
+namespace {
+
+std::string numbers(const float* values, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", double(values[k]));
+        text += (k > 0 ? " " : "") + std::string(number);
+    }
+    return text;
+}
+
+// A name the entity text can hold as a value: no quote, brace or control
+// character (a hostile map's texture names are not trusted).
+bool fitsEntityText(const std::string& name) {
+    for (const char c : name)
+        if (c == '"' || c == '{' || c == '}' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return !name.empty();
+}
+
+std::string withoutExtension(const std::string& name) {
+    for (const char* extension : {".tga", ".jpg", ".TGA", ".JPG"})
+        if (endsWith(name, extension)) return name.substr(0, name.size() - 4);
+    return name;
+}
+
+// The fields of moves that do something, each prefixed.
+std::string moveFields(const StageMoves& moves, const std::string& prefix) {
+    const StageMoves still;
+    std::string text;
+    auto field = [&](const char* key, const float* values, const float* stillValues, int count) {
+        if (std::equal(values, values + count, stillValues)) return;
+        text += "\"" + prefix + key + "\" \"" + numbers(values, count) + "\"\n";
+    };
+    field("scroll", moves.scroll, still.scroll, 2);
+    field("scale", moves.scale, still.scale, 2);
+    field("rotate", &moves.rotate, &still.rotate, 1);
+    field("turb", moves.turb, still.turb, 3);
+    field("stretch", moves.stretch, still.stretch, 4);
+    return text;
+}
+
+}  // namespace
+
+MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks) {
+    MapStages stages;
+    std::vector<bool> used(level.textures.size(), false);
+    for (const BspFace& face : level.faces)
+        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
+    size_t entries = 0;
+    for (size_t t = 0; t < level.textures.size() && entries < mostSurfaceStages; ++t) {
+        if (!used[t] || surfaceDrawOf(level.textures[t]) == SurfaceDraw::sky ||
+            surfaceDrawOf(level.textures[t]) == SurfaceDraw::hidden)
+            continue;
+        const auto look = looks.find(lookupKey(level.textures[t].name));
+        if (look == looks.end() || !fitsEntityText(level.textures[t].name)) continue;
+        const ShaderLook& l = look->second;
+        const std::string moves = moveFields(l.moves, "");
+        const bool animated = l.frameRate > 0.0f && l.frames.size() > 1 &&
+                              std::all_of(l.frames.begin(), l.frames.end(), fitsEntityText);
+        const bool glows = fitsEntityText(l.glow);
+        if (moves.empty() && !animated && !glows) continue;
+        std::string text = "{\n\"classname\" \"quendorax_stage\"\n\"texture\" \"" + level.textures[t].name + "\"\n" + moves;
+        if (animated) {
+            text += "\"frames\" \"" + numbers(&l.frameRate, 1);
+            for (const std::string& frame : l.frames) {
+                text += " " + withoutExtension(frame);
+                stages.pictures.push_back(withoutExtension(frame));
+            }
+            text += "\"\n";
+        }
+        if (glows) {
+            text += "\"glow\" \"" + withoutExtension(l.glow) + "\"\n" + moveFields(l.glowMoves, "glow_");
+            stages.pictures.push_back(withoutExtension(l.glow));
+        }
+        stages.text += text + "}\n";
+        ++entries;
+        stages.moving += !moves.empty() && !stageStandsStill(l.moves);
+        stages.animated += animated;
+        stages.glowing += glows;
+    }
+    return stages;
 }
 
 std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text) {

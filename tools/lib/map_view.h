@@ -37,5 +37,16 @@ std::vector<std::string> skyBoxPictureNames(const std::string& box);
 // The entity the game reads its look from.
 std::string viewEntityText(float distance, const MapSky& sky);
 
+// The stage table (see assets/level_look.h): one entity for each texture a
+// drawn face uses whose script moves its picture, cycles frames or adds a
+// glow (sky textures aside, whose picture is the sky's layer); and the
+// pictures it needs installed, names without extension.
+struct MapStages {
+    std::string text;
+    std::vector<std::string> pictures;
+    int moving = 0, animated = 0, glowing = 0;
+};
+MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks);
+
 // The BSP file with `text` added at the end of its entity lump.
 std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text);
