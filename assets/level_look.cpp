@@ -114,6 +114,14 @@ LevelLook readLevelLook(const std::string& entityText) {
             for (int k = 0; k < 2; ++k) look.skyScroll[k] = float(numbers[k]), look.skyScale[k] = float(numbers[2 + k]);
         }
     }
+    const std::string* glow = entityField(*view, "sky_glow");
+    const std::string* glowLayer = entityField(*view, "sky_glow_layer");
+    double numbers[4];
+    if (look.skyLayer && glow != nullptr && !glow->empty() && glowLayer != nullptr &&
+        readNumbers(*glowLayer, numbers, 4, 100.0) == 4) {
+        look.skyGlow = *glow;
+        for (int k = 0; k < 2; ++k) look.skyGlowScroll[k] = float(numbers[k]), look.skyGlowScale[k] = float(numbers[2 + k]);
+    }
     return look;
 }
 

@@ -4,11 +4,13 @@
 // arena to its far walls, under the map's own sky):
 //
 //   { "classname" "quendorax_view" "distance" "6128" "sky" "env/NAME" }
-//   { "classname" "quendorax_view" "distance" "6128" "sky_layer" "0.02 0.07 3 3" }
+//   { "classname" "quendorax_view" "distance" "6128" "sky_layer" "0 0 3 3"
+//     "sky_glow" "textures/skies/clouds" "sky_glow_layer" "0.02 0.07 1 1" }
 //
 // "sky" names a sky box, six pictures NAME_rt ... NAME_dn (skyBoxSides);
 // "sky_layer" draws the sky faces' own picture as a layer arched over the
-// eye, scrolled (picture widths a second) and scaled as the numbers say.
+// eye, scrolled (picture widths a second) and scaled as the numbers say;
+// "sky_glow" adds a second picture over that layer, moved by its own.
 // Read silently from the entity text at load. A level without the entity
 // (the default level) keeps the game's own far plane and haze exactly.
 // GL-free.
@@ -63,6 +65,11 @@ struct LevelLook {
     bool skyLayer = false;
     float skyScroll[2] = {0.0f, 0.0f};
     float skyScale[2] = {1.0f, 1.0f};
+    // A second picture added over the layer (the sky script's glow stage:
+    // clouds over stars), moved the same way by its own numbers; empty for none.
+    std::string skyGlow;
+    float skyGlowScroll[2] = {0.0f, 0.0f};
+    float skyGlowScale[2] = {1.0f, 1.0f};
     // One entry per "quendorax_stage" entity:
     //   { "classname" "quendorax_stage" "texture" "textures/a/lava" "scroll" "0.1 0"
     //     "scale" "2 2" "rotate" "10" "turb" "0.1 0 0.5" "stretch" "1 0.2 0 0.5"

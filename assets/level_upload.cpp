@@ -220,6 +220,8 @@ LoadedLevel loadLevel(const std::string& name) {
     if (!level.failed) uploadLevel(level);
     if (!level.failed && !loaded.look.skyBox.empty()) loaded.skyBoxTexture = uploadSkyBox(loaded.look.skyBox);
     if (!level.failed) uploadStages(loaded);
+    if (!level.failed && loaded.look.skyLayer && !loaded.look.skyGlow.empty())
+        loaded.skyGlowTexture = uploadStagePicture(loaded.look.skyGlow);
     return loaded;
 }
 
@@ -235,6 +237,7 @@ void unloadLevel(LoadedLevel& loaded) {
     for (GLuint lightmap : level.lightmapIds) glDeleteTextures(1, &lightmap);
     if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
     if (loaded.skyBoxTexture != 0) glDeleteTextures(1, &loaded.skyBoxTexture);
+    if (loaded.skyGlowTexture != 0) glDeleteTextures(1, &loaded.skyGlowTexture);
     for (const StageTextures& textures : loaded.stageTextures) {
         for (GLuint frame : textures.frames)
             if (frame != 0) glDeleteTextures(1, &frame);

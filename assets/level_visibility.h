@@ -54,6 +54,7 @@ struct LoadedLevel {
     LevelVisibility visibility;  // not usable when the file has no such data
     LevelLook look;              // the game's own unless an installer asked for more
     uint32_t skyBoxTexture = 0;  // the look's sky box as a cube map; 0 for none
+    uint32_t skyGlowTexture = 0;  // the picture added over the sky's layer; 0 for none
     // Per level texture, the index of its stage in look.stages, or -1; and
     // per stage, its uploaded frames and glow (0 where a picture is missing).
     std::vector<int32_t> textureStage;

@@ -135,6 +135,8 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     found.skyKind = glGetUniformLocation(p, "sky_kind");
     found.skyLayer = glGetUniformLocation(p, "sky_layer");
     found.skyBoxTexture = glGetUniformLocation(p, "skyBoxTexture");
+    found.skyGlowLayer = glGetUniformLocation(p, "sky_glow_layer");
+    found.skyGlowTexture = glGetUniformLocation(p, "skyGlowTexture");
     found.surfaceMoveS = glGetUniformLocation(p, "surface_move_s");
     found.surfaceMoveT = glGetUniformLocation(p, "surface_move_t");
     found.surfaceTurb = glGetUniformLocation(p, "surface_turb");
@@ -271,9 +273,9 @@ int32_t skyKindOf(const LoadedLevel& level) {
 
 // The layer's scale, and how far it has scrolled at `seconds` (the fraction
 // of a picture only, so the sum stays exact however long the game runs).
-glm::vec4 skyLayerOf(const LevelLook& look, double seconds) {
-    const double s = double(look.skyScroll[0]) * seconds, t = double(look.skyScroll[1]) * seconds;
-    return {look.skyScale[0], look.skyScale[1], float(s - std::floor(s)), float(t - std::floor(t))};
+glm::vec4 skyLayerOf(const float scroll[2], const float scale[2], double seconds) {
+    const double s = double(scroll[0]) * seconds, t = double(scroll[1]) * seconds;
+    return {scale[0], scale[1], float(s - std::floor(s)), float(t - std::floor(t))};
 }
 
 void uploadFrameUniforms(SceneState& s) {
@@ -281,6 +283,8 @@ void uploadFrameUniforms(SceneState& s) {
     glUniform1f(s.scene.hazeScale, s.frameUniforms.hazeScale);
     glUniform1i(s.scene.skyKind, s.frameUniforms.skyKind);
     setVec4(s.scene.skyLayer, s.frameUniforms.skyLayer);
+    setVec4(s.scene.skyGlowLayer, s.frameUniforms.skyGlowLayer);
+    glUniform1i(s.scene.skyGlowTexture, 3);
     // Its own unit: a cube sampler may not share one with the 2D samplers.
     glUniform1i(s.scene.skyBoxTexture, 2);
     glUniform3f(s.scene.surfaceMoveS, 1.0f, 0.0f, 0.0f);
@@ -649,11 +653,18 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
     s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor, projectionOf(level.look),
-                                    hazeScaleOf(level.look), skyKindOf(level), skyLayerOf(level.look, clockNow())};
+                                    hazeScaleOf(level.look), skyKindOf(level),
+                                    skyLayerOf(level.look.skyScroll, level.look.skyScale, clockNow()),
+                                    skyLayerOf(level.look.skyGlowScroll, level.look.skyGlowScale, clockNow())};
     s.frameSeconds = clockNow();
     if (level.skyBoxTexture != 0) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);
+    }
+    // Unit 3 holds the layer's glow, or nothing (which adds black).
+    if (skyKindOf(level) == 1) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, level.skyGlowTexture);
     }
     useScenePart(s, ScenePart::models, SceneMode::model, true);
     enableArray(s.scene.vertex);

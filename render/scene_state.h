@@ -46,6 +46,7 @@ struct SceneLocations {
     int32_t perspective = -1, view = -1, model = -1, lightPosition = -1, lightColor = -1, ambientColor = -1;
     int32_t lightmapsEnabled = -1, renderLevel = -1, colorTexture = -1, lightmapTexture = -1, itemColor = -1;
     int32_t surfaceMode = -1, hazeScale = -1, skyKind = -1, skyLayer = -1, skyBoxTexture = -1;
+    int32_t skyGlowLayer = -1, skyGlowTexture = -1;
     int32_t surfaceMoveS = -1, surfaceMoveT = -1, surfaceTurb = -1;
 };
 
@@ -79,6 +80,7 @@ struct FrameUniforms {
     float hazeScale = 1.0f;
     int32_t skyKind = 0;
     glm::vec4 skyLayer{1.0f, 1.0f, 0.0f, 0.0f};
+    glm::vec4 skyGlowLayer{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 struct SceneState {

@@ -347,7 +347,8 @@ TEST(InstallMapTest, TheStagesBeyondThePicture) {
     const LevelLook read = readLevelLook(stages.text);
     ASSERT_EQ(read.stages.size(), 2u);
     EXPECT_EQ(read.stages[0].texture, "textures/m/fire");
-    EXPECT_EQ(read.stages[0].frames, (std::vector<std::string>{"textures/m/f1", "textures/m/f2"}));
+    EXPECT_EQ(read.stages[0].frames, (std::vector<std::string>{"stages/textures/m/f1", "stages/textures/m/f2"}));
+    EXPECT_EQ(read.stages[0].glow, "stages/textures/m/glow");
     EXPECT_EQ(read.stages[0].glowMoves.scroll[1], 1.0f);
     EXPECT_EQ(read.stages[1].moves.rotate, 12.0f);
     EXPECT_EQ(read.stages[1].moves.turb[0], 0.25f);

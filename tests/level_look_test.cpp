@@ -201,14 +201,14 @@ TEST(MapView, TheSkyTheMapsSkySurfacesAskFor) {
 
     MapSky chosen = chooseMapSky(level, looks, set, pictures);
     EXPECT_EQ(chosen.box, "env/day/day");
-    ASSERT_EQ(chosen.boxPictures.size(), 6u);
-    EXPECT_EQ(chosen.boxPictures[4].destination, "env/day/day_up.jpg");
+    ASSERT_EQ(chosen.pictures.size(), 6u);
+    EXPECT_EQ(chosen.pictures[4].destination, "env/day/day_up.jpg");
     EXPECT_FALSE(chosen.layer);
 
     sky.farBox = "env/half/half";  // no dn picture: the layer instead
     chosen = chooseMapSky(level, looks, set, pictures);
     EXPECT_EQ(chosen.box, "");
-    EXPECT_TRUE(chosen.boxPictures.empty());
+    EXPECT_TRUE(chosen.pictures.empty());
     EXPECT_TRUE(chosen.layer);
     EXPECT_EQ(chosen.layerTexture, "textures/s/sky");
     EXPECT_EQ(chosen.scroll[0], 0.25f);

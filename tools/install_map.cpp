@@ -285,10 +285,11 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     // and are not counted with them; one the archives lack is left out (the
     // game then shows the face's own picture, or its night sky).
     std::vector<TexturePlan> extras = planTextures(stages.pictures, set, {});
+    planAsStagePictures(extras);
     // A layer needs the sky's own picture installed.
     for (const TexturePlan& plan : plans)
         if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
-    extras.insert(extras.end(), sky.boxPictures.begin(), sky.boxPictures.end());
+    extras.insert(extras.end(), sky.pictures.begin(), sky.pictures.end());
     const float viewDistance = mapViewDistance(level);
     bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky) + stages.text);
     if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);

@@ -46,6 +46,10 @@ uniform float haze_scale;
 uniform int sky_kind;
 uniform vec4 sky_layer;
 uniform samplerCube skyBoxTexture;
+// The picture added over the layer (unit 3; black where there is none) and
+// its own scale and scroll.
+uniform vec4 sky_glow_layer;
+uniform sampler2D skyGlowTexture;
 
 out vec4 outData1;
 out vec4 outData2;
@@ -127,17 +131,19 @@ vec4 storedDepth() {
 // A layer over the eye: the picture laid on a plane above it, arched down
 // to the horizon so that it does not stretch without end there, the same
 // below the horizon as above.
-vec2 layerCoord(vec3 ray) {
+vec2 layerCoord(vec3 ray, vec4 layer) {
     vec3 d = normalize(ray);
     vec2 across = vec2(d.x, -d.z) / (abs(d.y) + 0.2);
-    return 0.5 * across * sky_layer.xy + sky_layer.zw;
+    return 0.5 * across * layer.xy + layer.zw;
 }
 
 // Beyond everything: no haze, and the far plane's depth.
 void drawSky() {
     vec3 colour;
     if (sky_kind == 2) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
-    else if (sky_kind == 1) colour = texture2D(colorTexture, layerCoord(skyRay)).rgb;
+    else if (sky_kind == 1)
+        colour = texture2D(colorTexture, layerCoord(skyRay, sky_layer)).rgb +
+                 texture2D(skyGlowTexture, layerCoord(skyRay, sky_glow_layer)).rgb;
     else colour = skyColour(skyRay);
     outData1 = vec4(colour, 1.0);
     outData2 = vec4(1.0, 0.0, 1.0, 1.0);

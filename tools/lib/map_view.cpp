@@ -19,55 +19,6 @@ float mapViewDistance(const Level& level) {
     return float(std::clamp(diagonal, double(viewFarPlane), double(longestViewDistance)));
 }
 
-std::vector<std::string> skyBoxPictureNames(const std::string& box) {
-    std::vector<std::string> names;
-    for (const char* side : skyBoxSides) names.push_back(box + "_" + side);
-    return names;
-}
-
-MapSky chooseMapSky(const Level& level, const std::map<std::string, ShaderLook>& looks, const ArchiveSet& set,
-                    const std::map<std::string, std::string>& pictures) {
-    MapSky sky;
-    std::vector<bool> used(level.textures.size(), false);
-    for (const BspFace& face : level.faces)
-        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
-    for (size_t t = 0; t < level.textures.size(); ++t) {
-        if (!used[t]) continue;
-        const auto look = looks.find(lookupKey(level.textures[t].name));
-        if (look == looks.end() || !look->second.sky) continue;
-        if (!look->second.farBox.empty() && skyBoxNameAllowed(look->second.farBox)) {
-            std::vector<TexturePlan> plans = planTextures(skyBoxPictureNames(look->second.farBox), set, {});
-            const bool whole = std::all_of(plans.begin(), plans.end(),
-                                           [](const TexturePlan& plan) { return !plan.destination.empty(); });
-            if (whole) {
-                sky.box = look->second.farBox;
-                sky.boxPictures = std::move(plans);
-                return sky;
-            }
-        }
-        const auto picture = pictures.find(lookupKey(level.textures[t].name));
-        if (picture != pictures.end() && !picture->second.empty()) {
-            sky.layer = true;
-            sky.layerTexture = level.textures[t].name;
-            std::copy(look->second.moves.scroll, look->second.moves.scroll + 2, sky.scroll);
-            std::copy(look->second.moves.scale, look->second.moves.scale + 2, sky.scale);
-        }
-        return sky;
-    }
-    return sky;
-}
-
-std::string viewEntityText(float distance, const MapSky& sky) {
-    std::string text = "{\n\"classname\" \"quendorax_view\"\n\"distance\" \"" + std::to_string(int(distance)) + "\"\n";
-    if (!sky.box.empty()) text += "\"sky\" \"" + sky.box + "\"\n";
-    if (sky.layer) {
-        char numbers[128];
-        std::snprintf(numbers, sizeof numbers, "%g %g %g %g", sky.scroll[0], sky.scroll[1], sky.scale[0], sky.scale[1]);
-        text += "\"sky_layer\" \"" + std::string(numbers) + "\"\n";
-    }
-    return text + "}\n";
-}
-
 namespace {
 
 std::string numbers(const float* values, int count) {
@@ -112,6 +63,81 @@ std::string moveFields(const StageMoves& moves, const std::string& prefix) {
 
 }  // namespace
 
+std::string stagePictureName(const std::string& picture) {
+    return stagePictureFolder + withoutExtension(picture);
+}
+
+void planAsStagePictures(std::vector<TexturePlan>& plans) {
+    for (TexturePlan& plan : plans)
+        if (!plan.destination.empty()) plan.destination = stagePictureFolder + plan.destination;
+}
+
+std::vector<std::string> skyBoxPictureNames(const std::string& box) {
+    std::vector<std::string> names;
+    for (const char* side : skyBoxSides) names.push_back(box + "_" + side);
+    return names;
+}
+
+MapSky chooseMapSky(const Level& level, const std::map<std::string, ShaderLook>& looks, const ArchiveSet& set,
+                    const std::map<std::string, std::string>& pictures) {
+    MapSky sky;
+    std::vector<bool> used(level.textures.size(), false);
+    for (const BspFace& face : level.faces)
+        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
+    for (size_t t = 0; t < level.textures.size(); ++t) {
+        if (!used[t]) continue;
+        const auto look = looks.find(lookupKey(level.textures[t].name));
+        if (look == looks.end() || !look->second.sky) continue;
+        if (!look->second.farBox.empty() && skyBoxNameAllowed(look->second.farBox)) {
+            std::vector<TexturePlan> plans = planTextures(skyBoxPictureNames(look->second.farBox), set, {});
+            const bool whole = std::all_of(plans.begin(), plans.end(),
+                                           [](const TexturePlan& plan) { return !plan.destination.empty(); });
+            if (whole) {
+                sky.box = look->second.farBox;
+                sky.pictures = std::move(plans);
+                return sky;
+            }
+        }
+        const auto picture = pictures.find(lookupKey(level.textures[t].name));
+        if (picture != pictures.end() && !picture->second.empty()) {
+            sky.layer = true;
+            sky.layerTexture = level.textures[t].name;
+            const std::string& glow = look->second.glow;
+            if (!glow.empty() && fitsEntityText(glow)) {
+                std::vector<TexturePlan> plans = planTextures({withoutExtension(glow)}, set, {});
+                if (!plans[0].destination.empty()) {
+                    planAsStagePictures(plans);
+                    sky.glow = stagePictureName(glow);
+                    sky.pictures = std::move(plans);
+                    std::copy(look->second.glowMoves.scroll, look->second.glowMoves.scroll + 2, sky.glowScroll);
+                    std::copy(look->second.glowMoves.scale, look->second.glowMoves.scale + 2, sky.glowScale);
+                }
+            }
+            std::copy(look->second.moves.scroll, look->second.moves.scroll + 2, sky.scroll);
+            std::copy(look->second.moves.scale, look->second.moves.scale + 2, sky.scale);
+        }
+        return sky;
+    }
+    return sky;
+}
+
+std::string viewEntityText(float distance, const MapSky& sky) {
+    std::string text = "{\n\"classname\" \"quendorax_view\"\n\"distance\" \"" + std::to_string(int(distance)) + "\"\n";
+    if (!sky.box.empty()) text += "\"sky\" \"" + sky.box + "\"\n";
+    if (sky.layer) {
+        char numbers[128];
+        std::snprintf(numbers, sizeof numbers, "%g %g %g %g", sky.scroll[0], sky.scroll[1], sky.scale[0], sky.scale[1]);
+        text += "\"sky_layer\" \"" + std::string(numbers) + "\"\n";
+        if (!sky.glow.empty()) {
+            std::snprintf(numbers, sizeof numbers, "%g %g %g %g", sky.glowScroll[0], sky.glowScroll[1],
+                          sky.glowScale[0], sky.glowScale[1]);
+            text += "\"sky_glow\" \"" + sky.glow + "\"\n\"sky_glow_layer\" \"" + std::string(numbers) + "\"\n";
+        }
+    }
+    return text + "}\n";
+}
+
+
 MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks) {
     MapStages stages;
     std::vector<bool> used(level.textures.size(), false);
@@ -134,13 +160,13 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
         if (animated) {
             text += "\"frames\" \"" + numbers(&l.frameRate, 1);
             for (const std::string& frame : l.frames) {
-                text += " " + withoutExtension(frame);
+                text += " " + stagePictureName(frame);
                 stages.pictures.push_back(withoutExtension(frame));
             }
             text += "\"\n";
         }
         if (glows) {
-            text += "\"glow\" \"" + withoutExtension(l.glow) + "\"\n" + moveFields(l.glowMoves, "glow_");
+            text += "\"glow\" \"" + stagePictureName(l.glow) + "\"\n" + moveFields(l.glowMoves, "glow_");
             stages.pictures.push_back(withoutExtension(l.glow));
         }
         stages.text += text + "}\n";
