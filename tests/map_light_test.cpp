@@ -1,5 +1,5 @@
-// An installed map's light: the map's own colours stored at half for the
-// game's shading to double back, and each kind of face (lightmapped,
+// An installed map's light: doubled colours keep their hue, stored at half
+// for the game's shading to double back, and each kind of face (lightmapped,
 // vertex-lit, full-bright) gets its vertex colours and lightmap as the map's
 // own engine would show them, each vertex once.
 
@@ -13,27 +13,33 @@
 
 namespace {
 
-// At half keeps the hue and rounds up, so full light doubles back to full.
+// Both keep the hue; doubled at half is what the shading doubles back.
 struct ColourCase {
     const char* name;
+    void (*change)(uint8_t rgb[3]);
     uint8_t in[3];
     uint8_t out[3];
 };
 
 class ColourTest : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(ColourTest, AtHalfKeepsTheHue) {
+TEST_P(ColourTest, KeepsTheHue) {
     uint8_t rgb[3] = {GetParam().in[0], GetParam().in[1], GetParam().in[2]};
-    colourAtHalf(rgb);
+    GetParam().change(rgb);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], GetParam().out[k]) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, ColourTest,
-                         testing::Values(ColourCase{"black", {0, 0, 0}, {0, 0, 0}},
-                                         ColourCase{"dark", {10, 60, 127}, {5, 30, 64}},
-                                         ColourCase{"full", {255, 128, 0}, {128, 64, 0}},
-                                         ColourCase{"bright", {200, 101, 51}, {100, 51, 26}}),
-                         [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColourTest,
+    testing::Values(ColourCase{"doubledBlack", doubleColour, {0, 0, 0}, {0, 0, 0}},
+                    ColourCase{"doubledDark", doubleColour, {10, 60, 127}, {20, 120, 254}},
+                    ColourCase{"doubledFull", doubleColour, {255, 128, 0}, {255, 128, 0}},
+                    ColourCase{"doubledBright", doubleColour, {200, 100, 50}, {255, 127, 63}},
+                    ColourCase{"atHalfBlack", doubleColourAtHalf, {0, 0, 0}, {0, 0, 0}},
+                    ColourCase{"atHalfDark", doubleColourAtHalf, {10, 60, 127}, {10, 60, 127}},
+                    ColourCase{"atHalfFull", doubleColourAtHalf, {255, 128, 0}, {128, 64, 0}},
+                    ColourCase{"atHalfBright", doubleColourAtHalf, {200, 100, 50}, {128, 64, 32}}),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 BspVertex colouredVertex(int32_t r, int32_t g, int32_t b) {
     BspVertex v{};
@@ -48,7 +54,7 @@ TEST(MapLight, EachKindOfFaceGetsItsEnginesLight) {
     Level level;
     level.numLightmaps = 1;
     level.lightmapBytes.assign(bspLightmapBytes, 100);
-    // One texel of a bright colour.
+    // One texel too bright to double whole.
     level.lightmapBytes[3] = 200, level.lightmapBytes[4] = 100, level.lightmapBytes[5] = 50;
     for (int i = 0; i < 7; ++i) level.vertices.push_back(colouredVertex(40, 80, 120));
     level.vertices[4] = colouredVertex(250, 50, 0);
@@ -63,17 +69,17 @@ TEST(MapLight, EachKindOfFaceGetsItsEnginesLight) {
     EXPECT_EQ(done.lightmapped, 1);
     EXPECT_EQ(done.vertexLit, 1);
     EXPECT_EQ(done.fullBright, 1);
-    // At half: the shading doubles them back to the map's own light.
-    EXPECT_EQ(level.lightmapBytes[0], 50);
-    EXPECT_EQ(level.lightmapBytes[bspLightmapBytes - 1], 50);
-    EXPECT_EQ(level.lightmapBytes[3], 100);
-    EXPECT_EQ(level.lightmapBytes[4], 50);
-    EXPECT_EQ(level.lightmapBytes[5], 25);
+    // Doubled at half: the shading doubles them back.
+    EXPECT_EQ(level.lightmapBytes[0], 100);
+    EXPECT_EQ(level.lightmapBytes[bspLightmapBytes - 1], 100);
+    EXPECT_EQ(level.lightmapBytes[3], 128);
+    EXPECT_EQ(level.lightmapBytes[4], 64);
+    EXPECT_EQ(level.lightmapBytes[5], 32);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[0], 255) << i;
-    EXPECT_EQ(level.vertices[3].color[0], 20);
-    EXPECT_EQ(level.vertices[3].color[2], 60);
-    EXPECT_EQ(level.vertices[4].color[0], 125);
-    EXPECT_EQ(level.vertices[4].color[1], 25);
+    EXPECT_EQ(level.vertices[3].color[0], 40);
+    EXPECT_EQ(level.vertices[3].color[2], 120);
+    EXPECT_EQ(level.vertices[4].color[0], 128);
+    EXPECT_EQ(level.vertices[4].color[1], 26);
     EXPECT_EQ(level.vertices[4].color[2], 0);
     for (int i = 5; i < 7; ++i) EXPECT_EQ(level.vertices[size_t(i)].color[1], 128) << i;
     EXPECT_EQ(level.faces[2].lightmap, -1);

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/brush_entities.h"
 #include "assets/level.h"
 #include "gfx/paths.h"
 #include "assets/model.h"
@@ -290,6 +291,13 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     for (const TexturePlan& plan : plans)
         if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
     extras.insert(extras.end(), sky.pictures.begin(), sky.pictures.end());
+    // What the game will draw of the map's doors, buttons and lifts.
+    Level atRest = level;
+    const BrushEntityCount brushes = placeBrushEntities(atRest);
+    atRest = Level{};
+    const std::string brushLine = "Brush models: " + std::to_string(brushes.drawn) + " drawn and solid at rest (" +
+                                  std::to_string(brushes.lowered) + " lifts lowered), " +
+                                  std::to_string(brushes.left) + " left out";
     const float viewDistance = mapViewDistance(level);
     bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky) + stages.text);
     if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
@@ -402,7 +410,8 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << view << "\n" << places << "\n";
+    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << view << "\n" << brushLine << "\n" << places
+              << "\n";
     return 0;
 }
 

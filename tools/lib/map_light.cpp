@@ -1,12 +1,27 @@
 #include "tools/lib/map_light.h"
 
-void colourAtHalf(uint8_t rgb[3]) {
+#include <algorithm>
+
+void doubleColour(uint8_t rgb[3]) {
+    int doubled[3];
+    int brightest = 0;
+    for (int k = 0; k < 3; ++k) {
+        doubled[k] = rgb[k] * 2;
+        brightest = std::max(brightest, doubled[k]);
+    }
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = uint8_t(brightest > 255 ? doubled[k] * 255 / brightest : doubled[k]);
+}
+
+// A doubled channel that was not scaled down is even, so its half is exact.
+void doubleColourAtHalf(uint8_t rgb[3]) {
+    doubleColour(rgb);
     for (int k = 0; k < 3; ++k) rgb[k] = uint8_t((rgb[k] + 1) / 2);
 }
 
 Relighting relightLevel(Level& level, const std::vector<bool>& fullBright) {
     Relighting result;
-    for (size_t at = 0; at + 3 <= level.lightmapBytes.size(); at += 3) colourAtHalf(&level.lightmapBytes[at]);
+    for (size_t at = 0; at + 3 <= level.lightmapBytes.size(); at += 3) doubleColourAtHalf(&level.lightmapBytes[at]);
     std::vector<bool> done(level.vertices.size(), false);
     for (BspFace& face : level.faces) {
         if (!isDrawnFace(face)) continue;
@@ -30,7 +45,7 @@ Relighting relightLevel(Level& level, const std::vector<bool>& fullBright) {
                 for (int k = 0; k < 3; ++k) colour[k] = bright ? 128 : 255;
             } else {
                 uint8_t rgb[3] = {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2])};
-                colourAtHalf(rgb);
+                doubleColourAtHalf(rgb);
                 for (int k = 0; k < 3; ++k) colour[k] = rgb[k];
             }
         }
