@@ -16,6 +16,7 @@
 #include "assets/brush_entities.h"
 #include "assets/frame_turn.h"
 #include "assets/level.h"
+#include "assets/level_look.h"
 #include "assets/level_visibility.h"
 #include "fuzz/log_sink.h"
 #include "game/collision.h"
@@ -73,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LevelTriggers triggers = readLevelTriggers(level);
     volatile size_t count = triggers.jumpPads.size() + triggers.teleporters.size();
     (void)count;
+    // How an installed map asks to be seen, and its stages moved as a frame moves them.
+    const LevelLook look = readLevelLook(level.entities);
+    volatile float moved = look.viewDistance;
+    for (const SurfaceStage& stage : look.stages) {
+        moved = moved + stageMoveAt(stage.moves, 12.5).m[2] + stageMoveAt(stage.glowMoves, 3.25).turb[1];
+        count = stageFrameAt(stage, 7.75);
+    }
+    (void)moved;
 
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
