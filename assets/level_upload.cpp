@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,26 +78,34 @@ GLuint uploadStagePicture(const std::string& name) {
 }
 
 // The stages of the look matched to the level's textures by name (the case
-// aside), and their pictures uploaded.
+// aside), and their pictures uploaded, each picture once however many
+// stages or frames name it (a map's table may name one picture many times).
 void uploadStages(LoadedLevel& loaded) {
     const Level& level = loaded.level;
     auto lower = [](std::string text) {
         for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
+    std::map<std::string, int32_t> stageOf;
+    for (size_t k = 0; k < loaded.look.stages.size(); ++k)
+        stageOf.emplace(lower(loaded.look.stages[k].texture), int32_t(k));
     loaded.textureStage.assign(level.textures.size(), -1);
+    for (size_t t = 0; t < level.textures.size(); ++t) {
+        const auto found = stageOf.find(lower(level.textures[t].name));
+        if (found != stageOf.end()) loaded.textureStage[t] = found->second;
+    }
+    std::map<std::string, GLuint> uploaded;
+    auto picture = [&](const std::string& name) {
+        const auto known = uploaded.find(name);
+        if (known != uploaded.end()) return known->second;
+        return uploaded[name] = uploadStagePicture(name);
+    };
     loaded.stageTextures.assign(loaded.look.stages.size(), StageTextures{});
-    for (size_t t = 0; t < level.textures.size(); ++t)
-        for (size_t k = 0; k < loaded.look.stages.size(); ++k)
-            if (lower(level.textures[t].name) == lower(loaded.look.stages[k].texture)) {
-                loaded.textureStage[t] = int32_t(k);
-                break;
-            }
     for (size_t k = 0; k < loaded.look.stages.size(); ++k) {
         const SurfaceStage& stage = loaded.look.stages[k];
         StageTextures& textures = loaded.stageTextures[k];
-        for (const std::string& frame : stage.frames) textures.frames.push_back(uploadStagePicture(frame));
-        if (!stage.glow.empty()) textures.glow = uploadStagePicture(stage.glow);
+        for (const std::string& frame : stage.frames) textures.frames.push_back(picture(frame));
+        if (!stage.glow.empty()) textures.glow = picture(stage.glow);
     }
 }
 
@@ -238,10 +248,13 @@ void unloadLevel(LoadedLevel& loaded) {
     if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
     if (loaded.skyBoxTexture != 0) glDeleteTextures(1, &loaded.skyBoxTexture);
     if (loaded.skyGlowTexture != 0) glDeleteTextures(1, &loaded.skyGlowTexture);
+    // Stages share their pictures' textures: each deleted once.
+    std::set<GLuint> stagePictures;
     for (const StageTextures& textures : loaded.stageTextures) {
-        for (GLuint frame : textures.frames)
-            if (frame != 0) glDeleteTextures(1, &frame);
-        if (textures.glow != 0) glDeleteTextures(1, &textures.glow);
+        stagePictures.insert(textures.frames.begin(), textures.frames.end());
+        stagePictures.insert(textures.glow);
     }
+    for (GLuint texture : stagePictures)
+        if (texture != 0) glDeleteTextures(1, &texture);
     loaded = LoadedLevel{};
 }
