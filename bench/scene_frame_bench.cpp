@@ -31,7 +31,9 @@
 // quick look after a change to one stage; "eyes" installs each map of the
 // frame-time work's eye points in turn and measures every eye point
 // (measureEyePoints), or with "shots" saves each eye point's picture in DIR
-// and prints the mean grey of its middle (saveEyePoints); "startup" ends after
+// and prints the mean grey of its middle (saveEyePoints); QX_EYES_PREPARE,
+// when set, is a shell command run in each installed map's data folder
+// before it loads (a trial such as halving the pictures); "startup" ends after
 // the start-up figures (run it under perf to profile the start-up alone);
 // "shots" also saves for each view focus-NAME.png, white where the
 // depth-of-field pass leaves the picture exactly sharp. "compare" reads the
@@ -996,6 +998,11 @@ int main(int argc, char** argv) {
                 continue;
             }
             fs::current_path(realData);
+            // A trial's change to the installed data (QX_EYES_PREPARE, a shell
+            // command run in the data folder, such as one that halves every
+            // picture) before the level loads.
+            if (const char* prepare = std::getenv("QX_EYES_PREPARE"))
+                if (std::system(prepare) != 0) std::printf("  QX_EYES_PREPARE failed\n");
             bool loaded = false;
             captureOutput([&] {
                 releaseLevelWorld(owner);
