@@ -127,7 +127,7 @@ LevelLook readLevelLook(const std::string& entityText) {
 
 glm::mat4 projectionOf(const LevelLook& look) {
     if (look.viewDistance == viewFarPlane) return projectionMatrix;
-    return glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, look.viewDistance);
+    return projectionTo(look.viewDistance);
 }
 
 float hazeScaleOf(const LevelLook& look) { return viewFarPlane / look.viewDistance; }

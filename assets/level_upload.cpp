@@ -59,6 +59,17 @@ bool imageHolds(const ILinfo& info, ILuint bytesPerPixel) {
            uint64_t(info.Width) * info.Height * bytesPerPixel <= size;
 }
 
+// Which file of a picture's name the bound DevIL image was loaded from:
+// NAME.jpg first, then NAME.tga, as the format searches; none for a name the
+// game does not open or a picture that is missing or unreadable.
+enum class PictureFile { none, jpg, tga };
+PictureFile loadPictureFile(const std::string& name) {
+    if (!texturePathAllowed(name)) return PictureFile::none;
+    if (ilLoadImage(hostPath(name + ".jpg").c_str())) return PictureFile::jpg;
+    if (ilLoadImage(hostPath(name + ".tga").c_str())) return PictureFile::tga;
+    return PictureFile::none;
+}
+
 // Loads the picture of one texture into the bound DevIL image and uploads it:
 // ".jpg" as RGB, else ".tga" as RGBA from DevIL's blue-green-red-alpha order.
 // Whatever DevIL read is converted to the layout the upload assumes first, so
@@ -110,15 +121,15 @@ void uploadStages(LoadedLevel& loaded) {
 }
 
 GLuint uploadPicture(const std::string& name, bool standIn) {
-    if (!texturePathAllowed(name)) return standIn ? createStandInTexture() : 0;
+    const PictureFile file = loadPictureFile(name);
     ILinfo info;
-    if (ilLoadImage(hostPath(name + ".jpg").c_str())) {
+    if (file == PictureFile::jpg) {
         if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return standIn ? createStandInTexture() : 0;
         iluGetImageInfo(&info);
         if (!imageHolds(info, 3)) return standIn ? createStandInTexture() : 0;
         return createTexture(GL_RGB, GLsizei(info.Width), GLsizei(info.Height), ilGetData());
     }
-    if (!ilLoadImage(hostPath(name + ".tga").c_str()) || !ilConvertImage(IL_BGRA, IL_UNSIGNED_BYTE))
+    if (file != PictureFile::tga || !ilConvertImage(IL_BGRA, IL_UNSIGNED_BYTE))
         return standIn ? createStandInTexture() : 0;
     iluGetImageInfo(&info);
     if (!imageHolds(info, 4)) return standIn ? createStandInTexture() : 0;
@@ -135,12 +146,10 @@ struct SkyPicture {
     std::vector<uint8_t> rgb;
 };
 bool readSkyPicture(const std::string& name, SkyPicture& picture) {
-    if (!texturePathAllowed(name)) return false;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    bool ok = (ilLoadImage(hostPath(name + ".jpg").c_str()) || ilLoadImage(hostPath(name + ".tga").c_str())) &&
-              ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+    bool ok = loadPictureFile(name) != PictureFile::none && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
     ILinfo info;
     if (ok) iluGetImageInfo(&info);
     ok = ok && imageHolds(info, 3) && info.Width <= 4096 && info.Height <= 4096;

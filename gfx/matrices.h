@@ -7,6 +7,11 @@
 
 #include "gfx/window.h"
 
-// 60 degrees (GLM takes radians: pi/3), 1.3333334, 0.1 to viewFarPlane.
-inline const glm::mat4 projectionMatrix = glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, viewFarPlane);
+// The game's lens: 60 degrees (GLM takes radians: pi/3), 1.3333334, from 0.1
+// to `farPlane`.
+inline glm::mat4 projectionTo(float farPlane) {
+    return glm::perspective(glm::radians(60.0f), 1.3333334f, 0.1f, farPlane);
+}
+// The lens to viewFarPlane, the one every pass but an installed map's scene uses.
+inline const glm::mat4 projectionMatrix = projectionTo(viewFarPlane);
 inline const glm::mat4 identityMatrix = glm::mat4(1.0f);

@@ -450,7 +450,8 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // from the eye's cluster; with it off, all of them. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
-int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded, LevelGpu& gpu) {
+int32_t planLevelBatches(const glm::mat4& viewMatrix, const glm::mat4& projection, const LoadedLevel& loaded,
+                         LevelGpu& gpu) {
     const int32_t total = int32_t(std::min({gpu.runs.size(), gpu.runOrder.size(), gpu.runSeen.size()}));
     int32_t count = 0;
     const glm::vec3 eye = eyePosition(viewMatrix);
@@ -460,7 +461,7 @@ int32_t planLevelBatches(const glm::mat4& viewMatrix, const LoadedLevel& loaded,
         const int32_t cluster = leaf >= 0 ? loaded.visibility.leafs[size_t(leaf)].cluster : -1;
         if (cluster != gpu.seenCluster) markBatchesSeenFrom(gpu, loaded, cluster);
     }
-    const Frustum view = frustumOf(projectionOf(loaded.look) * viewMatrix);
+    const Frustum view = frustumOf(projection * viewMatrix);
     // The sky is drawn at the far plane's depth however far its faces lie,
     // so the view's box does not decide for it.
     for (int32_t i = 0; i < total; ++i)
@@ -524,7 +525,7 @@ void drawLevel(SceneState& s, const World& world, const LoadedLevel& loaded, Lev
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
     setMatrix(s.scene.model, identityMatrix);
     beginLevelTextures(s);
-    const int32_t batches = planLevelBatches(world.viewMatrix, loaded, gpu);
+    const int32_t batches = planLevelBatches(world.viewMatrix, s.frameUniforms.projection, loaded, gpu);
     if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, loaded, gpu, batches);
     else drawLevelFromMemory(s, loaded, gpu, batches);
     if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
@@ -640,7 +641,9 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
                  const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
     cacheLocations(renderer);
-    planFrame(s.plan, world, renderer.frustum, clockNow());
+    // One instant for the frame's plan and its moving pictures.
+    const double now = clockNow();
+    planFrame(s.plan, world, renderer.frustum, now);
     const bool full = renderer.content == SceneContent::full;
     s.sceneFramebuffer = renderer.depthOfField.framebuffer;
 
@@ -654,15 +657,15 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     glEnable(GL_MULTISAMPLE);
     s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor, projectionOf(level.look),
                                     hazeScaleOf(level.look), skyKindOf(level),
-                                    skyLayerOf(level.look.skyScroll, level.look.skyScale, clockNow()),
-                                    skyLayerOf(level.look.skyGlowScroll, level.look.skyGlowScale, clockNow())};
-    s.frameSeconds = clockNow();
+                                    skyLayerOf(level.look.skyScroll, level.look.skyScale, now),
+                                    skyLayerOf(level.look.skyGlowScroll, level.look.skyGlowScale, now)};
+    s.frameSeconds = now;
     if (level.skyBoxTexture != 0) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);
     }
     // Unit 3 holds the layer's glow, or nothing (which adds black).
-    if (skyKindOf(level) == 1) {
+    if (s.frameUniforms.skyKind == 1) {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, level.skyGlowTexture);
     }

@@ -165,3 +165,11 @@ std::string withLevelLumps(const std::string& file, const Level& level, const st
         replaced.emplace_back(lump, std::string(lumps[size_t(lump)].bytes.begin(), lumps[size_t(lump)].bytes.end()));
     return withReplacedLumps(file, replaced);
 }
+
+std::string withEntityLump(const std::string& file, std::string entities, const std::string& added) {
+    while (!entities.empty() && entities.back() == '\0') entities.pop_back();
+    if (!entities.empty() && entities.back() != '\n') entities += '\n';
+    entities += added;
+    entities += '\0';
+    return withReplacedLumps(file, {{lumpEntities, entities}});
+}

@@ -68,6 +68,11 @@ bool saveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // offsets. `file` must hold at least the header.
 std::string withReplacedLumps(const std::string& file, const std::vector<std::pair<int, std::string>>& lumps);
 
+// The file with its entity lump replaced by `entities` (a trailing NUL or
+// missing last newline tolerated) with `added` after it, ended by the NUL
+// the format keeps there.
+std::string withEntityLump(const std::string& file, std::string entities, const std::string& added);
+
 // The file with the named lumps written anew from the parsed level's arrays
 // (vertices, mesh vertices, faces and lightmaps are the ones it can write),
 // each at the end of the file as withReplacedLumps places it.

@@ -756,10 +756,6 @@ std::string placesEntityText(const MapPlaces& places) {
 }
 
 std::string levelWithPlaces(const std::string& bsp, const Level& level, const MapPlaces& places) {
-    std::string entities = entitiesForInstall(level.entities, places.startEntity);
-    while (!entities.empty() && entities.back() == '\0') entities.pop_back();
-    if (!entities.empty() && entities.back() != '\n') entities += '\n';
-    if (placesComplete(places)) entities += placesEntityText(places);
-    entities += '\0';
-    return withReplacedLumps(bsp, {{lumpEntities, entities}});
+    return withEntityLump(bsp, entitiesForInstall(level.entities, places.startEntity),
+                          placesComplete(places) ? placesEntityText(places) : "");
 }

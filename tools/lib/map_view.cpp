@@ -61,6 +61,14 @@ std::string moveFields(const StageMoves& moves, const std::string& prefix) {
     return text;
 }
 
+// Which textures a drawn face uses.
+std::vector<bool> texturesDrawn(const Level& level) {
+    std::vector<bool> used(level.textures.size(), false);
+    for (const BspFace& face : level.faces)
+        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
+    return used;
+}
+
 }  // namespace
 
 std::string stagePictureName(const std::string& picture) {
@@ -81,9 +89,7 @@ std::vector<std::string> skyBoxPictureNames(const std::string& box) {
 MapSky chooseMapSky(const Level& level, const std::map<std::string, ShaderLook>& looks, const ArchiveSet& set,
                     const std::map<std::string, std::string>& pictures) {
     MapSky sky;
-    std::vector<bool> used(level.textures.size(), false);
-    for (const BspFace& face : level.faces)
-        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
+    const std::vector<bool> used = texturesDrawn(level);
     for (size_t t = 0; t < level.textures.size(); ++t) {
         if (!used[t]) continue;
         const auto look = looks.find(lookupKey(level.textures[t].name));
@@ -125,14 +131,10 @@ std::string viewEntityText(float distance, const MapSky& sky) {
     std::string text = "{\n\"classname\" \"quendorax_view\"\n\"distance\" \"" + std::to_string(int(distance)) + "\"\n";
     if (!sky.box.empty()) text += "\"sky\" \"" + sky.box + "\"\n";
     if (sky.layer) {
-        char numbers[128];
-        std::snprintf(numbers, sizeof numbers, "%g %g %g %g", sky.scroll[0], sky.scroll[1], sky.scale[0], sky.scale[1]);
-        text += "\"sky_layer\" \"" + std::string(numbers) + "\"\n";
-        if (!sky.glow.empty()) {
-            std::snprintf(numbers, sizeof numbers, "%g %g %g %g", sky.glowScroll[0], sky.glowScroll[1],
-                          sky.glowScale[0], sky.glowScale[1]);
-            text += "\"sky_glow\" \"" + sky.glow + "\"\n\"sky_glow_layer\" \"" + std::string(numbers) + "\"\n";
-        }
+        text += "\"sky_layer\" \"" + numbers(sky.scroll, 2) + " " + numbers(sky.scale, 2) + "\"\n";
+        if (!sky.glow.empty())
+            text += "\"sky_glow\" \"" + sky.glow + "\"\n\"sky_glow_layer\" \"" + numbers(sky.glowScroll, 2) + " " +
+                    numbers(sky.glowScale, 2) + "\"\n";
     }
     return text + "}\n";
 }
@@ -140,9 +142,7 @@ std::string viewEntityText(float distance, const MapSky& sky) {
 
 MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks) {
     MapStages stages;
-    std::vector<bool> used(level.textures.size(), false);
-    for (const BspFace& face : level.faces)
-        if (isDrawnFace(face) && face.texture >= 0 && size_t(face.texture) < used.size()) used[size_t(face.texture)] = true;
+    const std::vector<bool> used = texturesDrawn(level);
     size_t entries = 0;
     for (size_t t = 0; t < level.textures.size() && entries < mostSurfaceStages; ++t) {
         if (!used[t] || surfaceDrawOf(level.textures[t]) == SurfaceDraw::sky ||
@@ -179,10 +179,5 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
 }
 
 std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text) {
-    std::string entities = level.entities;
-    while (!entities.empty() && entities.back() == '\0') entities.pop_back();
-    if (!entities.empty() && entities.back() != '\n') entities += '\n';
-    entities += text;
-    entities += '\0';
-    return withReplacedLumps(bsp, {{lumpEntities, entities}});
+    return withEntityLump(bsp, level.entities, text);
 }
