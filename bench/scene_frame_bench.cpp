@@ -21,6 +21,7 @@
 //   build/bench/scene_frame_bench stages
 //   build/bench/scene_frame_bench eyes [frames per measurement [MAP]]
 //   build/bench/scene_frame_bench eyes shots DIR [MAP]
+//   build/bench/scene_frame_bench eyes stages FRAMES [MAP]
 //   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
 //
 // "default" measures the default level only; "shots" saves the default
@@ -386,6 +387,9 @@ void lookFrom(const EyePoint& eye) {
 // static buffer and from client arrays in turns. Each line ends with the
 // speed-up the frame-time goal asks of today's build there: 0.9 x the
 // other engine's frame rate over ours then.
+// "eyes stages": each eye point's frame also stage by stage.
+bool eyeStages = false;
+
 void measureEyePoints(const std::string& map, int frames) {
     options = Options{};
     options.vsync = false;
@@ -408,6 +412,15 @@ void measureEyePoints(const std::string& map, int frames) {
                     "buffer %6.2f arrays %6.2f ms  peer %4.1f fps, goal x %4.2f\n",
                     eye.map, eye.x, eye.y, eye.z, eye.yaw, empty.wall, full.wall, full.wall / empty.wall,
                     1000.0 / full.wall, buffer.wall, arrays.wall, eye.peer, 0.9 * eye.peer / eye.oursThen);
+        if (eyeStages) {
+            // What the frame drew: its batches and their triangles.
+            int64_t triangles = 0;
+            const LevelGpu& gpu = owner.levelGpu;
+            for (int32_t k = 0; k < gpu.plannedRuns; ++k) triangles += gpu.runs[size_t(gpu.runOrder[size_t(k)])].indexCount / 3;
+            std::printf("  %d of %zu batches drawn, %lld triangles\n", gpu.plannedRuns, gpu.runs.size(),
+                        static_cast<long long>(triangles));
+            measureStages(frames);
+        }
         std::fflush(stdout);
     }
 }
@@ -425,6 +438,9 @@ void saveEyePoints(const std::string& map, const std::string& dir) {
     owner.renderer.content = SceneContent::full;
     std::error_code error;
     fs::create_directories(dir, error);
+    // One instant for every shot, so moving pictures stand where they stood
+    // in the shots of another build.
+    setClockSource([] { return 12.5; });
     for (const EyePoint& eye : eyePoints) {
         if (map != eye.map) continue;
         lookFrom(eye);
@@ -434,6 +450,7 @@ void saveEyePoints(const std::string& map, const std::string& dir) {
         std::printf("  %-13s %4.0f  mean grey %6.2f\n", eye.map, eye.yaw, middleGrey(file));
         std::fflush(stdout);
     }
+    setClockSource(nullptr);
 }
 
 // The walk: a timedemo through every room. Its stops are the level's own
@@ -899,8 +916,14 @@ int main(int argc, char** argv) {
     const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
     const bool reloads = argc > 1 && std::string(argv[1]) == "reload";
     const bool eyes = argc > 1 && std::string(argv[1]) == "eyes";
-    // "eyes shots DIR": a picture per eye point instead of the timings.
+    // "eyes shots DIR": a picture per eye point instead of the timings;
+    // "eyes stages FRAMES": each eye point's frame stage by stage.
     const std::string eyeShots = eyes && argc > 3 && std::string(argv[2]) == "shots" ? argv[3] : "";
+    eyeStages = eyes && argc > 2 && std::string(argv[2]) == "stages";
+    if (eyeStages) {
+        ++argv;
+        --argc;
+    }
     const int frames = eyes && argc > 2                                                ? std::max(5, std::atoi(argv[2]))
                        : argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads && !eyes ? std::max(5, std::atoi(argv[1]))
                                                                                                 : 120;

@@ -111,6 +111,8 @@ struct LevelGpu {
     // allocates nothing).
     std::vector<Bounds> runBounds;
     std::vector<int32_t> runOrder;
+    // How many of runOrder the last frame drew (the bench reads it).
+    int32_t plannedRuns = 0;
     // The faces of the batches, batch after batch (index - firstFace): the
     // client-memory path draws the same batches face by face.
     std::vector<int32_t> runFaces;

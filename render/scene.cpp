@@ -155,7 +155,8 @@ void cacheLocations(Renderer& renderer) {
         // New programs may reuse old names: every part asks again.
         for (SceneLocations& known : s.partLocations) known.program = ~0u;
     }
-    for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
+    for (const ScenePart part :
+         {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough}) {
         SceneLocations& known = s.partLocations[static_cast<int>(part)];
         if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part), general);
     }
@@ -395,11 +396,11 @@ void beginLevelPass(SceneState& s, LevelPass pass) {
         glDepthFunc(GL_LEQUAL);
     } else if (pass == LevelPass::seeThrough) {
         beginOverTheScene(s);
-        useScenePart(s, ScenePart::all, SceneMode::level);
+        useScenePart(s, ScenePart::seenThrough, SceneMode::level);
     } else if (pass == LevelPass::glow) {
         // Over the faces drawn already, at their own depth.
         beginOverTheScene(s);
-        useScenePart(s, ScenePart::all, SceneMode::level);
+        useScenePart(s, ScenePart::seenThrough, SceneMode::level);
         glDepthFunc(GL_LEQUAL);
     }
 }
@@ -417,6 +418,17 @@ void endLevelPass(SceneState& s, LevelPass pass) {
         glDepthFunc(GL_LESS);
     }
     useSurfaceMove(s, nullptr);
+}
+
+// The bench's name for a pass of the level.
+const char* levelPassStage(LevelPass pass) {
+    switch (pass) {
+    case LevelPass::solid: return "level: solid";
+    case LevelPass::sky: return "level: sky";
+    case LevelPass::glow: return "level: glow";
+    case LevelPass::seeThrough: return "level: see-through";
+    }
+    return "level";
 }
 
 // Calls `draw` for each of the frame's planned batches, pass by pass, in
@@ -437,6 +449,7 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
             draw(run, prepareRunPicture(s, level, run, pass));
         }
         if (begun) endLevelPass(s, pass);
+        markFrameStage(levelPassStage(pass));
     }
 }
 
@@ -470,6 +483,7 @@ int32_t planLevelBatches(const glm::mat4& viewMatrix, const glm::mat4& projectio
              (gpu.runs[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, gpu.runBounds[size_t(i)]))))
             gpu.runOrder[size_t(count++)] = i;
     orderFrontToBack(gpu.runBounds.data(), eye, gpu.runOrder.data(), count);
+    gpu.plannedRuns = count;
     return count;
 }
 

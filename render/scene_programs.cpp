@@ -29,7 +29,7 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
         if (location >= 0) attributes.push_back({name, location});
     }
     const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
-    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models}) {
+    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough}) {
         ShaderProgram& program = parts.programs[static_cast<int>(part) - 1];
         const std::string defines = sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
         if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, attributes))

@@ -10,21 +10,24 @@
 #include "gfx/shader.h"
 
 // What a program draws (the PART define of simple_shader.frag); `all` is
-// sceneProgram itself, which the see-through faces use.
-enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3 };
+// sceneProgram itself, which draws a part whose own program failed to build.
+// `seenThrough` draws the level's faces that go over the scene (see-through
+// surfaces and glows): every surface mode, without the sky's and the models'
+// code.
+enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3, seenThrough = 4 };
 
 // The part programs (indexed by ScenePart - 1) and whether each part is
 // drawn by its own program; off, sceneProgram draws everything (the window
 // tests compare both).
 struct ScenePartPrograms {
-    ShaderProgram programs[3];
+    ShaderProgram programs[4];
     bool use = true;
     // The scene program they were built from, which draws what has no
     // program of its own.
     uint32_t sceneProgram = 0;
 };
 
-// Builds the three part programs with sceneProgram's attribute locations, so
+// Builds the four part programs with sceneProgram's attribute locations, so
 // the arrays pointed at once serve every program. Quiet: a part whose build
 // fails is drawn by sceneProgram. Releases an earlier set first.
 void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram);

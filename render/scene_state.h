@@ -87,7 +87,7 @@ struct SceneState {
     // Those of the program in use, and of the program for each part (by
     // ScenePart), asked again only when a program object is new.
     SceneLocations scene;
-    SceneLocations partLocations[4];
+    SceneLocations partLocations[5];
     ParticleLocations particles;
     // The scene program the part programs were built from.
     uint32_t partsBuiltFrom = 0;

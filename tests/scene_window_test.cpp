@@ -382,20 +382,28 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
 }
 
-// The level's faces, the sky and the models each have a program of their
-// own, built from the scene program's sources; they draw what the scene
-// program draws on its own, with the freeze's light, an enemy, the item and
-// sky faces among the level's (so the frame switches programs back and forth).
+// The level's faces, the sky, the models and the faces drawn over the scene
+// each have a program of their own, built from the scene program's sources;
+// they draw what the scene program draws on its own, with the freeze's
+// light, an enemy, the item, and sky faces and every kind of see-through
+// face among the level's (so the frame switches programs back and forth).
 TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     shot("part_programs_built");
     ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::levelFaces), sceneOwner().renderer.sceneProgram.program);
     ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::sky), sceneOwner().renderer.sceneProgram.program);
     ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::models), sceneOwner().renderer.sceneProgram.program);
+    ASSERT_NE(programForPart(sceneOwner().renderer.parts, ScenePart::seenThrough),
+              sceneOwner().renderer.sceneProgram.program);
     sendEnemiesAway();
     const glm::vec3 ahead = inFrontOfPlayer(160, 70);
     enemies[0].x = ahead.x;
     enemies[0].z = ahead.z;
-    for (size_t t = 0; t < sceneOwner().level.level.textures.size(); t += 2) sceneOwner().level.level.textures[t].flags = surfaceSky;
+    // Every other texture sky, and of the rest every other one seen through
+    // in one of the ways in turn.
+    const int32_t seenThrough[] = {surfaceBlend, surfaceAdd, surfaceMultiply, surfaceBrighten, surfaceLiquid};
+    std::vector<BspTexture>& textures = sceneOwner().level.level.textures;
+    for (size_t t = 0; t < textures.size(); t += 2) textures[t].flags = surfaceSky;
+    for (size_t t = 1; t < textures.size(); t += 4) textures[t].flags = seenThrough[(t / 4) % 5];
     remakeSceneLevelGpu();
     for (const bool frozen : {false, true}) {
         game.freezeActive = frozen;

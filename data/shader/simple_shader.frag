@@ -6,9 +6,10 @@
 // Built as it stands, the program draws every part of the scene, chosen by
 // render_level. The renderer also builds it once per part with PART defined
 // (render/scene_programs.cpp): 1 the level's solid and cut-out faces, 2 the
-// sky, 3 the models and the item cube. A software renderer runs every branch
-// of a shader for every fragment, so a program that holds one part only
-// spares each level fragment the sky's and the models' code.
+// sky, 3 the models and the item cube, 4 the level's faces drawn over the
+// scene (seen through, and glows). A software renderer runs every branch of
+// a shader for every fragment, so a program that holds one part only spares
+// each level fragment the sky's and the models' code.
 
 #ifndef PART
 #define PART 0
@@ -159,7 +160,7 @@ void drawLevelFace() {
     vec4 surface = texture2D(colorTexture, surfaceCoord);
     vec3 colour = levelColour(surface.rgb);
     float hazed = hazeAmount();
-#if PART == 0
+#if PART == 0 || PART == 4
     // What is added or multiplied fades to what changes nothing, so that it
     // vanishes into the haze behind it as a solid face would.
     if (surface_mode == 3 || surface_mode == 5) {
@@ -203,6 +204,8 @@ void main() {
     drawSky();
 #elif PART == 3
     drawModel();
+#elif PART == 4
+    drawLevelFace();
 #else
     if (render_level == 4) drawSky();
     else if (render_level == 1) drawLevelFace();
