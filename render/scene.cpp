@@ -143,17 +143,28 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     return found;
 }
 
-// Builds the part programs and refreshes the cached locations when a program
-// object is new (a test may build the programs more than once in one process).
-void cacheLocations(Renderer& renderer) {
+// simple_shader.frag's sky_kind for the level: its box when it has one
+// uploaded, else its layer, else the night sky.
+int32_t skyKindOf(const LoadedLevel& level) {
+    if (level.skyBoxTexture != 0) return 2;
+    return level.look.skyLayer ? 1 : 0;
+}
+
+// Builds the part programs (the sky's for the level's kind of sky) and
+// refreshes the cached locations when a program object is new (a test may
+// build the programs more than once in one process).
+void cacheLocations(Renderer& renderer, int32_t skyKind) {
     SceneState& s = renderer.sceneState;
     ScenePartPrograms& parts = renderer.parts;
     const GLuint general = renderer.sceneProgram.program;
     if (s.partsBuiltFrom != general) {
-        buildScenePartPrograms(parts, renderer.sceneProgram);
+        buildScenePartPrograms(parts, renderer.sceneProgram, skyKind);
         s.partsBuiltFrom = general;
         // New programs may reuse old names: every part asks again.
         for (SceneLocations& known : s.partLocations) known.program = ~0u;
+    } else if (parts.skyKind != skyKind) {
+        buildSkyProgramFor(parts, skyKind);
+        s.partLocations[static_cast<int>(ScenePart::sky)].program = ~0u;
     }
     for (const ScenePart part :
          {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough}) {
@@ -265,12 +276,6 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
 }
 
 
-// simple_shader.frag's sky_kind for the level: its box when it has one
-// uploaded, else its layer, else the night sky.
-int32_t skyKindOf(const LoadedLevel& level) {
-    if (level.skyBoxTexture != 0) return 2;
-    return level.look.skyLayer ? 1 : 0;
-}
 
 // The layer's scale, and how far it has scrolled at `seconds` (the fraction
 // of a picture only, so the sum stays exact however long the game runs).
@@ -388,12 +393,21 @@ bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
 
 // The sky lies beyond everything: with depth clamping its faces are not cut
-// off by the far plane but drawn at its depth, where only the clear is.
+// off by the far plane but drawn at the last depth below the clear, where
+// only the clear is. There the first sky face to reach a pixel is shaded
+// and the sky faces behind it are not: a map's sky brushes overlap many
+// times over in the picture (ten screens of them on an open space map).
 void beginLevelPass(SceneState& s, LevelPass pass) {
     if (pass == LevelPass::sky) {
         useScenePart(s, ScenePart::sky, SceneMode::sky);
         if (depthClampAvailable()) glEnable(GL_DEPTH_CLAMP);
-        glDepthFunc(GL_LEQUAL);
+        if (s.skyDepthFor != s.sceneFramebuffer) {
+            GLint bits = 0;
+            glGetIntegerv(GL_DEPTH_BITS, &bits);
+            s.skyDepth = skyDepthLimit(bits);
+            s.skyDepthFor = s.sceneFramebuffer;
+        }
+        glDepthRange(0.0, s.skyDepth);
     } else if (pass == LevelPass::seeThrough) {
         beginOverTheScene(s);
         useScenePart(s, ScenePart::seenThrough, SceneMode::level);
@@ -410,7 +424,7 @@ void endLevelPass(SceneState& s, LevelPass pass) {
     if (pass == LevelPass::sky) {
         useScenePart(s, ScenePart::levelFaces, SceneMode::level);
         if (depthClampAvailable()) glDisable(GL_DEPTH_CLAMP);
-        glDepthFunc(GL_LESS);
+        glDepthRange(0.0, 1.0);
     } else if (pass == LevelPass::seeThrough) {
         endOverTheScene(s);
     } else if (pass == LevelPass::glow) {
@@ -654,7 +668,7 @@ void clearOverlayDepth(const SceneState& s) {
 void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
                  const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
-    cacheLocations(renderer);
+    cacheLocations(renderer, skyKindOf(level));
     // One instant for the frame's plan and its moving pictures.
     const double now = clockNow();
     planFrame(s.plan, world, renderer.frustum, now);

@@ -14,27 +14,50 @@ const ShaderProgram* ownProgram(const ScenePartPrograms& parts, ScenePart part) 
     return part == ScenePart::all ? nullptr : &parts.programs[static_cast<int>(part) - 1];
 }
 
-}  // namespace
-
-void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram) {
-    releaseScenePartPrograms(parts);
-    const GLuint general = sceneProgram.program;
-    parts.sceneProgram = general;
-    GLint linked = GL_FALSE;
-    if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) return;
+// The attribute locations the scene program was linked with, by name.
+std::vector<AttributeBinding> sceneAttributes(GLuint general) {
     std::vector<AttributeBinding> attributes;
     for (const char* name : {"vertex", "normal", "color", "texture", "lightmap"}) {
         const GLint location = glGetAttribLocation(general, name);
         if (location >= 0) attributes.push_back({name, location});
     }
+    return attributes;
+}
+
+// One part's program from the scene program's sources; released when its build fails.
+void buildPart(ShaderProgram& program, ScenePart part, const std::string& extraDefines, GLuint general) {
     const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
-    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough}) {
-        ShaderProgram& program = parts.programs[static_cast<int>(part) - 1];
-        const std::string defines = sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n";
-        if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, attributes))
-            releaseShaderProgram(program);
-    }
+    const std::string defines =
+        sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n" + extraDefines;
+    if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, sceneAttributes(general)))
+        releaseShaderProgram(program);
+}
+
+std::string skyKindDefine(int32_t skyKind) { return "#define SKY_KIND " + std::to_string(skyKind) + "\n"; }
+
+}  // namespace
+
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, int32_t skyKind) {
+    releaseScenePartPrograms(parts);
+    const GLuint general = sceneProgram.program;
+    parts.sceneProgram = general;
+    parts.skyKind = skyKind;
+    GLint linked = GL_FALSE;
+    if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) return;
+    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough})
+        buildPart(parts.programs[static_cast<int>(part) - 1], part, part == ScenePart::sky ? skyKindDefine(skyKind) : "",
+                  general);
+}
+
+void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {
+    if (parts.skyKind == skyKind) return;
+    parts.skyKind = skyKind;
+    ShaderProgram& sky = parts.programs[static_cast<int>(ScenePart::sky) - 1];
+    releaseShaderProgram(sky);
+    GLint linked = GL_FALSE;
+    if (parts.sceneProgram != 0) glGetProgramiv(parts.sceneProgram, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) buildPart(sky, ScenePart::sky, skyKindDefine(skyKind), parts.sceneProgram);
 }
 
 void releaseScenePartPrograms(ScenePartPrograms& parts) {

@@ -25,12 +25,20 @@ struct ScenePartPrograms {
     // The scene program they were built from, which draws what has no
     // program of its own.
     uint32_t sceneProgram = 0;
+    // The sky's kind (simple_shader.frag's sky_kind) its program was built
+    // for: it holds that kind's code alone.
+    int32_t skyKind = 0;
 };
 
 // Builds the four part programs with sceneProgram's attribute locations, so
-// the arrays pointed at once serve every program. Quiet: a part whose build
-// fails is drawn by sceneProgram. Releases an earlier set first.
-void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram);
+// the arrays pointed at once serve every program, the sky's for `skyKind`.
+// Quiet: a part whose build fails is drawn by sceneProgram. Releases an
+// earlier set first.
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, int32_t skyKind);
+
+// Builds the sky's program again for another kind of sky (a level with
+// another sky was loaded); nothing when it was built for that kind.
+void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind);
 
 // Deletes the part programs.
 void releaseScenePartPrograms(ScenePartPrograms& parts);

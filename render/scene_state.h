@@ -105,6 +105,9 @@ struct SceneState {
     uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
     // This frame's target: the composition's framebuffer, or 0 for the window.
     uint32_t sceneFramebuffer = 0;
+    // skyDepthLimit for the target's depth buffer, asked once per target.
+    uint32_t skyDepthFor = ~0u;
+    double skyDepth = 1.0;
     // The radar's dots of this frame, built once for the overlays' area and
     // the radar; the radar's arrays stay enabled after its draw, so they
     // outlive it here.

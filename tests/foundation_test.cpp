@@ -44,6 +44,27 @@ TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
     EXPECT_EQ(identityMatrix, glm::mat4(1.0f));
 }
 
+// The sky's depth is the buffer's last value below its clear, whatever its
+// width: a 24-bit buffer stores it one step below the top, a 16-bit one too,
+// and a float buffer holds it below 1.
+struct SkyDepthCase {
+    int bits;
+    double steps;  // the buffer's top value, 0 for a float buffer
+};
+class SkyDepthTest : public ::testing::TestWithParam<SkyDepthCase> {};
+
+TEST_P(SkyDepthTest, LiesOneStepBelowTheClear) {
+    const SkyDepthCase c = GetParam();
+    const double depth = skyDepthLimit(c.bits);
+    if (c.steps > 0) EXPECT_EQ(std::lround(depth * c.steps), std::lround(c.steps) - 1);
+    EXPECT_LT(float(depth), 1.0f);
+    EXPECT_GT(depth, 0.99);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthBuffers, SkyDepthTest,
+                         ::testing::Values(SkyDepthCase{24, 16777215.0}, SkyDepthCase{16, 65535.0},
+                                           SkyDepthCase{0, 16777215.0}, SkyDepthCase{32, 0.0}));
+
 TEST(FramePacing, TheUpdateRunsOnlyAfterMoreThanAHundredthOfASecond) {
     EXPECT_FALSE(gameUpdateDue(0.0, 0.0));
     EXPECT_FALSE(gameUpdateDue(0.005, 0.0));

@@ -405,6 +405,7 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     for (size_t t = 0; t < textures.size(); t += 2) textures[t].flags = surfaceSky;
     for (size_t t = 1; t < textures.size(); t += 4) textures[t].flags = seenThrough[(t / 4) % 5];
     remakeSceneLevelGpu();
+    Picture nightSky;
     for (const bool frozen : {false, true}) {
         game.freezeActive = frozen;
         const std::string name = frozen ? "frozen" : "normal";
@@ -414,6 +415,35 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
         const Picture alone = shot("scene_program_alone_" + name);
         sceneOwner().renderer.parts.use = true;
         EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
+        if (!frozen) nightSky = parts;
     }
+    game.freezeActive = false;
+    // The sky's program is built for the level's kind of sky: a layer of the
+    // sky faces' own picture, then a box (a cube of six plain colours).
+    LoadedLevel& level = sceneOwner().level;
+    GLuint box = 0;
+    glGenTextures(1, &box);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, box);
+    const uint8_t sides[6][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}, {40, 200, 200}, {200, 40, 200}};
+    for (int side = 0; side < 6; ++side)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + side, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, sides[side]);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    for (const int kind : {1, 2}) {
+        level.look.skyLayer = kind == 1;
+        level.skyBoxTexture = kind == 2 ? box : 0;
+        const std::string name = kind == 1 ? "sky_layer" : "sky_box";
+        sceneOwner().renderer.parts.use = true;
+        const Picture parts = shot("part_programs_" + name);
+        sceneOwner().renderer.parts.use = false;
+        const Picture alone = shot("scene_program_alone_" + name);
+        sceneOwner().renderer.parts.use = true;
+        EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
+        EXPECT_GT(differingShare(parts, nightSky, 8), 0.01) << name << ": the sky is drawn as it was";
+    }
+    level.look.skyLayer = false;
+    level.skyBoxTexture = 0;
+    glDeleteTextures(1, &box);
     markEveryTexture(0);
 }

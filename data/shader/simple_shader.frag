@@ -138,11 +138,18 @@ vec2 layerCoord(vec3 ray, vec4 layer) {
     return 0.5 * across * layer.xy + layer.zw;
 }
 
-// Beyond everything: no haze, and the far plane's depth.
+// Beyond everything: no haze, and the far plane's depth. The sky's own
+// program is built for the level's kind (SKY_KIND), so it holds that kind's
+// code alone; the whole program asks the uniform.
 void drawSky() {
+#ifdef SKY_KIND
+    const int skyKind = SKY_KIND;
+#else
+    int skyKind = sky_kind;
+#endif
     vec3 colour;
-    if (sky_kind == 2) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
-    else if (sky_kind == 1)
+    if (skyKind == 2) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
+    else if (skyKind == 1)
         colour = texture2D(colorTexture, layerCoord(skyRay, sky_layer)).rgb +
                  texture2D(skyGlowTexture, layerCoord(skyRay, sky_glow_layer)).rgb;
     else colour = skyColour(skyRay);
