@@ -405,16 +405,20 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     for (size_t t = 0; t < textures.size(); t += 2) textures[t].flags = surfaceSky;
     for (size_t t = 1; t < textures.size(); t += 4) textures[t].flags = seenThrough[(t / 4) % 5];
     remakeSceneLevelGpu();
-    Picture nightSky;
-    for (const bool frozen : {false, true}) {
-        game.freezeActive = frozen;
-        const std::string name = frozen ? "frozen" : "normal";
+    // The frame with the part programs, checked against the whole program's.
+    auto partsLikeAlone = [&](const std::string& name) {
         sceneOwner().renderer.parts.use = true;
         const Picture parts = shot("part_programs_" + name);
         sceneOwner().renderer.parts.use = false;
         const Picture alone = shot("scene_program_alone_" + name);
         sceneOwner().renderer.parts.use = true;
         EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
+        return parts;
+    };
+    Picture nightSky;
+    for (const bool frozen : {false, true}) {
+        game.freezeActive = frozen;
+        const Picture parts = partsLikeAlone(frozen ? "frozen" : "normal");
         if (!frozen) nightSky = parts;
     }
     game.freezeActive = false;
@@ -434,12 +438,7 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
         level.look.skyLayer = kind == 1;
         level.skyBoxTexture = kind == 2 ? box : 0;
         const std::string name = kind == 1 ? "sky_layer" : "sky_box";
-        sceneOwner().renderer.parts.use = true;
-        const Picture parts = shot("part_programs_" + name);
-        sceneOwner().renderer.parts.use = false;
-        const Picture alone = shot("scene_program_alone_" + name);
-        sceneOwner().renderer.parts.use = true;
-        EXPECT_EQ(differingShare(parts, alone, 1), 0.0) << name;
+        const Picture parts = partsLikeAlone(name);
         EXPECT_GT(differingShare(parts, nightSky, 8), 0.01) << name << ": the sky is drawn as it was";
     }
     level.look.skyLayer = false;
