@@ -417,8 +417,21 @@ void measureEyePoints(const std::string& map, int frames) {
             int64_t triangles = 0;
             const LevelGpu& gpu = owner.levelGpu;
             for (int32_t k = 0; k < gpu.plannedRuns; ++k) triangles += gpu.runs[size_t(gpu.runOrder[size_t(k)])].indexCount / 3;
-            std::printf("  %d of %zu batches drawn, %lld triangles\n", gpu.plannedRuns, gpu.runs.size(),
-                        static_cast<long long>(triangles));
+            // The level's fragments that passed the depth test (and so were
+            // shaded), in screens: the level alone, into the scene's target.
+            owner.renderer.content = SceneContent::levelOnly;
+            GLuint query = 0;
+            glGenQueries(1, &query);
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+            drawFrame();
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint passed = 0;
+            glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+            glDeleteQueries(1, &query);
+            owner.renderer.content = SceneContent::full;
+            std::printf("  %d of %zu batches drawn, %lld triangles, %.2f screens of level fragments shaded\n",
+                        gpu.plannedRuns, gpu.runs.size(), static_cast<long long>(triangles),
+                        double(passed) / (double(windowWidth) * double(windowHeight)));
             measureStages(frames);
         }
         std::fflush(stdout);
