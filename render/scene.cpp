@@ -275,8 +275,6 @@ SurfaceMode surfaceModeOf(SurfaceDraw draw) {
     }
 }
 
-
-
 // The layer's scale, and how far it has scrolled at `seconds` (the fraction
 // of a picture only, so the sum stays exact however long the game runs).
 glm::vec4 skyLayerOf(const float scroll[2], const float scale[2], double seconds) {
@@ -396,7 +394,7 @@ bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
 // off by the far plane but drawn at the last depth below the clear, where
 // only the clear is. There the first sky face to reach a pixel is shaded
 // and the sky faces behind it are not: a map's sky brushes overlap many
-// times over in the picture (ten screens of them on an open space map).
+// times over in the picture.
 void beginLevelPass(SceneState& s, LevelPass pass) {
     if (pass == LevelPass::sky) {
         useScenePart(s, ScenePart::sky, SceneMode::sky);

@@ -24,9 +24,11 @@ std::vector<AttributeBinding> sceneAttributes(GLuint general) {
     return attributes;
 }
 
+ShaderSources sceneSources() { return loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag"); }
+
 // One part's program from the scene program's sources; released when its build fails.
-void buildPart(ShaderProgram& program, ScenePart part, const std::string& extraDefines, GLuint general) {
-    const ShaderSources sources = loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag");
+void buildPart(ShaderProgram& program, ScenePart part, const ShaderSources& sources, const std::string& extraDefines,
+               GLuint general) {
     const std::string defines =
         sceneShaderDefines() + "#define PART " + std::to_string(static_cast<int>(part)) + "\n" + extraDefines;
     if (!buildQuietProgram(program, sources, defines, {{"outData1", 0}, {"outData2", 1}}, sceneAttributes(general)))
@@ -45,9 +47,10 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
     GLint linked = GL_FALSE;
     if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) return;
+    const ShaderSources sources = sceneSources();
     for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough})
-        buildPart(parts.programs[static_cast<int>(part) - 1], part, part == ScenePart::sky ? skyKindDefine(skyKind) : "",
-                  general);
+        buildPart(parts.programs[static_cast<int>(part) - 1], part, sources,
+                  part == ScenePart::sky ? skyKindDefine(skyKind) : "", general);
 }
 
 void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {
@@ -57,7 +60,7 @@ void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {
     releaseShaderProgram(sky);
     GLint linked = GL_FALSE;
     if (parts.sceneProgram != 0) glGetProgramiv(parts.sceneProgram, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) buildPart(sky, ScenePart::sky, skyKindDefine(skyKind), parts.sceneProgram);
+    if (linked == GL_TRUE) buildPart(sky, ScenePart::sky, sceneSources(), skyKindDefine(skyKind), parts.sceneProgram);
 }
 
 void releaseScenePartPrograms(ScenePartPrograms& parts) {
