@@ -41,37 +41,61 @@ bool faceIsWhole(const Level& level, const BspFace& face) {
     return true;
 }
 
-}  // namespace
-
-BrushEntityCount placeBrushEntities(Level& level) {
+// Which brush models stand in the level and how far each lift drops, read
+// from the entities; `lastFace` is the brush models' last face, or -1 when
+// the step does nothing to this level.
+struct BrushModelRest {
+    std::vector<bool> stands;
+    std::vector<float> drop;
+    int64_t lastFace = -1;
     BrushEntityCount count;
-    if (level.failed || level.models.size() < 2) return count;
+};
+
+BrushModelRest planBrushModels(const Level& level) {
+    BrushModelRest rest;
+    if (level.failed || level.models.size() < 2) return rest;
     // The brush models' faces must run on from the world's, one after the other, inside the faces lump.
     int64_t next = int64_t(level.lastFace) + 1;
     for (size_t m = 1; m < level.models.size(); ++m) {
         const BspModel& model = level.models[m];
-        if (model.numFaces < 0 || model.firstFace != next) return count;
+        if (model.numFaces < 0 || model.firstFace != next) return rest;
         next += model.numFaces;
     }
-    if (next > int64_t(level.faces.size())) return count;
+    if (next > int64_t(level.faces.size())) return rest;
 
-    std::vector<float> drop(level.models.size(), 0.0f);
-    std::vector<bool> stands(level.models.size(), false);
+    rest.drop.assign(level.models.size(), 0.0f);
+    rest.stands.assign(level.models.size(), false);
     for (const LevelEntity& entity : parseEntities(level.entities)) {
         const std::string* name = entityField(entity, "classname");
         const int64_t index = entityModelIndex(entity, level.models.size());
         if (!name || index < 0 || !standsInLevel(*name)) continue;
-        stands[size_t(index)] = true;
+        rest.stands[size_t(index)] = true;
         if (*name == "func_plat") {
             const float d = liftDrop(entity, level.models[size_t(index)]);
-            if (std::isfinite(d) && d > 0.0f && d < 65536.0f) drop[size_t(index)] = d;
+            if (std::isfinite(d) && d > 0.0f && d < 65536.0f) rest.drop[size_t(index)] = d;
         }
     }
+    for (size_t m = 1; m < level.models.size(); ++m) {
+        const int32_t faces = level.models[m].numFaces;
+        (rest.stands[m] ? rest.count.drawn : rest.count.left) += faces > 0 ? 1 : 0;
+        if (rest.stands[m] && rest.drop[m] > 0.0f && faces > 0) ++rest.count.lowered;
+    }
+    rest.lastFace = next - 1;
+    return rest;
+}
+
+}  // namespace
+
+BrushEntityCount countBrushEntities(const Level& level) { return planBrushModels(level).count; }
+
+BrushEntityCount placeBrushEntities(Level& level) {
+    const BrushModelRest rest = planBrushModels(level);
+    if (rest.lastFace < 0) return rest.count;
+    const std::vector<bool>& stands = rest.stands;
+    const std::vector<float>& drop = rest.drop;
     std::vector<bool> moved(level.vertices.size(), false);
     for (size_t m = 1; m < level.models.size(); ++m) {
         const BspModel& model = level.models[m];
-        (stands[m] ? count.drawn : count.left) += model.numFaces > 0 ? 1 : 0;
-        if (stands[m] && drop[m] > 0.0f && model.numFaces > 0) ++count.lowered;
         for (int32_t f = model.firstFace; f < model.firstFace + model.numFaces; ++f) {
             BspFace& face = level.faces[size_t(f)];
             // A face the loader would refuse in the world is left out here.
@@ -89,6 +113,6 @@ BrushEntityCount placeBrushEntities(Level& level) {
             face.lightmapOrigin[2] -= drop[m];
         }
     }
-    level.lastFace = int32_t(next - 1);
-    return count;
+    level.lastFace = int32_t(rest.lastFace);
+    return rest.count;
 }

@@ -21,3 +21,6 @@ struct BrushEntityCount {
 // Does nothing to a level without brush models, a failed level, or one
 // whose brush models' faces do not follow the world's in one run.
 BrushEntityCount placeBrushEntities(Level& level);
+
+// What placeBrushEntities would count, the level left as it is.
+BrushEntityCount countBrushEntities(const Level& level);

@@ -35,6 +35,12 @@ void buildPart(ShaderProgram& program, ScenePart part, const ShaderSources& sour
         releaseShaderProgram(program);
 }
 
+bool linked(GLuint program) {
+    GLint status = GL_FALSE;
+    if (program != 0) glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
+
 std::string skyKindDefine(int32_t skyKind) { return "#define SKY_KIND " + std::to_string(skyKind) + "\n"; }
 
 }  // namespace
@@ -44,9 +50,7 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
     const GLuint general = sceneProgram.program;
     parts.sceneProgram = general;
     parts.skyKind = skyKind;
-    GLint linked = GL_FALSE;
-    if (general != 0) glGetProgramiv(general, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) return;
+    if (!linked(general)) return;
     const ShaderSources sources = sceneSources();
     for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough})
         buildPart(parts.programs[static_cast<int>(part) - 1], part, sources,
@@ -58,9 +62,8 @@ void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {
     parts.skyKind = skyKind;
     ShaderProgram& sky = parts.programs[static_cast<int>(ScenePart::sky) - 1];
     releaseShaderProgram(sky);
-    GLint linked = GL_FALSE;
-    if (parts.sceneProgram != 0) glGetProgramiv(parts.sceneProgram, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) buildPart(sky, ScenePart::sky, sceneSources(), skyKindDefine(skyKind), parts.sceneProgram);
+    if (linked(parts.sceneProgram))
+        buildPart(sky, ScenePart::sky, sceneSources(), skyKindDefine(skyKind), parts.sceneProgram);
 }
 
 void releaseScenePartPrograms(ScenePartPrograms& parts) {

@@ -65,7 +65,14 @@ Level levelWithBrushModels() {
 
 TEST(BrushEntities, DoorsAndLiftsJoinTheWorldAndTriggersStayOut) {
     Level level = levelWithBrushModels();
+    // Counting alone (the installer's line) counts the same and changes nothing.
+    const BrushEntityCount counted = countBrushEntities(level);
+    EXPECT_EQ(level.lastFace, 0);
+    EXPECT_TRUE(isDrawnFace(level.faces[2]));
     const BrushEntityCount count = placeBrushEntities(level);
+    EXPECT_EQ(counted.drawn, count.drawn);
+    EXPECT_EQ(counted.lowered, count.lowered);
+    EXPECT_EQ(counted.left, count.left);
     EXPECT_EQ(count.drawn, 2);
     EXPECT_EQ(count.lowered, 1);
     EXPECT_EQ(count.left, 1);

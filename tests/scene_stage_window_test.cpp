@@ -16,7 +16,7 @@
 #include "gfx/options.h"
 #include "support/files.h"
 #include "support/scene_world.h"
-#include "tools/lib/map_view.h"
+#include "tools/lib/bsp_writer.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool withScrollingFloor(const std::string& dir) {
         stage += std::string("{\n\"classname\" \"quendorax_stage\"\n\"texture\" \"textures/quendorax/") + floor +
                  "\"\n\"scroll\" \"0.5 0.25\"\n}\n";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << withEntityText(bytes, level, stage);
+    out << withEntityLump(bytes, level.entities, stage);
     return bool(out);
 }
 

@@ -292,14 +292,12 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
         if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
     extras.insert(extras.end(), sky.pictures.begin(), sky.pictures.end());
     // What the game will draw of the map's doors, buttons and lifts.
-    Level atRest = level;
-    const BrushEntityCount brushes = placeBrushEntities(atRest);
-    atRest = Level{};
+    const BrushEntityCount brushes = countBrushEntities(level);
     const std::string brushLine = "Brush models: " + std::to_string(brushes.drawn) + " drawn and solid at rest (" +
                                   std::to_string(brushes.lowered) + " lifts lowered), " +
                                   std::to_string(brushes.left) + " left out";
     const float viewDistance = mapViewDistance(level);
-    bsp = withEntityText(bsp, level, viewEntityText(viewDistance, sky) + stages.text);
+    bsp = withEntityLump(bsp, level.entities, viewEntityText(viewDistance, sky) + stages.text);
     if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
     const std::string view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
                              (!sky.box.empty() ? "the box " + printableName(sky.box)

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "assets/level_look.h"
-#include "tools/lib/bsp_writer.h"
 
 float mapViewDistance(const Level& level) {
     if (level.models.empty()) return 0.0f;
@@ -178,6 +177,3 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
     return stages;
 }
 
-std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text) {
-    return withEntityLump(bsp, level.entities, text);
-}

@@ -66,5 +66,3 @@ struct MapStages {
 };
 MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks);
 
-// The BSP file with `text` added at the end of its entity lump.
-std::string withEntityText(const std::string& bsp, const Level& level, const std::string& text);
