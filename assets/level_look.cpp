@@ -83,6 +83,12 @@ SurfaceStage readStage(const LevelEntity& entity) {
     }
     if (const std::string* glow = entityField(entity, "glow")) stage.glow = *glow;
     readMoves(entity, "glow_", stage.glowMoves);
+    if (const std::string* kind = entityField(entity, "glow_kind"))
+        stage.glowKind = *kind == "lit" ? GlowKind::lit : *kind == "under" ? GlowKind::under : GlowKind::own;
+    if (const std::string* reflects = entityField(entity, "glow_reflects")) stage.glowReflects = *reflects == "1";
+    double brightness = 1.0;
+    if (const std::string* value = entityField(entity, "glow_brightness"))
+        if (readNumbers(*value, &brightness, 1, 4.0) == 1) stage.glowBrightness = float(std::max(brightness, 0.0));
     return stage;
 }
 

@@ -33,9 +33,17 @@ struct StageMoves {
     float stretch[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a sine: base, amplitude, phase, cycles a second
 };
 
+// How a surface's second picture goes with its first.
+enum class GlowKind : int32_t {
+    own,    // added over the face in its own light: a glow
+    lit,    // added over the face in the face's light
+    under,  // under the picture, where the picture's alpha lets it through, in the face's light
+};
+
 // A texture's stages beyond its picture: how the picture moves, the frames
-// it cycles through instead (animMap), and a second picture added over it
-// that glows in its own light, with its own moves.
+// it cycles through instead (animMap), and a second picture (called the
+// glow, whatever its kind) with its own moves or, reflecting, looked up by
+// the direction the eye's ray leaves the face, and its colour's scale.
 struct SurfaceStage {
     std::string texture;  // the level texture's name
     StageMoves moves;
@@ -43,6 +51,9 @@ struct SurfaceStage {
     std::vector<std::string> frames;  // picture names without extension
     std::string glow;
     StageMoves glowMoves;
+    GlowKind glowKind = GlowKind::own;
+    bool glowReflects = false;
+    float glowBrightness = 1.0f;
 };
 
 // At most this many stages and frames a stage are read.
@@ -73,8 +84,10 @@ struct LevelLook {
     // One entry per "quendorax_stage" entity:
     //   { "classname" "quendorax_stage" "texture" "textures/a/lava" "scroll" "0.1 0"
     //     "scale" "2 2" "rotate" "10" "turb" "0.1 0 0.5" "stretch" "1 0.2 0 0.5"
-    //     "frames" "10 textures/a/f1 textures/a/f2" "glow" "textures/a/glow" "glow_scroll" "0 0.5" }
-    // each field there only when it differs from no move.
+    //     "frames" "10 textures/a/f1 textures/a/f2" "glow" "textures/a/glow" "glow_scroll" "0 0.5"
+    //     "glow_kind" "under" "glow_reflects" "1" "glow_brightness" "0.5" }
+    // each field there only when it differs from no move (glow_kind "lit"
+    // or "under", else own; glow_brightness within 0..4).
     std::vector<SurfaceStage> stages;
 };
 

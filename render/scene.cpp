@@ -140,6 +140,11 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     found.surfaceMoveS = glGetUniformLocation(p, "surface_move_s");
     found.surfaceMoveT = glGetUniformLocation(p, "surface_move_t");
     found.surfaceTurb = glGetUniformLocation(p, "surface_turb");
+    found.secondMoveS = glGetUniformLocation(p, "second_move_s");
+    found.secondMoveT = glGetUniformLocation(p, "second_move_t");
+    found.secondReflects = glGetUniformLocation(p, "second_reflects");
+    found.secondTexture = glGetUniformLocation(p, "secondTexture");
+    found.secondBrightness = glGetUniformLocation(p, "second_brightness");
     return found;
 }
 
@@ -238,7 +243,7 @@ void beginLevelTextures(SceneState& s) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     s.activeUnit = GL_TEXTURE0;
-    s.boundColor = s.boundLightmap = ~0u;
+    s.boundColor = s.boundLightmap = s.boundSecond = ~0u;
 }
 
 const GLenum sceneTargets[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
@@ -303,6 +308,7 @@ void uploadFrameUniforms(SceneState& s) {
     glUniform1i(s.scene.lightmapsEnabled, options.lightmaps ? 1 : 0);
     glUniform1i(s.scene.colorTexture, 0);
     glUniform1i(s.scene.lightmapTexture, 1);
+    glUniform1i(s.scene.secondTexture, 4);
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
 }
 
@@ -336,7 +342,10 @@ void useSurfaceMode(SceneState& s, SurfaceMode mode) {
     if (mode == SurfaceMode::brighten) glBlendFunc(GL_DST_COLOR, GL_ONE);
     // What lies below, times the brightened picture in the surface's light.
     if (mode == SurfaceMode::liquid) glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    if (mode == SurfaceMode::glow) glBlendFunc(GL_ONE, GL_ONE);
+    if (mode == SurfaceMode::glow || mode == SurfaceMode::addedInLight) glBlendFunc(GL_ONE, GL_ONE);
+    // Keeps the picture's share of what the solid pass drew (its alpha) and
+    // adds the second picture's; the target's alpha stays as it is.
+    if (mode == SurfaceMode::underPicture) glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
 }
 
 void useSurface(SceneState& s, SurfaceDraw draw) { useSurfaceMode(s, surfaceModeOf(draw)); }
@@ -361,8 +370,31 @@ int32_t stageOfRun(const LoadedLevel& level, const LevelRun& run) {
     return level.textureStage[size_t(run.texture)];
 }
 
+// The surface mode of a run's second picture in the glow pass.
+SurfaceMode glowModeOf(const LoadedLevel& level, const LevelRun& run) {
+    const int32_t stage = stageOfRun(level, run);
+    if (stage < 0) return SurfaceMode::glow;
+    switch (level.look.stages[size_t(stage)].glowKind) {
+    case GlowKind::own: return SurfaceMode::glow;
+    case GlowKind::lit: return SurfaceMode::addedInLight;
+    case GlowKind::under: return SurfaceMode::underPicture;
+    }
+    return SurfaceMode::glow;
+}
+
+// The second picture on unit 4 with its moves, for modes 8 and 9.
+void useSecondPicture(SceneState& s, const SurfaceStage& surface, GLuint texture) {
+    const SurfaceMove move = stageMoveAt(surface.glowMoves, s.frameSeconds);
+    glUniform3f(s.scene.secondMoveS, move.m[0], move.m[1], move.m[2]);
+    glUniform3f(s.scene.secondMoveT, move.m[3], move.m[4], move.m[5]);
+    glUniform1i(s.scene.secondReflects, surface.glowReflects ? 1 : 0);
+    glUniform1f(s.scene.secondBrightness, surface.glowBrightness);
+    bindOn(s, GL_TEXTURE4, texture, s.boundSecond);
+}
+
 // What a run is drawn with in `pass`: its moves set, and the picture it
-// shows now (its frame, its glow, or its own).
+// shows now (its frame, its glow, or its own). A second picture in the
+// face's light is drawn over the face's own picture and moves.
 GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
     const int32_t stage = stageOfRun(level, run);
     if (stage < 0) {
@@ -371,10 +403,11 @@ GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun
     }
     const SurfaceStage& surface = level.look.stages[size_t(stage)];
     const StageTextures& textures = level.stageTextures[size_t(stage)];
-    const StageMoves& moves = pass == LevelPass::glow ? surface.glowMoves : surface.moves;
-    const SurfaceMove move = stageMoveAt(moves, s.frameSeconds);
+    const bool ownGlow = pass == LevelPass::glow && surface.glowKind == GlowKind::own;
+    const SurfaceMove move = stageMoveAt(ownGlow ? surface.glowMoves : surface.moves, s.frameSeconds);
     useSurfaceMove(s, &move);
-    if (pass == LevelPass::glow) return textures.glow;
+    if (ownGlow) return textures.glow;
+    if (pass == LevelPass::glow) useSecondPicture(s, surface, textures.glow);
     const size_t frame = stageFrameAt(surface, s.frameSeconds);
     return frame < textures.frames.size() && textures.frames[frame] != 0 ? textures.frames[frame] : run.colorTexture;
 }
@@ -456,7 +489,8 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
             if (!runInPass(level, run, pass)) continue;
             if (!begun) beginLevelPass(s, pass);
             begun = true;
-            if (pass == LevelPass::glow) useSurfaceMode(s, SurfaceMode::glow);
+            // The glow pass's mode is the run's kind of second picture.
+            if (pass == LevelPass::glow) useSurfaceMode(s, glowModeOf(level, run));
             else useSurface(s, run.draw);
             draw(run, prepareRunPicture(s, level, run, pass));
         }

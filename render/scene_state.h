@@ -48,6 +48,7 @@ struct SceneLocations {
     int32_t surfaceMode = -1, hazeScale = -1, skyKind = -1, skyLayer = -1, skyBoxTexture = -1;
     int32_t skyGlowLayer = -1, skyGlowTexture = -1;
     int32_t surfaceMoveS = -1, surfaceMoveT = -1, surfaceTurb = -1;
+    int32_t secondMoveS = -1, secondMoveT = -1, secondReflects = -1, secondTexture = -1, secondBrightness = -1;
 };
 
 // The locations of the particle program.
@@ -65,7 +66,9 @@ enum class SurfaceMode : int32_t {
     multiply = 4,
     brighten = 5,
     liquid = 6,
-    glow = 7
+    glow = 7,
+    addedInLight = 8,
+    underPicture = 9
 };
 
 // This frame's values of the uniforms every scene program shares, as they
@@ -102,6 +105,8 @@ struct SceneState {
     // The texture names bound on units 0 and 1 by the level loop; other
     // passes bind their own, so the loop starts from "unknown" every frame.
     uint32_t boundColor = 0, boundLightmap = 0;
+    // The second picture's texture on unit 4 (the glow pass's modes 8 and 9).
+    uint32_t boundSecond = 0;
     uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
     // This frame's target: the composition's framebuffer, or 0 for the window.
     uint32_t sceneFramebuffer = 0;

@@ -301,6 +301,29 @@ TEST(InstallMapTest, TheSkysFarBoxAndThePictureStagesMoves) {
     EXPECT_EQ(looks["textures/s/env"].moves.scroll[1], 0.0f);
 }
 
+// What a script makes of its shader textures/a/s: its look and picture.
+bool readLookOfS(const char* script, ShaderLook& look, std::string* picture = nullptr) {
+    std::map<std::string, std::string> pictures;
+    std::map<std::string, ShaderLook> looks;
+    readShaderScript(script, pictures, nullptr, &looks);
+    if (looks.count("textures/a/s") != 1) return false;
+    look = looks["textures/a/s"];
+    if (picture != nullptr) *picture = pictures["textures/a/s"];
+    return true;
+}
+
+// A level with one drawn face for each of these textures.
+Level levelDrawing(const std::vector<std::string>& textures) {
+    Level level;
+    for (const std::string& name : textures) {
+        level.textures.push_back(BspTexture{name, 0, 1});
+        BspFace face{};
+        face.type = 1, face.texture = int32_t(level.textures.size()) - 1;
+        level.faces.push_back(face);
+    }
+    return level;
+}
+
 // What moves a picture, the frames it cycles through, and a glow added over
 // it: read from the stage that carries the picture and the added one after.
 TEST(InstallMapTest, TheStagesBeyondThePicture) {
@@ -330,15 +353,8 @@ TEST(InstallMapTest, TheStagesBeyondThePicture) {
 
     // The table the game reads: one entity a texture drawn faces use, and
     // the pictures to install without their extension.
-    Level level;
-    level.textures = {BspTexture{"textures/m/fire", 0, 1}, BspTexture{"textures/m/lava", 0, 1},
-                      BspTexture{"textures/m/plain", 0, 1}, BspTexture{"textures/m/bad\"name", 0, 1}};
+    const Level level = levelDrawing({"textures/m/fire", "textures/m/lava", "textures/m/plain", "textures/m/bad\"name"});
     looks["textures/m/bad\"name"] = fire;
-    for (int32_t t = 0; t < 4; ++t) {
-        BspFace face{};
-        face.type = 1, face.texture = t;
-        level.faces.push_back(face);
-    }
     const MapStages stages = mapStages(level, looks);
     EXPECT_EQ(stages.moving, 1);
     EXPECT_EQ(stages.animated, 1);
@@ -352,6 +368,95 @@ TEST(InstallMapTest, TheStagesBeyondThePicture) {
     EXPECT_EQ(read.stages[0].glowMoves.scroll[1], 1.0f);
     EXPECT_EQ(read.stages[1].moves.rotate, 12.0f);
     EXPECT_EQ(read.stages[1].moves.turb[0], 0.25f);
+}
+
+// The second picture: under the picture where a later stage draws the
+// picture over it again, lit by the lightmap stage after them; an added
+// stage lit when the lightmap multiplies after it, a glow in its own light
+// when it comes after the lightmap.
+struct SecondRow {
+    const char* script;
+    const char* glow;
+    GlowKind kind;
+    bool reflects;
+    float brightness;
+};
+
+class SecondPictureTest : public testing::TestWithParam<SecondRow> {};
+
+TEST_P(SecondPictureTest, TheStagesAfterThePictureDecide) {
+    const SecondRow& row = GetParam();
+    ShaderLook look;
+    std::string picture;
+    ASSERT_TRUE(readLookOfS(row.script, look, &picture));
+    EXPECT_EQ(picture, "textures/a/p.tga");
+    EXPECT_EQ(look.glow, row.glow);
+    if (*row.glow == '\0') return;
+    EXPECT_EQ(look.glowKind, row.kind);
+    EXPECT_EQ(look.glowReflects, row.reflects);
+    EXPECT_EQ(look.glowBrightness, row.brightness);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SecondPictureTest,
+    testing::Values(
+        // A shiny metal: a reflection where the picture's alpha lets it through.
+        SecondRow{"textures/a/s { { map textures/a/p.tga rgbgen identity } "
+                  "{ map textures/a/env.tga tcgen environment rgbGen identity } "
+                  "{ map textures/a/p.tga blendfunc blend } { map $lightmap blendfunc filter } }",
+                  "textures/a/env.tga", GlowKind::under, true, 1.0f},
+        // A floor whose lines show a moving pattern below.
+        SecondRow{"textures/a/s { { map textures/a/p.tga } { map textures/a/lines.jpg tcmod scroll 0 1 } "
+                  "{ map textures/a/p.tga blendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA } "
+                  "{ map $lightmap blendfunc GL_DST_COLOR GL_ZERO } }",
+                  "textures/a/lines.jpg", GlowKind::under, false, 0.5f},
+        // The picture added over a reflection in vertex light, a blended
+        // stage between, then the lightmap: both lit.
+        SecondRow{"textures/a/s { { map textures/a/p.tga rgbgen identity } "
+                  "{ map textures/a/env.tga tcgen environment rgbgen vertex } "
+                  "{ map textures/a/p.tga blendfunc add rgbgen identity } "
+                  "{ map textures/a/pulse.tga blendfunc blend rgbGen wave sin 0 1 0 1 } "
+                  "{ map $lightmap blendfunc filter rgbgen identity } }",
+                  "textures/a/env.tga", GlowKind::lit, true, 0.5f},
+        SecondRow{"textures/a/s { { map textures/a/p.tga } { map textures/a/g.tga blendfunc add } "
+                  "{ map $lightmap blendfunc filter } }",
+                  "textures/a/g.tga", GlowKind::lit, false, 0.5f},
+        SecondRow{"textures/a/s { { map $lightmap } { map textures/a/p.tga blendfunc filter } "
+                  "{ map textures/a/g.tga blendfunc add rgbgen wave sin 0 1 0 1 } }",
+                  "textures/a/g.tga", GlowKind::own, false, 1.0f},
+        // No lightmap multiplies after them, or another picture goes over:
+        // nothing under.
+        SecondRow{"textures/a/s { { map textures/a/p.tga } { map textures/a/u.tga } "
+                  "{ map textures/a/p.tga blendfunc blend } }",
+                  "", GlowKind::own, false, 1.0f},
+        SecondRow{"textures/a/s { { map textures/a/p.tga } { map textures/a/u.tga } "
+                  "{ map textures/a/q.tga blendfunc blend } { map $lightmap blendfunc filter } }",
+                  "", GlowKind::own, false, 1.0f}));
+
+// How the second picture goes with the first reaches the game.
+TEST(InstallMapTest, TheSecondPicturesKindReachesTheGame) {
+    ShaderLook look;
+    look.glow = "textures/a/env.tga";
+    look.glowKind = GlowKind::under;
+    look.glowReflects = true;
+    look.glowBrightness = 0.5f;
+    std::map<std::string, ShaderLook> looks{{"textures/a/shiny", look}};
+    look.glowKind = GlowKind::own;
+    look.glowReflects = false;
+    look.glowBrightness = 1.0f;
+    looks["textures/a/lamp"] = look;
+    const Level level = levelDrawing({"textures/a/shiny", "textures/a/lamp"});
+    const MapStages stages = mapStages(level, looks);
+    EXPECT_EQ(stages.glowing, 1);
+    EXPECT_EQ(stages.litSecond, 1);
+    const LevelLook read = readLevelLook(stages.text);
+    ASSERT_EQ(read.stages.size(), 2u);
+    EXPECT_EQ(read.stages[0].glowKind, GlowKind::under);
+    EXPECT_TRUE(read.stages[0].glowReflects);
+    EXPECT_EQ(read.stages[0].glowBrightness, 0.5f);
+    EXPECT_EQ(read.stages[1].glowKind, GlowKind::own);
+    EXPECT_FALSE(read.stages[1].glowReflects);
+    EXPECT_EQ(read.stages[1].glowBrightness, 1.0f);
 }
 
 // Water whose last stage multiplies what lies behind by the lightmap.
@@ -382,13 +487,11 @@ class ShaderDrawTest : public testing::TestWithParam<DrawRow> {};
 
 TEST_P(ShaderDrawTest, TheFirstStageDecides) {
     const DrawRow& row = GetParam();
-    std::map<std::string, std::string> pictures;
-    std::map<std::string, ShaderLook> looks;
-    readShaderScript(row.script, pictures, nullptr, &looks);
-    ASSERT_EQ(looks.count("textures/a/s"), 1u);
-    EXPECT_EQ(looks["textures/a/s"].draw, row.draw);
-    EXPECT_EQ(looks["textures/a/s"].sky, row.sky);
-    EXPECT_EQ(looks["textures/a/s"].fog, row.fog);
+    ShaderLook look;
+    ASSERT_TRUE(readLookOfS(row.script, look));
+    EXPECT_EQ(look.draw, row.draw);
+    EXPECT_EQ(look.sky, row.sky);
+    EXPECT_EQ(look.fog, row.fog);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -132,6 +132,29 @@ TEST(LevelLook, StagesAsTheInstallerWroteThem) {
     EXPECT_EQ(stageFrameAt(look.stages[2], 5.0), 0u);
 }
 
+// The second picture's kind, reflection and colour scale; an unknown kind
+// is a glow in its own light, a scale out of 0..4 or no number is held there.
+TEST(LevelLook, TheSecondPictureAsWritten) {
+    const LevelLook look = readLevelLook(
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"a\" \"glow\" \"e\" \"glow_kind\" \"under\" "
+        "\"glow_reflects\" \"1\" \"glow_brightness\" \"0.5\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"b\" \"glow\" \"g\" \"glow_kind\" \"lit\" "
+        "\"glow_brightness\" \"1e30\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"c\" \"glow\" \"g\" \"glow_kind\" \"sideways\" "
+        "\"glow_reflects\" \"yes\" \"glow_brightness\" \"-2\"}\n"
+        "{\"classname\" \"quendorax_stage\" \"texture\" \"d\" \"glow\" \"g\" \"glow_brightness\" \"nan\"}\n");
+    ASSERT_EQ(look.stages.size(), 4u);
+    EXPECT_EQ(look.stages[0].glowKind, GlowKind::under);
+    EXPECT_TRUE(look.stages[0].glowReflects);
+    EXPECT_EQ(look.stages[0].glowBrightness, 0.5f);
+    EXPECT_EQ(look.stages[1].glowKind, GlowKind::lit);
+    EXPECT_EQ(look.stages[1].glowBrightness, 4.0f);
+    EXPECT_EQ(look.stages[2].glowKind, GlowKind::own);
+    EXPECT_FALSE(look.stages[2].glowReflects);
+    EXPECT_EQ(look.stages[2].glowBrightness, 0.0f);
+    EXPECT_EQ(look.stages[3].glowBrightness, 1.0f);
+}
+
 // The transform of moves at a time: still moves leave coordinates exactly
 // as they are, a scroll keeps only the fraction, a turn goes about the middle.
 TEST(LevelLook, StageMovesAsATransform) {

@@ -5,18 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "assets/level.h"
 #include "game/camera.h"
 #include "gfx/clock.h"
 #include "gfx/options.h"
-#include "support/files.h"
 #include "support/scene_world.h"
-#include "tools/lib/bsp_writer.h"
 
 namespace {
 
@@ -25,21 +20,11 @@ double stageClock() { return stageClockSeconds; }
 
 // The default level with its floors scrolling half a picture a second.
 bool withScrollingFloor(const std::string& dir) {
-    const std::string path = dir + "/maps/q3dm1.bsp";
-    const std::string bytes = readFileText(path);
-    Level level;
-    std::ostringstream quiet;
-    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-    parseLevel(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, level);
-    std::cout.rdbuf(saved);
-    if (level.failed) return false;
     std::string stage;
     for (const char* floor : {"floor_tiles", "stone"})
         stage += std::string("{\n\"classname\" \"quendorax_stage\"\n\"texture\" \"textures/quendorax/") + floor +
                  "\"\n\"scroll\" \"0.5 0.25\"\n}\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << withEntityLump(bytes, level.entities, stage);
-    return bool(out);
+    return withDefaultLevelEntities(dir, stage);
 }
 
 TEST(SceneStageWindowTest, AMovingFloorMovesAndNothingElseDoes) {

@@ -305,7 +305,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                                                : "the game's night sky") +
                              "; stages: " + std::to_string(stages.moving) + " moving, " +
                              std::to_string(stages.animated) + " animated, " + std::to_string(stages.glowing) +
-                             " glowing";
+                             " glowing, " + std::to_string(stages.litSecond) + " with a second picture in their light";
 
     const std::vector<std::string> listed = previousInstall(root);
     keepGameFiles(root, listed, plans);

@@ -34,7 +34,10 @@ uniform vec4 item_color;
 // picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
 // 3 added, 4 multiplied, 5 brightening what lies behind by the picture, 6
 // multiplying it by the brightened picture in the surface's light (water), 7
-// a second picture added over a face in its own light (a glow).
+// a second picture added over a face in its own light (a glow), 8 a second
+// picture added in the face's light, 9 a second picture under the face's
+// picture, shown in the face's light where the picture's alpha lets it
+// through (blended so that what is drawn keeps the picture's share).
 uniform int surface_mode;
 // 1 on the default level; a larger map seen farther scales its distances
 // down by it, so its haze starts and ends at the same fractions of its far
@@ -51,6 +54,14 @@ uniform samplerCube skyBoxTexture;
 // its own scale and scroll.
 uniform vec4 sky_glow_layer;
 uniform sampler2D skyGlowTexture;
+
+#if PART == 0 || PART == 4
+// The second picture of modes 8 and 9 (unit 4), at its own coordinates,
+// and its colour's scale against the picture's.
+in vec2 secondCoord;
+uniform sampler2D secondTexture;
+uniform float second_brightness;
+#endif
 
 out vec4 outData1;
 out vec4 outData2;
@@ -177,6 +188,12 @@ void drawLevelFace() {
     } else if (surface_mode == 7) {
         // A glow added over a face already drawn: its picture in its own light.
         outData1 = vec4(surface.rgb * (1.0 - hazed), 1.0);
+    } else if (surface_mode == 8) {
+        vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
+        outData1 = vec4(levelColour(second) * (1.0 - hazed), 1.0);
+    } else if (surface_mode == 9) {
+        vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
+        outData1 = vec4((1.0 - surface.a) * mix(levelColour(second), hazeColor, hazed), surface.a);
     } else if (surface_mode == 6) {
         // Multiplies what lies below: brightened by the picture, in the
         // surface's light.

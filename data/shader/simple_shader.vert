@@ -19,6 +19,15 @@ uniform vec3 light_position;
 uniform vec3 surface_move_s;
 uniform vec3 surface_move_t;
 uniform vec3 surface_turb;
+#if PART == 0 || PART == 4
+// The second picture's coordinates (simple_shader.frag's surface modes 8
+// and 9): moved by its own transform, or, reflecting, from the direction the
+// eye's ray leaves the face.
+uniform vec3 second_move_s;
+uniform vec3 second_move_t;
+uniform int second_reflects;
+out vec2 secondCoord;
+#endif
 
 out vec3 worldNormal;
 out vec3 vertexColor;
@@ -45,6 +54,17 @@ void main() {
     surfaceCoord = vec2(dot(surface_move_s, st), dot(surface_move_t, st)) +
                    surface_turb.x * sin(surface_turb.y + (world.x + world.z) * surface_turb.z);
     lightmapCoord = lightmap;
+#if PART == 0 || PART == 4
+    if (second_reflects == 1) {
+        vec3 toEye = -normalize(transpose(mat3(view)) * eye.xyz);
+        vec3 n = normalize(worldNormal);
+        vec3 r = 2.0 * dot(n, toEye) * n - toEye;
+        // As the map's engine looks it up, in the file's frame (x, -z, y).
+        secondCoord = vec2(0.5 - 0.5 * r.z, 0.5 - 0.5 * r.y);
+    } else {
+        secondCoord = vec2(dot(second_move_s, st), dot(second_move_t, st));
+    }
+#endif
     // Linear depth along the view axis, the same measure the far plane clips by.
     eyeDepth = -eye.z;
     skyRay = transpose(mat3(view)) * eye.xyz;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/start_up.h"
 #include "app/world_assembly.h"
@@ -16,8 +18,10 @@
 #include "game/update.h"
 #include "gfx/options.h"
 #include "hud/messages.h"
+#include "tools/lib/bsp_writer.h"
 #include "render/buffers.h"
 #include "render/scene.h"
+#include "support/files.h"
 #include "support/log_text.h"
 #include "support/xvfb.h"
 
@@ -76,6 +80,20 @@ const std::string& sceneWorldLog() { return startLog; }
 const std::string& sceneWorldDirectory() { return dataDir; }
 
 Quendorax& sceneOwner() { return owner; }
+
+bool withDefaultLevelEntities(const std::string& dataDir, const std::string& entities) {
+    const std::string path = dataDir + "/maps/q3dm1.bsp";
+    const std::string bytes = readFileText(path);
+    Level level;
+    std::ostringstream quiet;
+    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+    parseLevel(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, level);
+    std::cout.rdbuf(saved);
+    if (level.failed) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << withEntityLump(bytes, level.entities, entities);
+    return bool(out);
+}
 
 void remakeSceneLevelGpu() {
     releaseLevelGpu(owner.levelGpu);

@@ -16,6 +16,10 @@
 // with the reason on stderr; the start-up log is kept in sceneWorldLog().
 bool startSceneWorld(const std::function<bool(const std::string& dataDir)>& prepare = nullptr);
 
+// The default level in the data folder `dataDir` with `entities` added to
+// its entity text (a stage table, say); false when it cannot be read or written.
+bool withDefaultLevelEntities(const std::string& dataDir, const std::string& entities);
+
 // The world the scene tests' start-up assembled, and the input memory it stored the cursor in.
 World& sceneWorld();
 InputMemory& sceneInput();

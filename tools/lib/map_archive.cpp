@@ -347,6 +347,90 @@ SurfaceDraw blendFunctionDraw(const std::string& source, const std::string& dest
     return SurfaceDraw::blend;
 }
 
+namespace {
+
+// One stage of a shader as read: the picture it names, how it goes onto
+// what the stages before it drew, and how it moves.
+struct ScriptStage {
+    std::string picture;
+    bool lightmap = false;
+    bool reflects = false;  // tcGen environment
+    SurfaceDraw blend = SurfaceDraw::opaque;
+    bool identityColour = false;  // rgbGen identity
+    StageMoves moves;
+    float rate = 0.0f;
+    std::vector<std::string> frames;
+};
+
+// The map engine allows 8 stages; a script with more is odd or hostile, and
+// what lies past this is not kept.
+constexpr size_t mostScriptStages = 32;
+
+// What the stages make of the surface, into `look`; returns the picture.
+// The picture is the first stage's that does not reflect the surroundings,
+// else the first reflecting one's. The second picture is one of:
+//   - under the picture: an opaque stage after it that a later stage draws
+//     the picture over again, by its alpha (blendFunc blend) or added, all
+//     before the lightmap multiplies them (the shiny metals: a reflection or
+//     a glowing pattern where the picture's alpha lets it through);
+//   - else the first later stage that adds a picture and does not reflect:
+//     lit by the surface's light when the lightmap multiplies after it,
+//     else a glow in its own light.
+// Stages that come before a lightmap stage multiplying what lies below are
+// lit; an added stage after that is not.
+std::string decideStages(const std::vector<ScriptStage>& stages, ShaderLook& look) {
+    size_t pictureAt = stages.size(), reflectionAt = stages.size(), litBefore = 0;
+    for (size_t k = 0; k < stages.size(); ++k) {
+        const ScriptStage& stage = stages[k];
+        if (stage.lightmap && k > 0 && stage.blend == SurfaceDraw::multiply) {
+            look.lightsWhatLiesBehind = true;
+            litBefore = k;
+        }
+        if (stage.picture.empty()) continue;
+        if (stage.reflects) {
+            if (reflectionAt == stages.size()) reflectionAt = k;
+        } else if (pictureAt == stages.size()) {
+            pictureAt = k;
+        }
+    }
+    if (pictureAt == stages.size()) return reflectionAt == stages.size() ? "" : stages[reflectionAt].picture;
+    const ScriptStage& picture = stages[pictureAt];
+    look.moves = picture.moves;
+    look.frameRate = picture.frames.size() > 1 ? picture.rate : 0.0f;
+    if (look.frameRate > 0.0f) look.frames = picture.frames;
+    // The second picture's colour against the picture's: rgbGen identity is
+    // the picture's own; every other (the engine's default for an opaque or
+    // added stage, vertex light, waves) is the engine's identity light, half.
+    auto second = [&](const ScriptStage& stage, GlowKind kind) {
+        look.glow = stage.picture;
+        look.glowMoves = stage.moves;
+        look.glowKind = kind;
+        look.glowReflects = stage.reflects;
+        look.glowBrightness = kind == GlowKind::own || stage.identityColour ? 1.0f : 0.5f;
+    };
+    for (size_t under = pictureAt + 1; under < litBefore; ++under) {
+        const ScriptStage& stage = stages[under];
+        if (stage.picture.empty() || stage.lightmap || stage.blend != SurfaceDraw::opaque) continue;
+        for (size_t over = under + 1; over < litBefore; ++over) {
+            const ScriptStage& again = stages[over];
+            const bool drawsPicture = !again.reflects && lookupKey(again.picture) == lookupKey(picture.picture);
+            if (drawsPicture && (again.blend == SurfaceDraw::blend || again.blend == SurfaceDraw::add)) {
+                second(stage, again.blend == SurfaceDraw::blend ? GlowKind::under : GlowKind::lit);
+                return picture.picture;
+            }
+        }
+    }
+    for (size_t k = pictureAt + 1; k < stages.size(); ++k) {
+        const ScriptStage& stage = stages[k];
+        if (stage.picture.empty() || stage.reflects || stage.lightmap || stage.blend != SurfaceDraw::add) continue;
+        second(stage, k < litBefore ? GlowKind::lit : GlowKind::own);
+        break;
+    }
+    return picture.picture;
+}
+
+}  // namespace
+
 void readShaderScript(const std::string& text, std::map<std::string, std::string>& pictures,
                       const std::set<std::string>* wanted, std::map<std::string, ShaderLook>* looks) {
     ScriptCursor cursor{text};
@@ -364,44 +448,20 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
         }
         nextToken(cursor, token);
         int64_t depth = 1, stagesOpened = 0;
-        std::string picture, reflection;
         ShaderLook look;
-        // The stage being read: its picture, whether it reflects the
-        // surroundings, and its moves; decided when it closes.
-        std::string stagePicture;
-        bool stageReflects = false, stageIsLightmap = false, stageMultiplies = false, stageAdds = false;
-        StageMoves stageMoves;
-        float stageRate = 0.0f;
-        std::vector<std::string> stageFrames;
+        // Each stage as it is read; what they make of the surface is decided
+        // when the shader closes (decideStages).
+        std::vector<ScriptStage> stages;
+        ScriptStage stage;
         while (depth > 0 && nextToken(cursor, token)) {
             if (token == "{") {
                 look.stages = look.stages || depth == 1;
                 stagesOpened += depth == 1;
-                if (depth == 1) {
-                    stagePicture.clear();
-                    stageReflects = false;
-                    stageIsLightmap = stageMultiplies = stageAdds = false;
-                    stageMoves = StageMoves{};
-                    stageRate = 0.0f;
-                    stageFrames.clear();
-                }
+                if (depth == 1) stage = ScriptStage{};
                 ++depth;
             } else if (token == "}") {
                 --depth;
-                if (depth == 1 && stageIsLightmap && stageMultiplies && stagesOpened > 1) look.lightsWhatLiesBehind = true;
-                if (depth == 1 && !stagePicture.empty()) {
-                    if (stageReflects) {
-                        if (reflection.empty()) reflection = stagePicture;
-                    } else if (picture.empty()) {
-                        picture = stagePicture;
-                        look.moves = stageMoves;
-                        look.frameRate = stageFrames.size() > 1 ? stageRate : 0.0f;
-                        if (look.frameRate > 0.0f) look.frames = stageFrames;
-                    } else if (look.glow.empty() && stageAdds && !stageIsLightmap) {
-                        look.glow = stagePicture;
-                        look.glowMoves = stageMoves;
-                    }
-                }
+                if (depth == 1 && stages.size() < mostScriptStages) stages.push_back(stage);
             } else {
                 const std::string keyword = lookupKey(token);
                 // The first stage decides how the surface covers what is behind it.
@@ -426,34 +486,34 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                     look.farBox = argument;
                 if (depth == 2 && keyword == "map" && peekToken(cursor, 0, argument) && lookupKey(argument) == "$lightmap") {
                     look.lightmapStage = true;
-                    stageIsLightmap = true;
+                    stage.lightmap = true;
                 }
-                if (depth == 2 && stagesOpened > 1 && keyword == "blendfunc" && peekToken(cursor, 0, argument)) {
+                if (depth == 2 && keyword == "blendfunc" && peekToken(cursor, 0, argument)) {
                     std::string second;
                     const std::string first = lookupKey(argument);
                     const bool twoFactors = first.rfind("gl_", 0) == 0 && peekToken(cursor, 1, second);
-                    const SurfaceDraw blend = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "");
-                    stageMultiplies = blend == SurfaceDraw::multiply;
-                    stageAdds = blend == SurfaceDraw::add;
+                    stage.blend = blendFunctionDraw(first, twoFactors ? lookupKey(second) : "");
                 }
+                if (depth == 2 && keyword == "rgbgen" && peekToken(cursor, 0, argument))
+                    stage.identityColour = lookupKey(argument) == "identity";
                 if (depth != 2) continue;
                 if (keyword == "tcgen" && peekToken(cursor, 0, argument) && lookupKey(argument) == "environment")
-                    stageReflects = true;
-                if (keyword == "tcmod") readStageMove(restOfLine(cursor), stageMoves);
+                    stage.reflects = true;
+                if (keyword == "tcmod") readStageMove(restOfLine(cursor), stage.moves);
                 if (keyword == "animmap") {
                     const std::vector<std::string> words = restOfLine(cursor);
-                    stageRate = words.empty() ? 0.0f : std::max(0.0f, scriptNumber(words[0], 0.0f));
-                    for (size_t k = 1; k < words.size() && stageFrames.size() < mostStageFrames; ++k)
-                        if (pictureToken(words[k])) stageFrames.push_back(words[k]);
+                    stage.rate = words.empty() ? 0.0f : std::max(0.0f, scriptNumber(words[0], 0.0f));
+                    for (size_t k = 1; k < words.size() && stage.frames.size() < mostStageFrames; ++k)
+                        if (pictureToken(words[k])) stage.frames.push_back(words[k]);
                 }
-                if (!stagePicture.empty()) continue;
+                if (!stage.picture.empty()) continue;
                 // animMap's first argument is its frame rate, its second the first frame.
-                const bool stage = keyword == "map" || keyword == "clampmap" || keyword == "animmap";
-                if (stage && peekToken(cursor, keyword == "animmap" ? 1 : 0, argument) && pictureToken(argument))
-                    stagePicture = argument;
+                const bool named = keyword == "map" || keyword == "clampmap" || keyword == "animmap";
+                if (named && peekToken(cursor, keyword == "animmap" ? 1 : 0, argument) && pictureToken(argument))
+                    stage.picture = argument;
             }
         }
-        if (picture.empty()) picture = reflection;
+        const std::string picture = decideStages(stages, look);
         const std::string key = lookupKey(name);
         if (wanted && !wanted->count(key)) continue;
         pictures.emplace(key, picture);

@@ -106,10 +106,16 @@ struct ShaderLook {
     StageMoves moves;
     float frameRate = 0.0f;
     std::vector<std::string> frames;
-    // A later stage that adds a picture over it (blendFunc add) and is not
-    // the lightmap nor a reflection: a glow, with its own moves.
+    // A second picture with its own moves: a later stage that adds a picture
+    // over it (blendFunc add) and is not the lightmap nor a reflection, or
+    // one the picture is drawn over again (see GlowKind); how it goes with
+    // the picture, whether it reflects the surroundings (tcGen environment)
+    // and its colour against the picture's (its rgbGen).
     std::string glow;
     StageMoves glowMoves;
+    GlowKind glowKind = GlowKind::own;
+    bool glowReflects = false;
+    float glowBrightness = 1.0f;
 };
 
 // The draw a stage's blend function gives: one word ("add", "blend",

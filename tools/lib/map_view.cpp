@@ -166,13 +166,18 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
         }
         if (glows) {
             text += "\"glow\" \"" + stagePictureName(l.glow) + "\"\n" + moveFields(l.glowMoves, "glow_");
+            if (l.glowKind != GlowKind::own)
+                text += std::string("\"glow_kind\" \"") + (l.glowKind == GlowKind::lit ? "lit" : "under") + "\"\n";
+            if (l.glowReflects) text += "\"glow_reflects\" \"1\"\n";
+            if (l.glowBrightness != 1.0f) text += "\"glow_brightness\" \"" + numbers(&l.glowBrightness, 1) + "\"\n";
             stages.pictures.push_back(withoutExtension(l.glow));
         }
         stages.text += text + "}\n";
         ++entries;
         stages.moving += !moves.empty() && !stageStandsStill(l.moves);
         stages.animated += animated;
-        stages.glowing += glows;
+        stages.glowing += glows && l.glowKind == GlowKind::own;
+        stages.litSecond += glows && l.glowKind != GlowKind::own;
     }
     return stages;
 }

@@ -62,7 +62,9 @@ void planAsStagePictures(std::vector<TexturePlan>& plans);
 struct MapStages {
     std::string text;
     std::vector<std::string> pictures;
-    int moving = 0, animated = 0, glowing = 0;
+    // Glowing counts the second pictures in their own light; litSecond
+    // those added or shown under the picture in the surface's light.
+    int moving = 0, animated = 0, glowing = 0, litSecond = 0;
 };
 MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>& looks);
 
