@@ -171,8 +171,8 @@ void cacheLocations(Renderer& renderer, int32_t skyKind) {
         buildSkyProgramFor(parts, skyKind);
         s.partLocations[static_cast<int>(ScenePart::sky)].program = ~0u;
     }
-    for (const ScenePart part :
-         {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough}) {
+    for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models,
+                                 ScenePart::seenThrough, ScenePart::secondPicture}) {
         SceneLocations& known = s.partLocations[static_cast<int>(part)];
         if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part), general);
     }
@@ -342,10 +342,7 @@ void useSurfaceMode(SceneState& s, SurfaceMode mode) {
     if (mode == SurfaceMode::brighten) glBlendFunc(GL_DST_COLOR, GL_ONE);
     // What lies below, times the brightened picture in the surface's light.
     if (mode == SurfaceMode::liquid) glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    if (mode == SurfaceMode::glow || mode == SurfaceMode::addedInLight) glBlendFunc(GL_ONE, GL_ONE);
-    // Keeps the picture's share of what the solid pass drew (its alpha) and
-    // adds the second picture's; the target's alpha stays as it is.
-    if (mode == SurfaceMode::underPicture) glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+    if (mode == SurfaceMode::glow) glBlendFunc(GL_ONE, GL_ONE);
 }
 
 void useSurface(SceneState& s, SurfaceDraw draw) { useSurfaceMode(s, surfaceModeOf(draw)); }
@@ -370,16 +367,14 @@ int32_t stageOfRun(const LoadedLevel& level, const LevelRun& run) {
     return level.textureStage[size_t(run.texture)];
 }
 
-// The surface mode of a run's second picture in the glow pass.
-SurfaceMode glowModeOf(const LoadedLevel& level, const LevelRun& run) {
+// The stage of a solid run that shows a second picture in its light (under
+// its picture or added to it), or null. Only opaque faces do: a cut-out or
+// see-through face is drawn with its picture alone.
+const SurfaceStage* secondInLight(const LoadedLevel& level, const LevelRun& run) {
     const int32_t stage = stageOfRun(level, run);
-    if (stage < 0) return SurfaceMode::glow;
-    switch (level.look.stages[size_t(stage)].glowKind) {
-    case GlowKind::own: return SurfaceMode::glow;
-    case GlowKind::lit: return SurfaceMode::addedInLight;
-    case GlowKind::under: return SurfaceMode::underPicture;
-    }
-    return SurfaceMode::glow;
+    if (stage < 0 || run.draw != SurfaceDraw::opaque || level.stageTextures[size_t(stage)].glow == 0) return nullptr;
+    const SurfaceStage& surface = level.look.stages[size_t(stage)];
+    return surface.glowKind == GlowKind::own ? nullptr : &surface;
 }
 
 // The second picture on unit 4 with its moves, for modes 8 and 9.
@@ -403,22 +398,33 @@ GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun
     }
     const SurfaceStage& surface = level.look.stages[size_t(stage)];
     const StageTextures& textures = level.stageTextures[size_t(stage)];
-    const bool ownGlow = pass == LevelPass::glow && surface.glowKind == GlowKind::own;
-    const SurfaceMove move = stageMoveAt(ownGlow ? surface.glowMoves : surface.moves, s.frameSeconds);
+    const StageMoves& moves = pass == LevelPass::glow ? surface.glowMoves : surface.moves;
+    const SurfaceMove move = stageMoveAt(moves, s.frameSeconds);
     useSurfaceMove(s, &move);
-    if (ownGlow) return textures.glow;
-    if (pass == LevelPass::glow) useSecondPicture(s, surface, textures.glow);
+    if (pass == LevelPass::glow) return textures.glow;
+    if (pass == LevelPass::solid && secondInLight(level, run) != nullptr) useSecondPicture(s, surface, textures.glow);
     const size_t frame = stageFrameAt(surface, s.frameSeconds);
     return frame < textures.frames.size() && textures.frames[frame] != 0 ? textures.frames[frame] : run.colorTexture;
 }
 
 // Whether a run is drawn in `pass`: by its way of drawing, and in the glow
-// pass only with a glow picture uploaded.
+// pass only with a glow in its own light uploaded.
 bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
     if (!drawnInPass(run.draw, pass)) return false;
     if (pass != LevelPass::glow) return true;
     const int32_t stage = stageOfRun(level, run);
-    return stage >= 0 && level.stageTextures[size_t(stage)].glow != 0;
+    return stage >= 0 && level.stageTextures[size_t(stage)].glow != 0 &&
+           level.look.stages[size_t(stage)].glowKind == GlowKind::own;
+}
+
+// A solid run's program and surface mode: the level faces' own, or, with a
+// second picture in its light, the program that samples it.
+void useSolidRun(SceneState& s, const LoadedLevel& level, const LevelRun& run) {
+    const SurfaceStage* second = secondInLight(level, run);
+    const ScenePart part = second != nullptr ? ScenePart::secondPicture : ScenePart::levelFaces;
+    if (s.partLocations[static_cast<int>(part)].program != s.scene.program) useScenePart(s, part, SceneMode::level);
+    if (second == nullptr) useSurface(s, run.draw);
+    else useSurfaceMode(s, second->glowKind == GlowKind::lit ? SurfaceMode::addedInLight : SurfaceMode::underPicture);
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
@@ -489,8 +495,8 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
             if (!runInPass(level, run, pass)) continue;
             if (!begun) beginLevelPass(s, pass);
             begun = true;
-            // The glow pass's mode is the run's kind of second picture.
-            if (pass == LevelPass::glow) useSurfaceMode(s, glowModeOf(level, run));
+            if (pass == LevelPass::glow) useSurfaceMode(s, SurfaceMode::glow);
+            else if (pass == LevelPass::solid) useSolidRun(s, level, run);
             else useSurface(s, run.draw);
             draw(run, prepareRunPicture(s, level, run, pass));
         }

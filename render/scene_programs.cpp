@@ -52,7 +52,8 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
     parts.skyKind = skyKind;
     if (!linked(general)) return;
     const ShaderSources sources = sceneSources();
-    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough})
+    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough,
+                                 ScenePart::secondPicture})
         buildPart(parts.programs[static_cast<int>(part) - 1], part, sources,
                   part == ScenePart::sky ? skyKindDefine(skyKind) : "", general);
 }

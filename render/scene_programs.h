@@ -13,14 +13,17 @@
 // sceneProgram itself, which draws a part whose own program failed to build.
 // `seenThrough` draws the level's faces that go over the scene (see-through
 // surfaces and glows): every surface mode, without the sky's and the models'
-// code.
-enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3, seenThrough = 4 };
+// code. `secondPicture` draws the level's solid faces that show a second
+// picture in their light, under their picture or added to it: the one more
+// picture is sampled only for those.
+enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3, seenThrough = 4, secondPicture = 5 };
+constexpr int scenePartCount = 5;
 
 // The part programs (indexed by ScenePart - 1) and whether each part is
 // drawn by its own program; off, sceneProgram draws everything (the window
 // tests compare both).
 struct ScenePartPrograms {
-    ShaderProgram programs[4];
+    ShaderProgram programs[scenePartCount];
     bool use = true;
     // The scene program they were built from, which draws what has no
     // program of its own.
@@ -30,7 +33,7 @@ struct ScenePartPrograms {
     int32_t skyKind = 0;
 };
 
-// Builds the four part programs with sceneProgram's attribute locations, so
+// Builds the part programs with sceneProgram's attribute locations, so
 // the arrays pointed at once serve every program, the sky's for `skyKind`.
 // Quiet: a part whose build fails is drawn by sceneProgram. Releases an
 // earlier set first.

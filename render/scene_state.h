@@ -9,6 +9,7 @@
 
 #include "assets/model.h"
 #include "game/game_state.h"
+#include "render/scene_programs.h"
 
 // A character drawn this frame: a slot of characterFrames (buffer objects on,
 // or the figure) or, with buffer objects off, an enemy's own model.
@@ -90,7 +91,7 @@ struct SceneState {
     // Those of the program in use, and of the program for each part (by
     // ScenePart), asked again only when a program object is new.
     SceneLocations scene;
-    SceneLocations partLocations[5];
+    SceneLocations partLocations[scenePartCount + 1];
     ParticleLocations particles;
     // The scene program the part programs were built from.
     uint32_t partsBuiltFrom = 0;
@@ -105,7 +106,7 @@ struct SceneState {
     // The texture names bound on units 0 and 1 by the level loop; other
     // passes bind their own, so the loop starts from "unknown" every frame.
     uint32_t boundColor = 0, boundLightmap = 0;
-    // The second picture's texture on unit 4 (the glow pass's modes 8 and 9).
+    // The second picture's texture on unit 4 (surface modes 8 and 9).
     uint32_t boundSecond = 0;
     uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
     // This frame's target: the composition's framebuffer, or 0 for the window.

@@ -1,7 +1,9 @@
 // A second picture under a face's picture, in a real window: the default
 // level's floor picture made wholly see-through (alpha 0, red) with the
 // bricks under it shows exactly the bricks, as if they were the floor's own
-// picture; without the second picture the floor shows its own red.
+// picture; without the second picture the floor shows its own red; added to
+// the picture instead, the floor is neither. The program for such faces
+// draws what the scene program draws alone.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "assets/level.h"
 #include "gfx/clock.h"
 #include "gfx/options.h"
+#include "render/scene_programs.h"
 #include "support/scene_world.h"
 
 namespace {
@@ -66,8 +69,16 @@ TEST(SceneSecondPictureWindowTest, ASeeThroughPictureShowsTheOneUnderItInItsLigh
     ASSERT_NE(stage.glow, 0u);
     std::vector<uint32_t>& textures = loaded.level.textureIds;
 
-    Picture under, own, red;
+    Picture under, own, red, alone, added, addedAlone;
     ASSERT_TRUE(renderAndGrab(under));
+    ScenePartPrograms& parts = sceneOwner().renderer.parts;
+    parts.use = false;
+    ASSERT_TRUE(renderAndGrab(alone));
+    loaded.look.stages[0].glowKind = GlowKind::lit;
+    ASSERT_TRUE(renderAndGrab(addedAlone));
+    parts.use = true;
+    ASSERT_TRUE(renderAndGrab(added));
+    loaded.look.stages[0].glowKind = GlowKind::under;
     // The bricks as the floor's own picture, and no second picture.
     const uint32_t floorTexture = textures[size_t(floor)], bricksOnFloor = stage.glow;
     textures[size_t(floor)] = textures[size_t(bricks)];
@@ -86,6 +97,10 @@ TEST(SceneSecondPictureWindowTest, ASeeThroughPictureShowsTheOneUnderItInItsLigh
 
     const int w = under.width, h = under.height;
     EXPECT_LE(differingShare(under, own, 1), 0.0005);
+    EXPECT_EQ(differingShare(under, alone, 1), 0.0);
+    EXPECT_EQ(differingShare(added, addedAlone, 1), 0.0);
+    EXPECT_GT(differingShare(added, under, 8, 0, h * 3 / 4, w, h), 0.5);
+    EXPECT_GT(differingShare(added, red, 8, 0, h * 3 / 4, w, h), 0.5);
     // The floor fills the lower part of the start view.
     EXPECT_GT(differingShare(under, red, 8, 0, h * 3 / 4, w, h), 0.5);
     EXPECT_EQ(differingShare(under, red, 0, w / 4, h / 8, w * 3 / 4, h / 4), 0.0);

@@ -7,7 +7,8 @@
 // render_level. The renderer also builds it once per part with PART defined
 // (render/scene_programs.cpp): 1 the level's solid and cut-out faces, 2 the
 // sky, 3 the models and the item cube, 4 the level's faces drawn over the
-// scene (seen through, and glows). A software renderer runs every branch of
+// scene (seen through, and glows), 5 the level's solid faces that show a
+// second picture in their light. A software renderer runs every branch of
 // a shader for every fragment, so a program that holds one part only spares
 // each level fragment the sky's and the models' code.
 
@@ -34,10 +35,10 @@ uniform vec4 item_color;
 // picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
 // 3 added, 4 multiplied, 5 brightening what lies behind by the picture, 6
 // multiplying it by the brightened picture in the surface's light (water), 7
-// a second picture added over a face in its own light (a glow), 8 a second
-// picture added in the face's light, 9 a second picture under the face's
-// picture, shown in the face's light where the picture's alpha lets it
-// through (blended so that what is drawn keeps the picture's share).
+// a second picture added over a face in its own light (a glow); on solid
+// faces, 8 a second picture added to the picture and 9 a second picture
+// under it where the picture's alpha lets it through, both in the face's
+// light.
 uniform int surface_mode;
 // 1 on the default level; a larger map seen farther scales its distances
 // down by it, so its haze starts and ends at the same fractions of its far
@@ -55,7 +56,7 @@ uniform samplerCube skyBoxTexture;
 uniform vec4 sky_glow_layer;
 uniform sampler2D skyGlowTexture;
 
-#if PART == 0 || PART == 4
+#if PART == 0 || PART == 5
 // The second picture of modes 8 and 9 (unit 4), at its own coordinates,
 // and its colour's scale against the picture's.
 in vec2 secondCoord;
@@ -174,8 +175,23 @@ float hazeAmount() {
     return far * far * far;
 }
 
+// The second picture of modes 8 and 9 with the face's own.
+vec3 withSecondPicture(vec4 surface) {
+#if PART == 0 || PART == 5
+    vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
+    return surface_mode == 9 ? mix(second, surface.rgb, surface.a) : surface.rgb + second;
+#else
+    return surface.rgb;
+#endif
+}
+
 void drawLevelFace() {
     vec4 surface = texture2D(colorTexture, surfaceCoord);
+#if PART == 5
+    surface.rgb = withSecondPicture(surface);
+#elif PART == 0
+    if (surface_mode == 8 || surface_mode == 9) surface.rgb = withSecondPicture(surface);
+#endif
     vec3 colour = levelColour(surface.rgb);
     float hazed = hazeAmount();
 #if PART == 0 || PART == 4
@@ -188,12 +204,6 @@ void drawLevelFace() {
     } else if (surface_mode == 7) {
         // A glow added over a face already drawn: its picture in its own light.
         outData1 = vec4(surface.rgb * (1.0 - hazed), 1.0);
-    } else if (surface_mode == 8) {
-        vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
-        outData1 = vec4(levelColour(second) * (1.0 - hazed), 1.0);
-    } else if (surface_mode == 9) {
-        vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
-        outData1 = vec4((1.0 - surface.a) * mix(levelColour(second), hazeColor, hazed), surface.a);
     } else if (surface_mode == 6) {
         // Multiplies what lies below: brightened by the picture, in the
         // surface's light.
@@ -228,7 +238,7 @@ void main() {
     drawSky();
 #elif PART == 3
     drawModel();
-#elif PART == 4
+#elif PART == 4 || PART == 5
     drawLevelFace();
 #else
     if (render_level == 4) drawSky();

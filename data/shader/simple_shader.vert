@@ -19,7 +19,7 @@ uniform vec3 light_position;
 uniform vec3 surface_move_s;
 uniform vec3 surface_move_t;
 uniform vec3 surface_turb;
-#if PART == 0 || PART == 4
+#if PART == 0 || PART == 5
 // The second picture's coordinates (simple_shader.frag's surface modes 8
 // and 9): moved by its own transform, or, reflecting, from the direction the
 // eye's ray leaves the face.
@@ -54,7 +54,7 @@ void main() {
     surfaceCoord = vec2(dot(surface_move_s, st), dot(surface_move_t, st)) +
                    surface_turb.x * sin(surface_turb.y + (world.x + world.z) * surface_turb.z);
     lightmapCoord = lightmap;
-#if PART == 0 || PART == 4
+#if PART == 0 || PART == 5
     if (second_reflects == 1) {
         vec3 toEye = -normalize(transpose(mat3(view)) * eye.xyz);
         vec3 n = normalize(worldNormal);
