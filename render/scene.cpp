@@ -388,8 +388,8 @@ void useSecondPicture(SceneState& s, const SurfaceStage& surface, GLuint texture
 }
 
 // What a run is drawn with in `pass`: its moves set, and the picture it
-// shows now (its frame, its glow, or its own). A second picture in the
-// face's light is drawn over the face's own picture and moves.
+// shows now (its frame, its glow, or its own). A solid run with a second
+// picture in its light gets that picture (unit 4) and its moves as well.
 GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
     const int32_t stage = stageOfRun(level, run);
     if (stage < 0) {
