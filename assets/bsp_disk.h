@@ -52,6 +52,18 @@ struct DiskLeaf {
     uint32_t mins[3], maxs[3];
     uint32_t firstLeafFace, leafFaceCount, firstLeafBrush, leafBrushCount;
 };
+struct DiskBrush {
+    uint32_t firstSide, sideCount, texture;
+};
+struct DiskBrushSide {
+    uint32_t plane, texture;
+};
+// A fog volume: its script's name, its brush and the side of the brush one
+// looks into it through (-1 for none).
+struct DiskEffect {
+    char name[64];
+    uint32_t brush, visibleSide;
+};
 // Mesh vertices and leaf faces are one 4-byte integer each.
 struct DiskIndex {
     uint32_t value;
@@ -70,6 +82,9 @@ static_assert(sizeof(DiskPlane) == 16, "plane record");
 static_assert(sizeof(DiskNode) == 36, "node record");
 static_assert(sizeof(DiskLeaf) == 48, "leaf record");
 static_assert(sizeof(DiskIndex) == 4, "index record");
+static_assert(sizeof(DiskBrush) == 12, "brush record");
+static_assert(sizeof(DiskBrushSide) == 8, "brush side record");
+static_assert(sizeof(DiskEffect) == 72, "effect record");
 static_assert(sizeof(DiskVisHeader) == 8, "visibility header");
 
 constexpr size_t bspHeaderSize = sizeof(DiskHeader);

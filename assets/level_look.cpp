@@ -92,6 +92,33 @@ SurfaceStage readStage(const LevelEntity& entity) {
     return stage;
 }
 
+// A fog entity; false when its effect, colour or distance is missing or
+// out of range (a colour within 0..1, a distance within 1..65536).
+bool readFog(const LevelEntity& entity, LevelFog& fog) {
+    double numbers[4];
+    const std::string* effect = entityField(entity, "effect");
+    const std::string* colour = entityField(entity, "color");
+    const std::string* distance = entityField(entity, "distance");
+    if (effect == nullptr || colour == nullptr || distance == nullptr) return false;
+    if (readNumbers(*effect, numbers, 1, 1.0e9) != 1 || numbers[0] < 0.0 || numbers[0] != std::floor(numbers[0]))
+        return false;
+    fog.effect = int32_t(numbers[0]);
+    if (readNumbers(*colour, numbers, 3, 1.0) != 3) return false;
+    fog.colour = glm::clamp(glm::vec3{float(numbers[0]), float(numbers[1]), float(numbers[2])}, 0.0f, 1.0f);
+    if (readNumbers(*distance, numbers, 1, double(longestViewDistance)) != 1) return false;
+    fog.distance = float(std::max(numbers[0], 1.0));
+    const std::string* surface = entityField(entity, "surface");
+    if (surface != nullptr && readNumbers(*surface, numbers, 4, 1.0e6) == 4) {
+        const glm::vec3 normal{float(numbers[0]), float(numbers[1]), float(numbers[2])};
+        const float length = glm::length(normal);
+        if (length > 1.0e-3f) {
+            fog.hasSurface = true;
+            fog.surface = glm::vec4(normal / length, float(numbers[3]) / length);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 LevelLook readLevelLook(const std::string& entityText) {
@@ -103,6 +130,10 @@ LevelLook readLevelLook(const std::string& entityText) {
             SurfaceStage stage = readStage(entity);
             if (!stage.texture.empty()) look.stages.push_back(std::move(stage));
         }
+        LevelFog fog;
+        if (name != nullptr && *name == "quendorax_fog" && look.fogs.size() < mostLevelFogs && readFog(entity, fog) &&
+            std::none_of(look.fogs.begin(), look.fogs.end(), [&](const LevelFog& f) { return f.effect == fog.effect; }))
+            look.fogs.push_back(fog);
     }
     const LevelEntity* view = firstEntityOfClass(entities, "quendorax_view");
     if (view == nullptr) return look;

@@ -56,6 +56,22 @@ struct SurfaceStage {
     float glowBrightness = 1.0f;
 };
 
+// A fog volume (the installer's "quendorax_fog" entities): the faces whose
+// effect index is `effect` are fogged toward `colour`, fully at `distance`
+// of fog between them and the eye. `surface` is the plane one looks into
+// the fog through, in the file's frame: dot(surface.xyz, point) + surface.w
+// is the point's depth inside the fog; without one the eye is always inside.
+struct LevelFog {
+    int32_t effect = -1;
+    glm::vec3 colour{0.0f};
+    float distance = 1.0f;
+    bool hasSurface = false;
+    glm::vec4 surface{0.0f};
+};
+
+// At most this many fog volumes are read.
+constexpr size_t mostLevelFogs = 256;
+
 // At most this many stages and frames a stage are read.
 constexpr size_t mostSurfaceStages = 1024;
 constexpr size_t mostStageFrames = 8;
@@ -89,6 +105,8 @@ struct LevelLook {
     // each field there only when it differs from no move (glow_kind "lit"
     // or "under", else own; glow_brightness within 0..4).
     std::vector<SurfaceStage> stages;
+    // One entry per "quendorax_fog" entity (see LevelFog), each effect once.
+    std::vector<LevelFog> fogs;
 };
 
 // A texture-coordinate transform: s' = m[0] s + m[1] t + m[2],

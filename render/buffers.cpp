@@ -69,18 +69,20 @@ SurfaceDraw faceDraw(const Level& level, const BspFace& face) {
     return surfaceDrawOf(level.textures[size_t(face.texture)]);
 }
 
-// Faces are keyed by their two textures, their way of drawing and the cube
-// their middle lies in; each key's faces keep their order, and the keys come
-// in the order of their first faces. Hidden faces are left out.
+// Faces are keyed by their two textures, their way of drawing, their fog
+// volume and the cube their middle lies in; each key's faces keep their
+// order, and the keys come in the order of their first faces. Hidden faces
+// are left out.
 void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
     batch = LevelBatch{};
     struct Key {
         uint32_t colorTexture, lightmapTexture;
         SurfaceDraw draw;
+        int32_t effect;
         int32_t cell[3];
         bool operator<(const Key& o) const {
-            return std::tie(colorTexture, lightmapTexture, draw, cell[0], cell[1], cell[2]) <
-                   std::tie(o.colorTexture, o.lightmapTexture, o.draw, o.cell[0], o.cell[1], o.cell[2]);
+            return std::tie(colorTexture, lightmapTexture, draw, effect, cell[0], cell[1], cell[2]) <
+                   std::tie(o.colorTexture, o.lightmapTexture, o.draw, o.effect, o.cell[0], o.cell[1], o.cell[2]);
         }
     };
     std::map<Key, size_t> groupOf;
@@ -94,6 +96,7 @@ void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, Le
         if (draw == SurfaceDraw::hidden) continue;
         Key key{};
         key.draw = draw;
+        key.effect = face.effect < 0 ? -1 : face.effect;
         key.colorTexture = size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
         key.lightmapTexture = lightmapTextureFor(level, face);
         const size_t vertices = entry.positions.size() / 4;
@@ -118,6 +121,7 @@ void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, Le
         run.colorTexture = keys[g].colorTexture;
         run.lightmapTexture = keys[g].lightmapTexture;
         run.draw = keys[g].draw;
+        run.effect = keys[g].effect;
         run.texture = level.faces[size_t(level.firstFace) + groups[g].front()].texture;
         run.firstIndex = int32_t(batch.indices.size());
         run.firstFace = int32_t(batch.faces.size());

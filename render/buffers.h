@@ -31,8 +31,9 @@ void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table);
 
 // The whole drawn level in one set of arrays, for one static buffer object:
 // the faces' vertices back to back and the indices offset to match, grouped
-// into batches. A batch holds the faces that share both textures and whose
-// middle lies in the same cube of batchCellSize units, in face order, drawn
+// into batches. A batch holds the faces that share both textures, their way
+// of drawing and their fog volume and whose middle lies in the same cube of
+// batchCellSize units, in face order, drawn
 // by one call; its bounds let the scene pass skip it when it lies outside
 // the view and draw the batches front to back. Batches come in the order of
 // their first faces.
@@ -47,6 +48,7 @@ struct LevelRun {
     int32_t faceCount = 0;
     SurfaceDraw draw = SurfaceDraw::opaque;
     int32_t texture = -1;  // the level texture of its faces
+    int32_t effect = -1;   // the fog volume its faces lie in (BspFace::effect), -1 for none
 };
 
 // How a face is drawn, from its texture's flags (opaque for a texture index
@@ -57,11 +59,12 @@ SurfaceDraw faceDraw(const Level& level, const BspFace& face);
 // first, so that the sky fills only what they leave, and what is seen
 // through last, over both, without hiding anything behind it.
 // A glowing second picture is added over the solid faces that have one,
-// after the sky and before what is seen through.
-enum class LevelPass { solid, sky, glow, seeThrough };
+// after the sky, then the opaque faces inside a fog volume are fogged,
+// before what is seen through.
+enum class LevelPass { solid, sky, glow, fog, seeThrough };
 inline bool drawnInPass(SurfaceDraw draw, LevelPass pass) {
     switch (draw) {
-    case SurfaceDraw::opaque:
+    case SurfaceDraw::opaque: return pass == LevelPass::solid || pass == LevelPass::glow || pass == LevelPass::fog;
     case SurfaceDraw::cutOut: return pass == LevelPass::solid || pass == LevelPass::glow;
     case SurfaceDraw::sky: return pass == LevelPass::sky;
     case SurfaceDraw::blend:

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "assets/frame_turn.h"
 #include "assets/level.h"
 #include "culling/frustum.h"
 #include "game/camera.h"
@@ -145,6 +146,10 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     found.secondReflects = glGetUniformLocation(p, "second_reflects");
     found.secondTexture = glGetUniformLocation(p, "secondTexture");
     found.secondBrightness = glGetUniformLocation(p, "second_brightness");
+    found.fogColor = glGetUniformLocation(p, "fog_color");
+    found.fogReach = glGetUniformLocation(p, "fog_reach");
+    found.fogSurface = glGetUniformLocation(p, "fog_surface");
+    found.fogEyeDepth = glGetUniformLocation(p, "fog_eye_depth");
     return found;
 }
 
@@ -335,7 +340,7 @@ void useSurfaceMode(SceneState& s, SurfaceMode mode) {
     } else {
         glDisable(GL_ALPHA_TEST);
     }
-    if (mode == SurfaceMode::blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mode == SurfaceMode::blend || mode == SurfaceMode::fogged) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mode == SurfaceMode::add) glBlendFunc(GL_ONE, GL_ONE);
     if (mode == SurfaceMode::multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
     // What lies behind, plus itself times the picture: dark water stays dark.
@@ -407,14 +412,38 @@ GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun
     return frame < textures.frames.size() && textures.frames[frame] != 0 ? textures.frames[frame] : run.colorTexture;
 }
 
-// Whether a run is drawn in `pass`: by its way of drawing, and in the glow
-// pass only with a glow in its own light uploaded.
+// The fog volume a run's faces lie in, or null.
+const LevelFog* fogOfRun(const LoadedLevel& level, const LevelRun& run) {
+    if (run.effect < 0) return nullptr;
+    for (const LevelFog& fog : level.look.fogs)
+        if (fog.effect == run.effect) return &fog;
+    return nullptr;
+}
+
+// Whether a run is drawn in `pass`: by its way of drawing, in the glow pass
+// only with a glow in its own light uploaded, in the fog pass only inside a
+// fog volume the level's look gives.
 bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
     if (!drawnInPass(run.draw, pass)) return false;
+    if (pass == LevelPass::fog) return fogOfRun(level, run) != nullptr;
     if (pass != LevelPass::glow) return true;
     const int32_t stage = stageOfRun(level, run);
     return stage >= 0 && level.stageTextures[size_t(stage)].glow != 0 &&
            level.look.stages[size_t(stage)].glowKind == GlowKind::own;
+}
+
+// The fog's uniforms for a run's faces: its plane in the game's frame, and
+// how deep inside it the eye stands (a fog without a surface always holds
+// the eye).
+void useFog(SceneState& s, const LevelFog& fog) {
+    glm::vec4 surface(0.0f, 0.0f, 0.0f, 1.0f);
+    if (fog.hasSurface) surface = glm::vec4(gamePointOf(glm::vec3(fog.surface)), fog.surface.w);
+    const glm::vec3 eye(glm::inverse(s.frameUniforms.view)[3]);
+    const float eyeDepth = glm::dot(glm::vec3(surface), eye) + surface.w;
+    glUniform3fv(s.scene.fogColor, 1, glm::value_ptr(fog.colour));
+    glUniform1f(s.scene.fogReach, 1.0f / fog.distance);
+    glUniform4fv(s.scene.fogSurface, 1, glm::value_ptr(surface));
+    glUniform1f(s.scene.fogEyeDepth, eyeDepth);
 }
 
 // A solid run's program and surface mode: the level faces' own, or, with a
@@ -448,7 +477,7 @@ void beginLevelPass(SceneState& s, LevelPass pass) {
     } else if (pass == LevelPass::seeThrough) {
         beginOverTheScene(s);
         useScenePart(s, ScenePart::seenThrough, SceneMode::level);
-    } else if (pass == LevelPass::glow) {
+    } else if (pass == LevelPass::glow || pass == LevelPass::fog) {
         // Over the faces drawn already, at their own depth.
         beginOverTheScene(s);
         useScenePart(s, ScenePart::seenThrough, SceneMode::level);
@@ -464,7 +493,7 @@ void endLevelPass(SceneState& s, LevelPass pass) {
         glDepthRange(0.0, 1.0);
     } else if (pass == LevelPass::seeThrough) {
         endOverTheScene(s);
-    } else if (pass == LevelPass::glow) {
+    } else if (pass == LevelPass::glow || pass == LevelPass::fog) {
         endOverTheScene(s);
         glDepthFunc(GL_LESS);
     }
@@ -477,6 +506,7 @@ const char* levelPassStage(LevelPass pass) {
     case LevelPass::solid: return "level: solid";
     case LevelPass::sky: return "level: sky";
     case LevelPass::glow: return "level: glow";
+    case LevelPass::fog: return "level: fog";
     case LevelPass::seeThrough: return "level: see-through";
     }
     return "level";
@@ -487,7 +517,8 @@ const char* levelPassStage(LevelPass pass) {
 template <typename Draw>
 void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelGpu& gpu, int32_t batchCount,
                            Draw draw) {
-    for (const LevelPass pass : {LevelPass::solid, LevelPass::sky, LevelPass::glow, LevelPass::seeThrough}) {
+    for (const LevelPass pass :
+         {LevelPass::solid, LevelPass::sky, LevelPass::glow, LevelPass::fog, LevelPass::seeThrough}) {
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
             const int32_t at = plannedBatchAt(pass, k, batchCount);
@@ -495,9 +526,16 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
             if (!runInPass(level, run, pass)) continue;
             if (!begun) beginLevelPass(s, pass);
             begun = true;
-            if (pass == LevelPass::glow) useSurfaceMode(s, SurfaceMode::glow);
-            else if (pass == LevelPass::solid) useSolidRun(s, level, run);
-            else useSurface(s, run.draw);
+            if (pass == LevelPass::glow) {
+                useSurfaceMode(s, SurfaceMode::glow);
+            } else if (pass == LevelPass::fog) {
+                useSurfaceMode(s, SurfaceMode::fogged);
+                useFog(s, *fogOfRun(level, run));
+            } else if (pass == LevelPass::solid) {
+                useSolidRun(s, level, run);
+            } else {
+                useSurface(s, run.draw);
+            }
             draw(run, prepareRunPicture(s, level, run, pass));
         }
         if (begun) endLevelPass(s, pass);

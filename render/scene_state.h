@@ -50,6 +50,7 @@ struct SceneLocations {
     int32_t skyGlowLayer = -1, skyGlowTexture = -1;
     int32_t surfaceMoveS = -1, surfaceMoveT = -1, surfaceTurb = -1;
     int32_t secondMoveS = -1, secondMoveT = -1, secondReflects = -1, secondTexture = -1, secondBrightness = -1;
+    int32_t fogColor = -1, fogReach = -1, fogSurface = -1, fogEyeDepth = -1;
 };
 
 // The locations of the particle program.
@@ -69,7 +70,8 @@ enum class SurfaceMode : int32_t {
     liquid = 6,
     glow = 7,
     addedInLight = 8,
-    underPicture = 9
+    underPicture = 9,
+    fogged = 10
 };
 
 // This frame's values of the uniforms every scene program shares, as they

@@ -29,7 +29,9 @@
 #include "support/log_text.h"
 #include "support/window_harness.h"
 #include "tests/support/real_maps.h"
+#include "tools/lib/bsp_writer.h"
 #include "tools/lib/map_archive.h"
+#include "tools/lib/map_fog.h"
 #include "tools/lib/map_view.h"
 #include "tools/lib/surface_marks.h"
 #include "support/files.h"
@@ -457,6 +459,63 @@ TEST(InstallMapTest, TheSecondPicturesKindReachesTheGame) {
     EXPECT_EQ(read.stages[1].glowKind, GlowKind::own);
     EXPECT_FALSE(read.stages[1].glowReflects);
     EXPECT_EQ(read.stages[1].glowBrightness, 1.0f);
+}
+
+// A fog volume's script: its colour and distance, the brackets alone or
+// against the numbers; a distance of 0 or a word where a number belongs
+// gives none.
+TEST(InstallMapTest, FogParmsGiveTheFogsColourAndDistance) {
+    ShaderLook look;
+    ASSERT_TRUE(readLookOfS("textures/a/s { surfaceparm fog fogparms ( 0.6 0.1 0.1 ) 500 }", look));
+    EXPECT_TRUE(look.fog);
+    EXPECT_EQ(look.fogColour[0], 0.6f);
+    EXPECT_EQ(look.fogColour[2], 0.1f);
+    EXPECT_EQ(look.fogDistance, 500.0f);
+    ASSERT_TRUE(readLookOfS("textures/a/s { fogparms (0.2 0.3 0.4) 64 }", look));
+    EXPECT_EQ(look.fogColour[1], 0.3f);
+    EXPECT_EQ(look.fogDistance, 64.0f);
+    for (const char* bad : {"textures/a/s { fogparms ( 0.2 0.3 0.4 ) 0 }", "textures/a/s { fogparms ( 0.2 x 0.4 ) 64 }",
+                            "textures/a/s { fogparms ( 0.2 0.3 ) }"}) {
+        ASSERT_TRUE(readLookOfS(bad, look)) << bad;
+        EXPECT_TRUE(look.fog) << bad;
+        EXPECT_EQ(look.fogDistance, 0.0f) << bad;
+    }
+}
+
+// The fog table: one entity for each fog volume whose script gives
+// fogparms, with the plane of its visible side turned to grow inward;
+// a side or brush index outside its lump leaves the volume without one.
+TEST(InstallMapTest, TheFogVolumesForTheGame) {
+    BspFileRecords file;
+    file.planes = {BspPlane{{0.0f, 0.0f, 1.0f}, -128.0f}, BspPlane{{1.0f, 0.0f, 0.0f}, 64.0f}};
+    file.brushes = {BspBrush{0, 2, 0}};
+    file.brushSides = {BspBrushSide{1, 0}, BspBrushSide{0, 0}};
+    file.effects = {BspEffect{"textures/f/lava", 0, 1}, BspEffect{"textures/f/plain", 0, 1},
+                    BspEffect{"textures/f/mist", 0, 7}, BspEffect{"textures/f/mist", 5, 0},
+                    BspEffect{"textures/f/mist", 0, -1}};
+    const std::vector<uint8_t> bytes = writeBsp(file);
+    std::map<std::string, ShaderLook> looks;
+    std::map<std::string, std::string> pictures;
+    readShaderScript("textures/f/lava { fogparms ( 0.9 0.4 0.2 ) 900 }\n"
+                     "textures/f/mist { surfaceparm fog fogparms ( 0.5 0.5 0.5 ) 300 }\n"
+                     "textures/f/plain { { map textures/f/p.tga } }",
+                     pictures, nullptr, &looks);
+    const MapFogs fogs = mapFogs(std::string(bytes.begin(), bytes.end()), looks);
+    EXPECT_EQ(fogs.volumes, 4);
+    const LevelLook read = readLevelLook(fogs.text);
+    ASSERT_EQ(read.fogs.size(), 4u);
+    EXPECT_EQ(read.fogs[0].effect, 0);
+    EXPECT_EQ(read.fogs[0].colour, glm::vec3(0.9f, 0.4f, 0.2f));
+    EXPECT_EQ(read.fogs[0].distance, 900.0f);
+    ASSERT_TRUE(read.fogs[0].hasSurface);
+    EXPECT_EQ(read.fogs[0].surface, glm::vec4(0.0f, 0.0f, -1.0f, -128.0f));
+    for (size_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(read.fogs[k].effect, int32_t(k) + 1);
+        EXPECT_FALSE(read.fogs[k].hasSurface) << k;
+    }
+    // A file too short for its directory, or no effects lump: no fog.
+    EXPECT_EQ(mapFogs("IBSP", looks).volumes, 0);
+    EXPECT_EQ(mapFogs(std::string(writeBsp(BspFileRecords{}).size(), '\0'), looks).volumes, 0);
 }
 
 // Water whose last stage multiplies what lies behind by the lightmap.

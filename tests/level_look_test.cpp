@@ -155,6 +155,31 @@ TEST(LevelLook, TheSecondPictureAsWritten) {
     EXPECT_EQ(look.stages[3].glowBrightness, 1.0f);
 }
 
+// Fog volumes: colour and distance kept within range, the surface made a
+// unit normal; one without an effect, a colour or a distance, or a second
+// one for the same effect, is left out.
+TEST(LevelLook, FogVolumesAsWritten) {
+    const LevelLook look = readLevelLook(
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"2\" \"color\" \"0.5 2 -1\" \"distance\" \"0.2\" "
+        "\"surface\" \"0 0 -2 -256\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"2\" \"color\" \"1 1 1\" \"distance\" \"100\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"3\" \"color\" \"1 1 1\" \"distance\" \"1e9\" "
+        "\"surface\" \"0 0 0 5\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"-1\" \"color\" \"1 1 1\" \"distance\" \"100\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"1.5\" \"color\" \"1 1 1\" \"distance\" \"100\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"4\" \"color\" \"1 1\" \"distance\" \"100\"}\n"
+        "{\"classname\" \"quendorax_fog\" \"effect\" \"5\" \"color\" \"1 1 1\"}\n");
+    ASSERT_EQ(look.fogs.size(), 2u);
+    EXPECT_EQ(look.fogs[0].effect, 2);
+    EXPECT_EQ(look.fogs[0].colour, glm::vec3(0.5f, 1.0f, 0.0f));
+    EXPECT_EQ(look.fogs[0].distance, 1.0f);
+    ASSERT_TRUE(look.fogs[0].hasSurface);
+    EXPECT_EQ(look.fogs[0].surface, glm::vec4(0.0f, 0.0f, -1.0f, -128.0f));
+    EXPECT_EQ(look.fogs[1].effect, 3);
+    EXPECT_EQ(look.fogs[1].distance, longestViewDistance);
+    EXPECT_FALSE(look.fogs[1].hasSurface);
+}
+
 // The transform of moves at a time: still moves leave coordinates exactly
 // as they are, a scroll keeps only the fraction, a turn goes about the middle.
 TEST(LevelLook, StageMovesAsATransform) {

@@ -16,6 +16,7 @@
 #include "gfx/clock.h"
 #include "gfx/options.h"
 #include "render/scene_programs.h"
+#include "support/level_records.h"
 #include "support/scene_world.h"
 
 namespace {
@@ -48,12 +49,6 @@ bool withSeeThroughFloor(const std::string& dir) {
                                              "\"\n\"glow_kind\" \"under\"\n}\n");
 }
 
-int32_t textureIndex(const Level& level, const std::string& name) {
-    for (size_t t = 0; t < level.textures.size(); ++t)
-        if (level.textures[t].name == name) return int32_t(t);
-    return -1;
-}
-
 TEST(SceneSecondPictureWindowTest, ASeeThroughPictureShowsTheOneUnderItInItsLight) {
     ASSERT_TRUE(startSceneWorld(withSeeThroughFloor)) << sceneWorldLog();
     resetSceneWorld();
@@ -62,7 +57,7 @@ TEST(SceneSecondPictureWindowTest, ASeeThroughPictureShowsTheOneUnderItInItsLigh
     LoadedLevel& loaded = sceneOwner().level;
     ASSERT_EQ(loaded.look.stages.size(), 1u);
     ASSERT_EQ(loaded.look.stages[0].glowKind, GlowKind::under);
-    const int32_t floor = textureIndex(loaded.level, floorName), bricks = textureIndex(loaded.level, bricksName);
+    const int32_t floor = levelTextureIndex(loaded.level, floorName), bricks = levelTextureIndex(loaded.level, bricksName);
     ASSERT_GE(floor, 0);
     ASSERT_GE(bricks, 0);
     StageTextures& stage = loaded.stageTextures[0];

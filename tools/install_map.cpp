@@ -43,6 +43,7 @@
 #include "tools/lib/map_light.h"
 #include "tools/lib/surface_marks.h"
 #include "tools/lib/map_places.h"
+#include "tools/lib/map_fog.h"
 #include "tools/lib/map_view.h"
 #include "tools/lib/patch_mesh.h"
 #include "tools/lib/tga_upright.h"
@@ -297,7 +298,8 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                                   std::to_string(brushes.lowered) + " lifts lowered), " +
                                   std::to_string(brushes.left) + " left out";
     const float viewDistance = mapViewDistance(level);
-    bsp = withEntityLump(bsp, level.entities, viewEntityText(viewDistance, sky) + stages.text);
+    const MapFogs fogs = mapFogs(bsp, looks);
+    bsp = withEntityLump(bsp, level.entities, viewEntityText(viewDistance, sky) + stages.text + fogs.text);
     if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
     const std::string view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
                              (!sky.box.empty() ? "the box " + printableName(sky.box)
@@ -305,7 +307,8 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                                                : "the game's night sky") +
                              "; stages: " + std::to_string(stages.moving) + " moving, " +
                              std::to_string(stages.animated) + " animated, " + std::to_string(stages.glowing) +
-                             " glowing, " + std::to_string(stages.litSecond) + " with a second picture in their light";
+                             " glowing, " + std::to_string(stages.litSecond) + " with a second picture in their light; fog volumes: " +
+                             std::to_string(fogs.volumes);
 
     const std::vector<std::string> listed = previousInstall(root);
     keepGameFiles(root, listed, plans);

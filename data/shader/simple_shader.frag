@@ -38,7 +38,7 @@ uniform vec4 item_color;
 // a second picture added over a face in its own light (a glow); on solid
 // faces, 8 a second picture added to the picture and 9 a second picture
 // under it where the picture's alpha lets it through, both in the face's
-// light.
+// light; 10 the fog over a face inside a fog volume.
 uniform int surface_mode;
 // 1 on the default level; a larger map seen farther scales its distances
 // down by it, so its haze starts and ends at the same fractions of its far
@@ -62,6 +62,29 @@ uniform sampler2D skyGlowTexture;
 in vec2 secondCoord;
 uniform sampler2D secondTexture;
 uniform float second_brightness;
+#endif
+
+#if PART == 0 || PART == 4
+// Mode 10's fog volume: its colour, 1 over the distance at which it hides
+// everything, the plane one looks into it through (the depth inside the fog
+// of a point p is dot(xyz, p) + w; a fog without one has (0, 0, 0, 1)) and
+// the eye's depth inside it (below 0 outside).
+uniform vec3 fog_color;
+uniform float fog_reach;
+uniform vec4 fog_surface;
+uniform float fog_eye_depth;
+
+// How much of the fog lies between the eye and this fragment, 0..1, as the
+// map's engine reckons it: the square root of the fog travelled through
+// over the distance that hides everything; with the eye outside, only the
+// part of the way below the fog's surface counts.
+float fogAmount() {
+    float depth = fog_eye_depth + dot(fog_surface.xyz, skyRay);
+    float inside;
+    if (fog_eye_depth < 0.0) inside = depth < 1.0 ? 0.0 : depth / (depth - fog_eye_depth);
+    else inside = depth < 0.0 ? 0.0 : 1.0;
+    return sqrt(clamp(eyeDepth * fog_reach * inside, 0.0, 1.0));
+}
 #endif
 
 out vec4 outData1;
@@ -204,6 +227,9 @@ void drawLevelFace() {
     } else if (surface_mode == 7) {
         // A glow added over a face already drawn: its picture in its own light.
         outData1 = vec4(surface.rgb * (1.0 - hazed), 1.0);
+    } else if (surface_mode == 10) {
+        // Mixed over the face already drawn; hazed as the face is.
+        outData1 = vec4(mix(fog_color, hazeColor, hazed), fogAmount());
     } else if (surface_mode == 6) {
         // Multiplies what lies below: brightened by the picture, in the
         // surface's light.

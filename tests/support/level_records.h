@@ -1,6 +1,7 @@
 #pragma once
 // Small in-memory level records for tests that build a level by hand.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,4 +46,11 @@ inline Level levelOf(std::vector<BspVertex> vertices, std::vector<int32_t> meshV
     level.lastFace = level.numFaces - 1;
     level.failed = false;
     return level;
+}
+
+// The index of the level texture called `name`, or -1.
+inline int32_t levelTextureIndex(const Level& level, const std::string& name) {
+    for (size_t t = 0; t < level.textures.size(); ++t)
+        if (level.textures[t].name == name) return int32_t(t);
+    return -1;
 }

@@ -206,6 +206,27 @@ void readStageMove(const std::vector<std::string>& words, StageMoves& moves) {
     }
 }
 
+// fogparms ( R G B ) DISTANCE, the brackets alone or against the numbers;
+// kept only when all four are numbers, the colour within 0..1 and the
+// distance above 0.
+void readFogParms(const std::vector<std::string>& words, ShaderLook& look) {
+    std::vector<std::string> numbers;
+    for (std::string word : words) {
+        word.erase(std::remove(word.begin(), word.end(), '('), word.end());
+        word.erase(std::remove(word.begin(), word.end(), ')'), word.end());
+        if (!word.empty()) numbers.push_back(word);
+    }
+    if (numbers.size() < 4) return;
+    float values[4];
+    for (int k = 0; k < 4; ++k) {
+        values[k] = scriptNumber(numbers[size_t(k)], -1.0f);
+        if (values[k] < 0.0f) return;
+    }
+    if (!(values[3] > 0.0f)) return;
+    for (int k = 0; k < 3; ++k) look.fogColour[k] = std::min(values[k], 1.0f);
+    look.fogDistance = values[3];
+}
+
 }  // namespace
 
 std::string lookupKey(const std::string& name) {
@@ -473,6 +494,7 @@ void readShaderScript(const std::string& text, std::map<std::string, std::string
                 }
                 if (depth == 2 && stagesOpened == 1 && keyword == "alphafunc" && look.draw == SurfaceDraw::opaque)
                     look.draw = SurfaceDraw::cutOut;
+                if (depth == 1 && keyword == "fogparms") readFogParms(restOfLine(cursor), look);
                 if (depth == 1 && (keyword == "fogparms" ||
                                    (keyword == "surfaceparm" && peekToken(cursor, 0, argument) &&
                                     lookupKey(argument) == "fog")))

@@ -89,8 +89,12 @@ struct ShaderLook {
     bool lightmapStage = false;
     bool sky = false;
     // A fog volume's surface: the other engine tints what lies inside; a
-    // sheet over it would hide the room, so it is not drawn.
+    // sheet over it would hide the room, so it is not drawn. Its fogparms:
+    // the fog's colour and the distance at which it hides everything (0 for
+    // none given).
     bool fog = false;
+    float fogColour[3] = {0.0f, 0.0f, 0.0f};
+    float fogDistance = 0.0f;
     // How the first stage goes onto what lies behind: its blend function,
     // or an alpha test (only opaque, cutOut, blend, add, multiply and brighten).
     SurfaceDraw draw = SurfaceDraw::opaque;
