@@ -54,9 +54,10 @@ void main() {
     surfaceCoord = vec2(dot(surface_move_s, st), dot(surface_move_t, st)) +
                    surface_turb.x * sin(surface_turb.y + (world.x + world.z) * surface_turb.z);
     lightmapCoord = lightmap;
+    skyRay = transpose(mat3(view)) * eye.xyz;
 #if PART == 0 || PART == 5
     if (second_reflects == 1) {
-        vec3 toEye = -normalize(transpose(mat3(view)) * eye.xyz);
+        vec3 toEye = -normalize(skyRay);
         vec3 n = normalize(worldNormal);
         vec3 r = 2.0 * dot(n, toEye) * n - toEye;
         // As the map's engine looks it up, in the file's frame (x, -z, y).
@@ -67,6 +68,5 @@ void main() {
 #endif
     // Linear depth along the view axis, the same measure the far plane clips by.
     eyeDepth = -eye.z;
-    skyRay = transpose(mat3(view)) * eye.xyz;
     gl_Position = perspective * eye;
 }
