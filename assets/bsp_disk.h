@@ -108,3 +108,13 @@ inline void lumpEntry(const uint8_t* file, int lump, int32_t& offset, int32_t& l
 inline bool lumpInside(int64_t offset, int64_t length, size_t fileSize) {
     return offset >= 0 && length >= 0 && offset + length <= static_cast<int64_t>(fileSize);
 }
+
+// Calls `read` with every whole record of the lump at offset..offset+length
+// of a file of `size` bytes; false, reading none, when the lump lies outside it.
+template <typename Disk, typename Read>
+bool readLumpRecords(const uint8_t* data, size_t size, int64_t offset, int64_t length, Read read) {
+    if (!lumpInside(offset, length, size)) return false;
+    const size_t count = size_t(length) / sizeof(Disk);
+    for (size_t i = 0; i < count; ++i) read(diskRecord<Disk>(data + offset, int64_t(i)));
+    return true;
+}

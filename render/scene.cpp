@@ -176,10 +176,10 @@ void cacheLocations(Renderer& renderer, int32_t skyKind) {
         buildSkyProgramFor(parts, skyKind);
         s.partLocations[static_cast<int>(ScenePart::sky)].program = ~0u;
     }
-    for (const ScenePart part : {ScenePart::all, ScenePart::levelFaces, ScenePart::sky, ScenePart::models,
-                                 ScenePart::seenThrough, ScenePart::secondPicture}) {
-        SceneLocations& known = s.partLocations[static_cast<int>(part)];
-        if (known.program != programForPart(parts, part)) known = locationsOf(programForPart(parts, part), general);
+    for (int part = 0; part <= scenePartCount; ++part) {
+        SceneLocations& known = s.partLocations[part];
+        const GLuint program = programForPart(parts, static_cast<ScenePart>(part));
+        if (known.program != program) known = locationsOf(program, general);
     }
     if (s.particles.program != renderer.particles.program.program) {
         const GLuint p = renderer.particles.program.program;
@@ -372,14 +372,16 @@ int32_t stageOfRun(const LoadedLevel& level, const LevelRun& run) {
     return level.textureStage[size_t(run.texture)];
 }
 
+// The eye's place in the world: the translation of the inverse view matrix.
+glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(view)[3]); }
+
 // The stage of a solid run that shows a second picture in its light (under
-// its picture or added to it), or null. Only opaque faces do: a cut-out or
+// its picture or added to it), or -1. Only opaque faces do: a cut-out or
 // see-through face is drawn with its picture alone.
-const SurfaceStage* secondInLight(const LoadedLevel& level, const LevelRun& run) {
+int32_t secondInLight(const LoadedLevel& level, const LevelRun& run) {
     const int32_t stage = stageOfRun(level, run);
-    if (stage < 0 || run.draw != SurfaceDraw::opaque || level.stageTextures[size_t(stage)].glow == 0) return nullptr;
-    const SurfaceStage& surface = level.look.stages[size_t(stage)];
-    return surface.glowKind == GlowKind::own ? nullptr : &surface;
+    if (stage < 0 || run.draw != SurfaceDraw::opaque || level.stageTextures[size_t(stage)].glow == 0) return -1;
+    return level.look.stages[size_t(stage)].glowKind == GlowKind::own ? -1 : stage;
 }
 
 // The second picture on unit 4 with its moves, for modes 8 and 9.
@@ -393,8 +395,7 @@ void useSecondPicture(SceneState& s, const SurfaceStage& surface, GLuint texture
 }
 
 // What a run is drawn with in `pass`: its moves set, and the picture it
-// shows now (its frame, its glow, or its own). A solid run with a second
-// picture in its light gets that picture (unit 4) and its moves as well.
+// shows now (its frame, its glow, or its own).
 GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
     const int32_t stage = stageOfRun(level, run);
     if (stage < 0) {
@@ -407,7 +408,6 @@ GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun
     const SurfaceMove move = stageMoveAt(moves, s.frameSeconds);
     useSurfaceMove(s, &move);
     if (pass == LevelPass::glow) return textures.glow;
-    if (pass == LevelPass::solid && secondInLight(level, run) != nullptr) useSecondPicture(s, surface, textures.glow);
     const size_t frame = stageFrameAt(surface, s.frameSeconds);
     return frame < textures.frames.size() && textures.frames[frame] != 0 ? textures.frames[frame] : run.colorTexture;
 }
@@ -438,8 +438,7 @@ bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
 void useFog(SceneState& s, const LevelFog& fog) {
     glm::vec4 surface(0.0f, 0.0f, 0.0f, 1.0f);
     if (fog.hasSurface) surface = glm::vec4(gamePointOf(glm::vec3(fog.surface)), fog.surface.w);
-    const glm::vec3 eye(glm::inverse(s.frameUniforms.view)[3]);
-    const float eyeDepth = glm::dot(glm::vec3(surface), eye) + surface.w;
+    const float eyeDepth = glm::dot(glm::vec3(surface), eyePosition(s.frameUniforms.view)) + surface.w;
     glUniform3fv(s.scene.fogColor, 1, glm::value_ptr(fog.colour));
     glUniform1f(s.scene.fogReach, 1.0f / fog.distance);
     glUniform4fv(s.scene.fogSurface, 1, glm::value_ptr(surface));
@@ -447,13 +446,19 @@ void useFog(SceneState& s, const LevelFog& fog) {
 }
 
 // A solid run's program and surface mode: the level faces' own, or, with a
-// second picture in its light, the program that samples it.
+// second picture in its light, the program that samples it, with that
+// picture (unit 4) and its moves.
 void useSolidRun(SceneState& s, const LoadedLevel& level, const LevelRun& run) {
-    const SurfaceStage* second = secondInLight(level, run);
-    const ScenePart part = second != nullptr ? ScenePart::secondPicture : ScenePart::levelFaces;
+    const int32_t stage = secondInLight(level, run);
+    const ScenePart part = stage >= 0 ? ScenePart::secondPicture : ScenePart::levelFaces;
     if (s.partLocations[static_cast<int>(part)].program != s.scene.program) useScenePart(s, part, SceneMode::level);
-    if (second == nullptr) useSurface(s, run.draw);
-    else useSurfaceMode(s, second->glowKind == GlowKind::lit ? SurfaceMode::addedInLight : SurfaceMode::underPicture);
+    if (stage < 0) {
+        useSurface(s, run.draw);
+        return;
+    }
+    const SurfaceStage& second = level.look.stages[size_t(stage)];
+    useSurfaceMode(s, second.glowKind == GlowKind::lit ? SurfaceMode::addedInLight : SurfaceMode::underPicture);
+    useSecondPicture(s, second, level.stageTextures[size_t(stage)].glow);
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
@@ -542,9 +547,6 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
         markFrameStage(levelPassStage(pass));
     }
 }
-
-// The eye's place in the world: the translation of the inverse view matrix.
-glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(view)[3]); }
 
 // This frame's batches into levelRunOrder; returns their count. With culling
 // on, only those whose bounds reach into the view (its planes taken from the

@@ -52,10 +52,9 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
     parts.skyKind = skyKind;
     if (!linked(general)) return;
     const ShaderSources sources = sceneSources();
-    for (const ScenePart part : {ScenePart::levelFaces, ScenePart::sky, ScenePart::models, ScenePart::seenThrough,
-                                 ScenePart::secondPicture})
-        buildPart(parts.programs[static_cast<int>(part) - 1], part, sources,
-                  part == ScenePart::sky ? skyKindDefine(skyKind) : "", general);
+    for (int part = 1; part <= scenePartCount; ++part)
+        buildPart(parts.programs[part - 1], static_cast<ScenePart>(part), sources,
+                  part == static_cast<int>(ScenePart::sky) ? skyKindDefine(skyKind) : "", general);
 }
 
 void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {

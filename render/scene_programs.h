@@ -17,6 +17,7 @@
 // picture in their light, under their picture or added to it: the one more
 // picture is sampled only for those.
 enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3, seenThrough = 4, secondPicture = 5 };
+// The parts with a program of their own are 1 .. scenePartCount.
 constexpr int scenePartCount = 5;
 
 // The part programs (indexed by ScenePart - 1) and whether each part is

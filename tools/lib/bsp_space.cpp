@@ -8,11 +8,7 @@ namespace {
 // Every whole disk record of the lump the parsed level found; false when it lies outside the file.
 template <typename Disk, typename Read>
 bool readRecords(const uint8_t* data, size_t size, const Level& level, int lump, Read read) {
-    const int64_t start = level.lumpOffsets[lump], length = level.lumpLengths[lump];
-    if (!lumpInside(start, length, size)) return false;
-    const size_t count = size_t(length) / sizeof(Disk);
-    for (size_t i = 0; i < count; ++i) read(diskRecord<Disk>(data + start, int64_t(i)));
-    return true;
+    return readLumpRecords<Disk>(data, size, level.lumpOffsets[lump], level.lumpLengths[lump], read);
 }
 
 }  // namespace

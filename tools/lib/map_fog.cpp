@@ -1,32 +1,23 @@
 #include "tools/lib/map_fog.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "assets/bsp_disk.h"
 #include "assets/level_look.h"
+#include "tools/lib/map_view.h"
 
 namespace {
 
 // The records of `lump`; none when the lump lies outside the file.
 template <typename Disk>
 std::vector<Disk> lumpRecords(const std::string& bsp, int lump) {
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bsp.data());
     int32_t offset = 0, length = 0;
-    lumpEntry(reinterpret_cast<const uint8_t*>(bsp.data()), lump, offset, length);
+    lumpEntry(data, lump, offset, length);
     std::vector<Disk> records;
-    if (!lumpInside(offset, length, bsp.size())) return records;
-    const size_t count = size_t(length) / sizeof(Disk);
-    for (size_t i = 0; i < count; ++i)
-        records.push_back(diskRecord<Disk>(reinterpret_cast<const uint8_t*>(bsp.data()) + offset, int64_t(i)));
+    readLumpRecords<Disk>(data, bsp.size(), offset, length, [&](const Disk& record) { records.push_back(record); });
     return records;
-}
-
-// Without a sign on zero.
-std::string number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", double(value) + 0.0);
-    return text;
 }
 
 }  // namespace
@@ -45,8 +36,8 @@ MapFogs mapFogs(const std::string& bsp, const std::map<std::string, ShaderLook>&
         if (look == looks.end() || !look->second.fog || !(look->second.fogDistance > 0.0f)) continue;
         const ShaderLook& fog = look->second;
         std::string text = "{\n\"classname\" \"quendorax_fog\"\n\"effect\" \"" + std::to_string(e) + "\"\n\"color\" \"" +
-                           number(fog.fogColour[0]) + " " + number(fog.fogColour[1]) + " " + number(fog.fogColour[2]) +
-                           "\"\n\"distance\" \"" + number(fog.fogDistance) + "\"\n";
+                           entityNumbers(fog.fogColour, 3) + "\"\n\"distance\" \"" + entityNumbers(&fog.fogDistance, 1) +
+                           "\"\n";
         // The side's plane faces out of the brush; the fog's depth grows inward.
         // Negative indices turn into huge ones, which no lump holds.
         const uint32_t brush = uint32_t(littleLong(effect.brush)), side = uint32_t(littleLong(effect.visibleSide));
@@ -55,8 +46,10 @@ MapFogs mapFogs(const std::string& bsp, const std::map<std::string, ShaderLook>&
             const uint32_t plane = at < sides.size() ? uint32_t(littleLong(sides[size_t(at)].plane)) : ~0u;
             if (plane < planes.size()) {
                 const DiskPlane& p = planes[plane];
-                text += "\"surface\" \"" + number(-littleFloat(p.normal[0])) + " " + number(-littleFloat(p.normal[1])) +
-                        " " + number(-littleFloat(p.normal[2])) + " " + number(littleFloat(p.distance)) + "\"\n";
+                // 0 - x rather than -x: no sign on a zero.
+                const float surface[4] = {0.0f - littleFloat(p.normal[0]), 0.0f - littleFloat(p.normal[1]),
+                                          0.0f - littleFloat(p.normal[2]), littleFloat(p.distance)};
+                text += "\"surface\" \"" + entityNumbers(surface, 4) + "\"\n";
             }
         }
         fogs.text += text + "}\n";

@@ -18,9 +18,7 @@ float mapViewDistance(const Level& level) {
     return float(std::clamp(diagonal, double(viewFarPlane), double(longestViewDistance)));
 }
 
-namespace {
-
-std::string numbers(const float* values, int count) {
+std::string entityNumbers(const float* values, int count) {
     std::string text;
     for (int k = 0; k < count; ++k) {
         char number[32];
@@ -29,6 +27,8 @@ std::string numbers(const float* values, int count) {
     }
     return text;
 }
+
+namespace {
 
 // A name the entity text can hold as a value: no quote, brace or control
 // character (a hostile map's texture names are not trusted).
@@ -50,7 +50,7 @@ std::string moveFields(const StageMoves& moves, const std::string& prefix) {
     std::string text;
     auto field = [&](const char* key, const float* values, const float* stillValues, int count) {
         if (std::equal(values, values + count, stillValues)) return;
-        text += "\"" + prefix + key + "\" \"" + numbers(values, count) + "\"\n";
+        text += "\"" + prefix + key + "\" \"" + entityNumbers(values, count) + "\"\n";
     };
     field("scroll", moves.scroll, still.scroll, 2);
     field("scale", moves.scale, still.scale, 2);
@@ -130,10 +130,10 @@ std::string viewEntityText(float distance, const MapSky& sky) {
     std::string text = "{\n\"classname\" \"quendorax_view\"\n\"distance\" \"" + std::to_string(int(distance)) + "\"\n";
     if (!sky.box.empty()) text += "\"sky\" \"" + sky.box + "\"\n";
     if (sky.layer) {
-        text += "\"sky_layer\" \"" + numbers(sky.scroll, 2) + " " + numbers(sky.scale, 2) + "\"\n";
+        text += "\"sky_layer\" \"" + entityNumbers(sky.scroll, 2) + " " + entityNumbers(sky.scale, 2) + "\"\n";
         if (!sky.glow.empty())
-            text += "\"sky_glow\" \"" + sky.glow + "\"\n\"sky_glow_layer\" \"" + numbers(sky.glowScroll, 2) + " " +
-                    numbers(sky.glowScale, 2) + "\"\n";
+            text += "\"sky_glow\" \"" + sky.glow + "\"\n\"sky_glow_layer\" \"" + entityNumbers(sky.glowScroll, 2) + " " +
+                    entityNumbers(sky.glowScale, 2) + "\"\n";
     }
     return text + "}\n";
 }
@@ -157,7 +157,7 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
         if (moves.empty() && !animated && !glows) continue;
         std::string text = "{\n\"classname\" \"quendorax_stage\"\n\"texture\" \"" + level.textures[t].name + "\"\n" + moves;
         if (animated) {
-            text += "\"frames\" \"" + numbers(&l.frameRate, 1);
+            text += "\"frames\" \"" + entityNumbers(&l.frameRate, 1);
             for (const std::string& frame : l.frames) {
                 text += " " + stagePictureName(frame);
                 stages.pictures.push_back(withoutExtension(frame));
@@ -169,7 +169,7 @@ MapStages mapStages(const Level& level, const std::map<std::string, ShaderLook>&
             if (l.glowKind != GlowKind::own)
                 text += std::string("\"glow_kind\" \"") + (l.glowKind == GlowKind::lit ? "lit" : "under") + "\"\n";
             if (l.glowReflects) text += "\"glow_reflects\" \"1\"\n";
-            if (l.glowBrightness != 1.0f) text += "\"glow_brightness\" \"" + numbers(&l.glowBrightness, 1) + "\"\n";
+            if (l.glowBrightness != 1.0f) text += "\"glow_brightness\" \"" + entityNumbers(&l.glowBrightness, 1) + "\"\n";
             stages.pictures.push_back(withoutExtension(l.glow));
         }
         stages.text += text + "}\n";

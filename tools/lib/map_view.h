@@ -10,6 +10,9 @@
 #include "assets/level.h"
 #include "tools/lib/map_archive.h"
 
+// Numbers as the installer's entities write them: %g, a space between.
+std::string entityNumbers(const float* values, int count);
+
 // The length of the world's bounds' diagonal (model 0), so that from any
 // point of the arena its farthest wall lies within the far plane; at least
 // the game's own far plane, and 0 when the level has no world model.
