@@ -73,5 +73,7 @@ constexpr float degreesPerPixel = 0.125f;
 
 // The whole input step: walking, turning, looking and the bomb click by the
 // game's rules on `world`, the frustum taken as the moves left it due, the
-// option keys, then the cursor stored as the last one in `memory`.
-InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& devices, bool updateRan);
+// option keys (M switches `sound`), then the cursor stored as the last one in
+// `memory`. `now` is the frame's clock reading.
+InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& devices, bool updateRan,
+                        double now, bool& sound);

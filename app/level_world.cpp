@@ -4,6 +4,7 @@
 #include "app/world_assembly.h"
 #include "assets/level.h"
 #include "culling/frustum.h"
+#include "game/camera.h"
 #include "game/world.h"
 
 // The buffers are built only for a level that loaded.
@@ -12,7 +13,7 @@ bool loadLevelWorld(Quendorax& q) {
     if (q.level.level.failed) return false;
     assembleWorld(q.world, q.level.level);
     rememberCursorPosition(q.window.handle, q.input);
-    updateFrustum(q.renderer.frustum, q.world.viewMatrix, projectionOf(q.level.look));
+    updateFrustum(q.renderer.frustum, viewOf(q.world.player), projectionOf(q.level.look));
     q.levelGpu = makeLevelGpu(q.level);
     q.characters = makeCharacterBuffers(q.world.characterFrames);
     return true;

@@ -11,7 +11,9 @@
 #include "app/win_screen.h"
 #include "audio/game_sound.h"
 #include "culling/frustum.h"
+#include "game/camera.h"
 #include "game/update.h"
+#include "gfx/options.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
 #include "hud/hud_texts.h"
@@ -50,7 +52,7 @@ void shutDown(Quendorax& q) {
     releaseShaderProgram(q.renderer.sceneProgram);
     releaseLevelWorld(q);
     releaseRenderer(q.renderer);
-    stopGameSound();
+    stopGameSound(q.sound);
     shutdownGraphics(q.window);
 }
 
@@ -62,13 +64,15 @@ void shutDown(Quendorax& q) {
         bool updateRan = false;
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
-            updateGame(world);
+            GameEvents events;
+            updateGame(world, nextTick(q.tickClock, clockNow(), options.enemyMovement), events);
+            reportGameEvents(events, q.reports);
             if (world.gameWon) {
                 // The fanfare plays on through the win picture's wait.
-                updateGameSound(world, FrameSoundFacts{});
+                updateGameSound(q.sound, world, FrameSoundFacts{});
                 const int exitCode =
                     showWinScreen([&q](PictureKind kind) { return showPicture(kind, q.renderer.console); });
-                stopGameSound();
+                stopGameSound(q.sound);
                 std::exit(exitCode);
             }
             lastUpdateTime = now;
@@ -77,20 +81,20 @@ void shutDown(Quendorax& q) {
         expireMessages();
         renderFrame(q);
         FrameSoundFacts sounds;
-        if (takeLevelIntro(world)) {
+        if (takeLevelIntro(q.reports)) {
             showLevelIntro();
             showStatus("Quendorax Engine, V1.00");
             sounds.introShown = true;
         }
         bool running = keepRunning(q.window.handle);
         // A fall or a teleporter moved the eye: culling follows it.
-        if (world.viewMovedByUpdate) updateFrustum(q.renderer.frustum, world.viewMatrix, projectionOf(q.level.look));
-        world.viewMovedByUpdate = false;
-        const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan);
+        if (q.reports.eyeMoved) updateFrustum(q.renderer.frustum, viewOf(world.player), projectionOf(q.level.look));
+        q.reports.eyeMoved = false;
+        const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan, clockNow(), q.sound.enabled);
         if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView, projectionOf(q.level.look));
         if (effects.resampleTextures) applyTextureSampling(q.level.level);
         sounds.bombRefused = effects.bombRefused;
-        updateGameSound(world, sounds);
+        updateGameSound(q.sound, world, sounds);
         if (!running) {
             shutDown(q);
             std::exit(0);

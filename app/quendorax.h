@@ -3,7 +3,9 @@
 // and hands its parts down as parameters; no library below app/ reaches for
 // state of its own, so every reader can follow a frame by its arguments.
 
+#include "app/game_reports.h"
 #include "app/input_rules.h"
+#include "audio/game_sound.h"
 #include "assets/level_visibility.h"
 #include "game/world.h"
 #include "gfx/window.h"
@@ -12,8 +14,12 @@
 #include "render/scene.h"
 
 struct Quendorax {
-    // The game's side: the world the rules run on, and the input memory.
+    // The game's side: the world the rules run on, the clock reading its
+    // update intervals are measured from, what the frame loop keeps of the
+    // rules' reports, and the input memory.
     World world;
+    TickClock tickClock;
+    FrameReports reports;
     InputMemory input;
 
     // The drawing side: the window with its context, opened by the start-up
@@ -26,7 +32,13 @@ struct Quendorax {
     LoadedLevel level;
     LevelGpu levelGpu;
     CharacterBuffers characters;
+
+    // The sound system: started by the start-up table's last step, stopped
+    // at shutdown and after the win.
+    GameSound sound;
 };
 
-// One frame of the owner's world and level.
-inline void renderFrame(Quendorax& q) { renderScene(q.renderer, q.world, q.level, q.levelGpu, q.characters); }
+// One frame of the owner's world and level, seen from the player's pose.
+inline void renderFrame(Quendorax& q) {
+    renderScene(q.renderer, cameraOf(q.world.player), q.world, q.level, q.levelGpu, q.characters);
+}

@@ -4,7 +4,6 @@
 
 #include "app/level_world.h"
 #include "audio/game_sound.h"
-#include "game/update.h"
 #include "gfx/clock.h"
 #include "gfx/window.h"
 #include "hud/console.h"
@@ -17,7 +16,7 @@ namespace {
 // The game update's first interval starts when the graphics are ready.
 int startGraphics(Quendorax& q) {
     const int exitCode = initGraphics(q.window, q.renderer.sceneProgram);
-    startUpdateClock(q.world, q.window.readyTime);
+    q.tickClock.last = q.window.readyTime;
     return exitCode;
 }
 
@@ -36,7 +35,7 @@ int startTitle(Quendorax& q) { return showPicture(PictureKind::title, q.renderer
 
 // After the last step that can fail, so no failed start leaves a device open.
 int startSound(Quendorax& q) {
-    startGameSound(q.world);
+    startGameSound(q.sound, q.world);
     return 0;
 }
 

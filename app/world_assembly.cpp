@@ -30,8 +30,6 @@ void assembleWorld(World& world, const Level& level) {
 
     placePlayerAtStart(world);
 
-    placeCameraAtStart(world);
-
     Model* characterFrames = world.characterFrames;
     characterFrames[0] = loadBaseName("char1");
     for (int n = 1; n <= 5; ++n) characterFrames[n] = loadBaseName(frameBaseName(n));
@@ -55,7 +53,7 @@ void assembleWorld(World& world, const Level& level) {
     useStartPlaces(world, places);
     placeEnemiesAtStart(world);
 
-    game.itemMatrix = itemPlacementMatrix(game.itemPos, startItemScale);
+    game.itemShown = ItemPose{game.itemPos, startItemScale, 0.0f};
 
     game.bombSlots = bombSlotTotal;
     for (Bomb& bomb : world.bombs) bomb.active = false;

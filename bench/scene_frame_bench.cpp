@@ -166,7 +166,7 @@ void removeCopiesAndClose(const std::string& defaultData, const std::string& rea
     std::error_code error;
     fs::remove_all(defaultData, error);
     fs::remove_all(realData, error);
-    stopGameSound();
+    stopGameSound(owner.sound);
     shutdownGraphics(owner.window);
 }
 
@@ -377,9 +377,7 @@ void lookFrom(const EyePoint& eye) {
     world.player.z = at.z;
     world.player.heading = 90.0f - eye.yaw;
     world.player.pitch = 0.0f;
-    buildViewMatrix(world);
-    buildFigureViewMatrix(world);
-    updateFrustum(owner.renderer.frustum, world.viewMatrix, projectionOf(owner.level.look));
+    updateFrustum(owner.renderer.frustum, viewOf(world.player), projectionOf(owner.level.look));
 }
 
 // At every eye point of the installed map loaded now: the window floor and
@@ -619,9 +617,7 @@ void measureWalk(const std::string& name, double floorMs) {
             world.bombs[0].laidAt = float(walkClockSeconds);
         }
         if (world.bombs[0].active && walkClockSeconds - double(world.bombs[0].laidAt) > 6.5) world.bombs[0] = Bomb{};
-        buildViewMatrix(world);
-        buildFigureViewMatrix(world);
-        updateFrustum(owner.renderer.frustum, world.viewMatrix);
+        updateFrustum(owner.renderer.frustum, viewOf(world.player));
         const auto begin = std::chrono::steady_clock::now();
         drawFrame();
         glFinish();
@@ -631,9 +627,7 @@ void measureWalk(const std::string& name, double floorMs) {
     setClockSource(nullptr);
     world.bombs[0] = Bomb{};
     world.player = start;
-    buildViewMatrix(world);
-    buildFigureViewMatrix(world);
-    updateFrustum(owner.renderer.frustum, world.viewMatrix);
+    updateFrustum(owner.renderer.frustum, viewOf(world.player));
     double sum = 0.0;
     for (double t : times) sum += t;
     const double average = sum / double(times.size());
@@ -712,9 +706,7 @@ void saveViews(const std::string& dir) {
         world.player = start;
         world.player.heading = start.heading + view.heading;
         world.player.pitch = view.pitch;
-        buildViewMatrix(world);
-        buildFigureViewMatrix(world);
-        updateFrustum(owner.renderer.frustum, world.viewMatrix);
+        updateFrustum(owner.renderer.frustum, viewOf(world.player));
         options.wireframe = view.wireframe;
         for (int i = 0; i < 3; ++i) drawFrame();
         saveWindow(dir + "/" + view.name + ".png");
@@ -727,7 +719,7 @@ void saveViews(const std::string& dir) {
 // Median and slowest microseconds of the per-frame sound update, the game
 // running between the calls, with three bombs burning near the player.
 void measureSound(int frames) {
-    if (!gameSoundRunning()) {
+    if (!gameSoundRunning(owner.sound)) {
         std::printf("sound update: no sound device, not measured\n");
         return;
     }
@@ -748,7 +740,7 @@ void measureSound(int frames) {
         FrameSoundFacts facts;
         facts.introShown = i == 0;
         const auto start = std::chrono::steady_clock::now();
-        updateGameSound(world, facts);
+        updateGameSound(owner.sound, world, facts);
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "gfx/matrices.h"
-#include "gfx/options.h"
 
 namespace {
 
@@ -80,10 +79,11 @@ void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order,
 
 // Touching a plane from outside (distance exactly -radius) already counts as
 // outside; a NaN comparison is false, so NaN never culls.
-bool isVisible(const Frustum& frustum, float x, float y, float z, float radius) {
-    if (!options.frustumCulling) return true;
+bool isVisible(const Frustum& frustum, const glm::vec3& centre, float radius, bool culling) {
+    if (!culling) return true;
     for (int i = 0; i < 6; ++i) {
-        const float s = frustum.planeX[i] * x + frustum.planeY[i] * y + frustum.planeZ[i] * z + frustum.planeD[i];
+        const float s = frustum.planeX[i] * centre.x + frustum.planeY[i] * centre.y + frustum.planeZ[i] * centre.z +
+                        frustum.planeD[i];
         if (s <= -radius) return false;
     }
     return true;

@@ -45,5 +45,6 @@ void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order,
 void updateFrustum(Frustum& frustum, const glm::mat4& view, const glm::mat4& projection);
 void updateFrustum(Frustum& frustum, const glm::mat4& view);
 
-// False when the sphere lies wholly outside one plane; always true with culling off.
-bool isVisible(const Frustum& frustum, float x, float y, float z, float radius);
+// False when the sphere lies wholly outside one plane; always true when
+// `culling` is off (the culling option).
+bool isVisible(const Frustum& frustum, const glm::vec3& centre, float radius, bool culling);

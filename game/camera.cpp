@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "game/world.h"
+#include "game/game_state.h"
 
 // The product of two floats is exact in double, so this equals the float product.
 float radiansOf(float degrees) { return degrees * degreeFactor; }
@@ -36,18 +36,18 @@ glm::mat4 figureCameraMatrix(float pitch) {
     return glm::translate(view, glm::vec3(0.0f, 0.0f, -75.0f));
 }
 
-// The eye is the player's position.
-void buildViewMatrix(World& world) {
-    const Player& player = world.player;
-    world.viewMatrix = cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
+// The eye is the player's position. At pitch 0 the pitch factor is the
+// identity, so a start's camera is levelCameraMatrix's to the bit.
+glm::mat4 viewOf(const Player& player) {
+    return cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
 }
 
 // Follows only the player's pitch.
-void buildFigureViewMatrix(World& world) { world.figureViewMatrix = figureCameraMatrix(world.player.pitch); }
+glm::mat4 figureViewOf(const Player& player) { return figureCameraMatrix(player.pitch); }
 
-// Pitch is 0 at a start, so the pitch factor is left out of the view.
-void placeCameraAtStart(World& world) {
-    const Player& player = world.player;
-    world.viewMatrix = levelCameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading);
-    world.figureViewMatrix = figureCameraMatrix(0.0f);
+// Placed, scaled, then spun about its own vertical.
+glm::mat4 itemMatrixOf(const ItemPose& pose) {
+    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), pose.position);
+    matrix = glm::scale(matrix, glm::vec3(pose.scale, pose.scale, pose.scale));
+    return glm::rotate(matrix, radiansOf(pose.spin), glm::vec3(0.0f, 1.0f, 0.0f));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the camera is built from the player's eye and angles, and the
-// figure's own view that follows only the pitch; both views live in the World. Angles are degrees; sines
-// and cosines are of the angle times the float value of pi/180, rounded to float.
+// figure's own view that follows only the pitch. The rules hold the pose;
+// whoever draws derives the views from it. Angles are degrees; sines and
+// cosines are of the angle times the float value of pi/180, rounded to float.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,12 +24,12 @@ glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading);
 // R(pitch, x) x T(0, 0, -75): the player figure's view.
 glm::mat4 figureCameraMatrix(float pitch);
 
-struct World;
+struct Player;
+struct ItemPose;
 
-// Rebuilds the world's viewMatrix from the player's position, heading and pitch.
-void buildViewMatrix(World& world);
-// Rebuilds the world's figureViewMatrix from the player's pitch.
-void buildFigureViewMatrix(World& world);
-// The camera of a level start: viewMatrix without the pitch factor (pitch is 0
-// then) and the figure's view for pitch 0. World assembly and the restart use it.
-void placeCameraAtStart(World& world);
+// The world-to-eye transform of the player's eye, heading and pitch.
+glm::mat4 viewOf(const Player& player);
+// The player figure's view, from the player's pitch.
+glm::mat4 figureViewOf(const Player& player);
+// The item's model matrix for its pose.
+glm::mat4 itemMatrixOf(const ItemPose& pose);

@@ -7,11 +7,6 @@
 #include "game/start_places.h"
 #include "game/world.h"
 
-// Scale first, then translation, as the item has before its first tick.
-glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale) {
-    return glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(scale, scale, scale));
-}
-
 // The start sits 10 units east and 30 units south of the file's point, at its height.
 glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
     const glm::vec3 file(static_cast<float>(levelStart[0]), static_cast<float>(levelStart[1]),

@@ -114,8 +114,13 @@ constexpr Item startItems[itemTotal] = {
 constexpr float startItemScale = 10.0f;
 inline const glm::vec3 startItemPos(600.0f, 64.0f, -1600.0f);
 
-// The item's model matrix for a position and a uniform scale, without spin.
-glm::mat4 itemPlacementMatrix(const glm::vec3& position, float scale);
+// Where and how the item is drawn: renewed at each item tick, so a change
+// between two ticks shows at the next one.
+struct ItemPose {
+    glm::vec3 position = startItemPos;
+    float scale = startItemScale;
+    float spin = 0.0f;  // degrees about the vertical
+};
 
 struct GameState {
     Item items[itemTotal] = {startItems[0], startItems[1], startItems[2], startItems[3], startItems[4]};
@@ -130,7 +135,7 @@ struct GameState {
     float itemSpin = 0.0f;   // degrees
     float itemPhase = 0.0f;  // colour phase, 0 up to 2
     glm::vec4 itemColour = glm::vec4(0.0f);
-    glm::mat4 itemMatrix = itemPlacementMatrix(startItemPos, startItemScale);
+    ItemPose itemShown;
     bool freezeActive = false;
     double freezeStart = 0.0;
     bool ramboActive = false;

@@ -1,30 +1,26 @@
 #include "game/items.h"
 
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/camera.h"
 #include "game/collision.h"
 #include "game/world.h"
-#include "gfx/clock.h"
-#include "hud/hud_texts.h"
-#include "hud/message_styles.h"
 
 namespace {
 constexpr double effectSeconds = 5.0;
 constexpr int maxBombLimit = 3;
 
-// The big countdown digit of a running effect.
-void showCountdown(int digit) { setMessage(std::to_string(digit), countdownMessage); }
-
 // Shared by both effects: the digit every update, the end after 5 s.
-void runEffect(GameState& game, double now, bool& active, double start, const char* endMessage) {
+void runEffect(GameState& game, double now, GameEvents& events, bool& active, double start, ItemKind kind) {
     if (!active) return;
     const double elapsed = now - start;
-    showCountdown(5 - static_cast<int>(elapsed));
+    GameEvent countdown{GameEventKind::EffectCountdown};
+    countdown.a = 5 - static_cast<int>(elapsed);
+    addEvent(events, countdown);
     if (elapsed > effectSeconds) {
-        showStatus(endMessage);
+        GameEvent ended{GameEventKind::EffectEnded};
+        ended.item = kind;
+        addEvent(events, ended);
         const Item& entry = game.items[game.itemIndex];
         game.itemPos = glm::vec3(entry.x, entry.y, entry.z);
         game.itemHidden = false;
@@ -58,15 +54,12 @@ void animateItem(World& world) {
         game.itemColour = glm::vec4(1.0f - c, c, 0.0f, 1.0f);
     }
 
-    const float scale = game.itemScale;
-    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), game.itemPos);
-    matrix = glm::scale(matrix, glm::vec3(scale, scale, scale));
-    game.itemMatrix = glm::rotate(matrix, radiansOf(game.itemSpin), glm::vec3(0.0f, 1.0f, 0.0f));
+    game.itemShown = ItemPose{game.itemPos, game.itemScale, game.itemSpin};
 }
 
 // The effect comes from the entry advanced to, not the one touched. Once the
 // limit is 3, a bomb entry turns into a freeze until the restart.
-void checkItemPickUp(World& world) {
+void checkItemPickUp(World& world, const GameTick& tick, GameEvents& events) {
     const Player& player = world.player;
     GameState& game = world.game;
     if (game.itemHidden) return;
@@ -79,34 +72,33 @@ void checkItemPickUp(World& world) {
     if (game.bombLimit == maxBombLimit && entry.kind == BombItem) entry.kind = FreezeItem;
     switch (entry.kind) {
     case FreezeItem:
-        showStatus("Enemy-Freeze Item eingesammelt.");
         game.freezeActive = true;
-        game.freezeStart = clockNow();
+        game.freezeStart = tick.now;
         break;
     case BombItem:
-        showStatus("Bomb Item eingesammelt.");
-        setMessage("Du kannst jetzt " + std::to_string(game.bombLimit + 1) + " Bomben gleichzeitig legen.",
-                   bombLimitMessage);
         game.itemPos = glm::vec3(entry.x, entry.y, entry.z);
         game.itemHidden = false;
         game.bombLimit += 1;
         break;
     case RamboItem:
-        showStatus("Rambo Item eingesammelt.");
         game.ramboActive = true;
-        game.ramboStart = clockNow();
+        game.ramboStart = tick.now;
         break;
     }
+    GameEvent picked{GameEventKind::ItemPickedUp};
+    picked.item = entry.kind;
+    picked.a = game.bombLimit;
+    addEvent(events, picked);
 }
 
 // The item comes back at the current entry when the effect ends.
-void runRamboEffect(World& world, double now) {
+void runRamboEffect(World& world, const GameTick& tick, GameEvents& events) {
     GameState& game = world.game;
-    runEffect(game, now, game.ramboActive, game.ramboStart, "Rambo-Item Effekt vorbei.");
+    runEffect(game, tick.now, events, game.ramboActive, game.ramboStart, RamboItem);
 }
 
 // The item comes back at the current entry when the effect ends.
-void runFreezeEffect(World& world, double now) {
+void runFreezeEffect(World& world, const GameTick& tick, GameEvents& events) {
     GameState& game = world.game;
-    runEffect(game, now, game.freezeActive, game.freezeStart, "Enemy-Freeze Effekt vorbei.");
+    runEffect(game, tick.now, events, game.freezeActive, game.freezeStart, FreezeItem);
 }

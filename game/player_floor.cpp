@@ -242,6 +242,5 @@ PlayerCarry carryPlayer(World& world, double dt) {
         carry.backToStart = true;
     }
     carry.moved = glm::vec4(player.x, player.y, player.z, player.heading) != before;
-    if (carry.moved) buildViewMatrix(world);
     return carry;
 }

@@ -6,7 +6,6 @@
 #include "game/collision.h"
 #include "game/player_floor.h"
 #include "game/world.h"
-#include "gfx/clock.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr float keyTurn = 2.0f;
 // The view culling is to use: the camera as it stands before the move.
 void takeFrustumView(const World& world, PlayerMoves& moves) {
     moves.frustumDue = true;
-    moves.frustumView = world.viewMatrix;
+    moves.frustumView = viewOf(world.player);
 }
 
 // Turns by d degrees and slides the eye by -d along the old right vector, so
@@ -59,7 +58,6 @@ void turnBy(World& world, PlayerMoves& moves, float d, bool mouseToTheRight, boo
         player.z = z;
     }
     player.heading = player.heading + d;
-    buildViewMatrix(world);
     if (!moved) player.movement = mouseToTheRight ? TurningRight : Turning;
 }
 
@@ -69,7 +67,6 @@ bool stepTo(World& world, float x, float z, MovementState movement) {
     const FloorStep step = floorStepTo(world, x, z);
     if (!step.allowed) return false;
     takeFloorStep(world, x, z, step);
-    buildViewMatrix(world);
     world.player.movement = movement;
     return true;
 }
@@ -78,14 +75,12 @@ bool stepTo(World& world, float x, float z, MovementState movement) {
 void pitchBy(World& world, PlayerMoves& moves, float d) {
     takeFrustumView(world, moves);
     world.player.pitch = world.player.pitch + d;
-    buildViewMatrix(world);
-    buildFigureViewMatrix(world);
 }
 
 // One bomb per press, into the first free slot the limit allows, as long as
 // the far look-ahead box is clear. The laid position is truncated toward zero.
 // True when the press laid nothing, so the player hears that it was refused.
-bool layBomb(World& world) {
+bool layBomb(World& world, double now) {
     const Player& player = world.player;
     const float c = cosDegrees(player.heading);
     const float s = sinDegrees(player.heading);
@@ -99,7 +94,7 @@ bool layBomb(World& world) {
         bomb.z = static_cast<int32_t>(player.z - bombDistance * c);
         bomb.timer = 0.0;
         bomb.exploded = false;
-        bomb.laidAt = static_cast<float>(clockNow());
+        bomb.laidAt = static_cast<float>(now);
         return false;
     }
     return true;
@@ -142,6 +137,6 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
     if (command.mouseTurnRight) turnBy(world, moves, command.mouseTurn, true, moved);
     if (command.tilt) pitchBy(world, moves, command.tiltBy);
 
-    if (command.layBomb) moves.bombRefused = layBomb(world);
+    if (command.layBomb) moves.bombRefused = layBomb(world, command.now);
     return moves;
 }

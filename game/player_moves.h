@@ -20,6 +20,7 @@ struct PlayerCommand {
     float tiltBy = 0.0f;          // degrees of pitch
     bool layBomb = false;         // a new press of the bomb button
     bool updateRan = false;       // the game update ran in this frame
+    double now = 0.0;             // the frame's clock reading: a bomb's laying time
 };
 
 // What the moves leave to the layers above.

@@ -30,7 +30,3 @@ const char* soundFileName(SoundEffect effect);
 
 // Sample rate of every committed sound file, in samples per second.
 constexpr int soundSampleRate = 22050;
-
-// Switched by the M key: all sound off or on. Not one of the ten drawing and
-// game options, since nothing but the sound depends on it.
-inline bool soundEnabled = true;

@@ -1,7 +1,6 @@
 #include "game/sound_events.h"
 
 #include "game/world.h"
-#include "gfx/options.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ SoundEffect pickUpSound(ItemKind kind) {
 
 }  // namespace
 
-SoundSnapshot takeSoundSnapshot(const World& world) {
+SoundSnapshot takeSoundSnapshot(const World& world, bool enemiesMove) {
     const Player& player = world.player;
     const Enemy* enemies = world.enemies;
     const GameState& game = world.game;
@@ -64,7 +63,7 @@ SoundSnapshot takeSoundSnapshot(const World& world) {
     for (int e = 0; e < enemyTotal; ++e)
         now.enemies[e] = {enemies[e].killed, glm::vec3(enemies[e].x, enemies[e].y, enemies[e].z)};
     now.enemyFrame = game.enemyFrame;
-    now.enemiesWalk = options.enemyMovement && !game.freezeActive;
+    now.enemiesWalk = enemiesMove && !game.freezeActive;
     now.itemIndex = game.itemIndex;
     now.itemKind = game.itemIndex >= 0 && game.itemIndex < itemTotal ? game.items[game.itemIndex].kind : FreezeItem;
     now.itemPos = game.itemPos;

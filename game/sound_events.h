@@ -68,8 +68,8 @@ struct SoundEvents {
 
 struct World;
 
-// The world's records as they are now.
-SoundSnapshot takeSoundSnapshot(const World& world);
+// The world's records as they are now; `enemiesMove` is the movement switch.
+SoundSnapshot takeSoundSnapshot(const World& world, bool enemiesMove);
 
 // The events between two snapshots, in a fixed order.
 SoundEvents soundEvents(const SoundSnapshot& before, const SoundSnapshot& after, const FrameSoundFacts& facts);

@@ -1,19 +1,14 @@
 #include "game/update.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "game/camera.h"
-#include "gfx/options.h"
 #include "game/collision.h"
 #include "game/enemies.h"
 #include "game/world.h"
 #include "game/items.h"
 #include "game/player_floor.h"
 #include "game/start_places.h"
-#include "gfx/clock.h"
-#include "game/counters.h"
-#include "hud/message_styles.h"
 
 namespace {
 constexpr double enemyFrameTick = 0.04;
@@ -39,7 +34,7 @@ void stepPlayerFrame(Player& player) {
 }
 
 // Enemies touching the player: each contact is a hit, or a kill while Rambo runs.
-void checkEnemyContact(World& world) {
+void checkEnemyContact(World& world, const GameTick& tick, GameEvents& events) {
     const Player& player = world.player;
     const GameState& game = world.game;
     if (game.freezeActive || player.dead) return;
@@ -48,14 +43,15 @@ void checkEnemyContact(World& world) {
         const Enemy& enemy = world.enemies[e];
         if (enemy.killed) continue;
         if (!withinRange(player.x, player.y, player.z, enemy.x, enemy.y, enemy.z)) continue;
-        if (game.ramboActive) killEnemy(world, e);
-        else hitPlayer(world, HitCause::Enemy);
+        if (game.ramboActive) killEnemy(world, events, e);
+        else hitPlayer(world, tick, events, HitCause::Enemy);
         if (world.gameWon) return;
     }
 }
 
 // The fuse sums the update intervals; the blast kills in every update and hurts the player only at its end.
-void runBombs(World& world, double dt) {
+void runBombs(World& world, const GameTick& tick, GameEvents& events) {
+    const double dt = tick.interval;
     const GameState& game = world.game;
     const Player& player = world.player;
     Enemy* enemies = world.enemies;
@@ -78,29 +74,42 @@ void runBombs(World& world, double dt) {
         const int count = std::clamp(game.enemyCount, 0, enemyTotal);
         for (int e = 0; e < count; ++e) {
             if (enemies[e].killed) continue;
-            if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(world, e);
+            if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(world, events, e);
             if (world.gameWon) return;
         }
         if (bomb.timer > blastSeconds) {
             bomb.exploded = false;
             bomb.timer = 0.0;
             bomb.active = false;
-            if (withinRange(bx, by, bz, player.x, player.y, player.z)) hitPlayer(world, HitCause::Bomb);
+            if (withinRange(bx, by, bz, player.x, player.y, player.z)) hitPlayer(world, tick, events, HitCause::Bomb);
         }
     }
 }
 }  // namespace
 
+// Counts only the slots a bomb may be laid in now.
+GameEvent countersOf(const World& world) {
+    const GameState& game = world.game;
+    const int limit = std::clamp(game.bombLimit, 0, bombSlotTotal);
+    int lying = 0;
+    for (int i = 0; i < limit; ++i)
+        if (world.bombs[i].active) ++lying;
+    GameEvent event;
+    event.kind = GameEventKind::CountersDue;
+    event.a = lying;
+    event.b = game.bombLimit;
+    event.c = enemyTotal - game.kills;
+    return event;
+}
+
 // The steps run in a fixed order; the three ticks all compare with the same last tick.
-void updateGame(World& world) {
+void updateGame(World& world, const GameTick& tick, GameEvents& events) {
     GameState& game = world.game;
-    const double now = clockNow();
-    const double dt = now - world.lastFrameTime;
-    world.lastFrameTime = now;
+    const double now = tick.now;
 
     const double sinceTick = now - game.lastTick;
     if (sinceTick > enemyFrameTick) {
-        if (options.enemyMovement) {
+        if (tick.enemiesMove) {
             game.enemyFrame += 1;
             if (game.enemyFrame > lastEnemyFrame) game.enemyFrame = 0;
         } else {
@@ -109,8 +118,7 @@ void updateGame(World& world) {
     }
     if (sinceTick > itemTick) {
         animateItem(world);
-        showBombCounter(world);
-        showEnemyCounter(world);
+        addEvent(events, countersOf(world));
     }
     if (sinceTick > playerFrameTick) {
         stepPlayerFrame(world.player);
@@ -118,37 +126,27 @@ void updateGame(World& world) {
     }
 
     // The floor, jump pads and teleporters carry the player before anything is touched there.
-    if (carryPlayer(world, dt).moved) world.viewMovedByUpdate = true;
+    if (carryPlayer(world, tick.interval).moved) addEvent(events, {GameEventKind::EyeMoved});
 
-    checkItemPickUp(world);
-    runRamboEffect(world, now);
-    runFreezeEffect(world, now);
+    checkItemPickUp(world, tick, events);
+    runRamboEffect(world, tick, events);
+    runFreezeEffect(world, tick, events);
 
     if (world.player.dead && now - world.player.deathTime > deathWait) {
-        restartLevel(world);
+        restartLevel(world, events);
         return;
     }
 
-    checkEnemyContact(world);
+    checkEnemyContact(world, tick, events);
     if (world.gameWon) return;
-    runBombs(world, dt);
+    runBombs(world, tick, events);
     if (world.gameWon) return;
-    walkEnemies(world, options.enemyMovement);
-}
-
-// The graphics start-up's clock reading, so the first fuse step is measured from it.
-void startUpdateClock(World& world, double now) { world.lastFrameTime = now; }
-
-// The frame loop asks once per frame; a restart sets the flag again.
-bool takeLevelIntro(World& world) {
-    if (!world.levelIntroPending) return false;
-    world.levelIntroPending = false;
-    return true;
+    walkEnemies(world, tick.enemiesMove);
 }
 
 // A killed enemy keeps its record and keeps walking, far below the level,
 // but counts once: it takes part in nothing until the level restarts.
-void killEnemy(World& world, int enemyIndex) {
+void killEnemy(World& world, GameEvents& events, int enemyIndex) {
     if (enemyIndex < 0 || enemyIndex >= enemyTotal) return;
     Enemy* enemies = world.enemies;
     GameState& game = world.game;
@@ -156,40 +154,33 @@ void killEnemy(World& world, int enemyIndex) {
     enemies[enemyIndex].killed = true;
     enemies[enemyIndex].z = killedEnemyZ;
     game.kills += 1;
-    if (game.kills == killsToWin) {
-        winGame(world);
-        return;
-    }
-    setMessage("You killed an enemy.", killMessage);
+    const bool wins = game.kills == killsToWin;
+    GameEvent killed{GameEventKind::EnemyKilled};
+    killed.a = enemyIndex;
+    killed.b = wins ? 1 : 0;
+    addEvent(events, killed);
+    if (wins) winGame(world, events);
 }
 
 // A dead player can be hit again; that restarts the wait.
-void hitPlayer(World& world, HitCause cause) {
-    std::cout << std::endl << std::endl;
-    if (cause == HitCause::Enemy) {
-        std::cout << "You were hit by an enemy and died. Better luck next time ;-)" << std::endl;
-        setMessage("You were hit by an enemy.", deathMessage);
-    } else {
-        std::cout << "You were hit by a bomb you put down yourself! Don't worry, this can happen to anyone. "
-                     "Better luck next time."
-                  << std::endl;
-        setMessage("You were hit by a bomb.", deathMessage);
-    }
+void hitPlayer(World& world, const GameTick& tick, GameEvents& events, HitCause cause) {
+    GameEvent hit{GameEventKind::PlayerHit};
+    hit.cause = cause;
+    addEvent(events, hit);
     world.player.dead = true;
-    world.player.deathTime = clockNow();
+    world.player.deathTime = tick.now;
 }
 
 // The process ends with the win, so nothing after the winning kill may show.
-void winGame(World& world) {
-    std::cout << std::endl << std::endl;
-    std::cout << "Well done, you nuked all enemies out. Good job! See you again soon." << std::endl;
+void winGame(World& world, GameEvents& events) {
+    addEvent(events, {GameEventKind::GameWon});
     world.gameWon = true;
 }
 
 // Leaves alone: the bomb slots, both effects and their start times, the
 // enemies' skipChecks, the animation frames, the last tick, the item's
 // matrix and colour (renewed at the next item tick) and the message slots.
-void restartLevel(World& world) {
+void restartLevel(World& world, GameEvents& events) {
     Player& player = world.player;
     GameState& game = world.game;
     placeEnemiesAtStart(world);
@@ -202,8 +193,6 @@ void restartLevel(World& world) {
     player.heading = 90.0f;
     player.pitch = 0.0f;
 
-    placeCameraAtStart(world);
-
     game.bombSlots = bombSlotTotal;
     game.itemIndex = 0;
     game.kills = 0;
@@ -212,10 +201,9 @@ void restartLevel(World& world) {
     game.itemPos = world.activeStartPlaces.itemPlaces[0];
     game.itemHidden = false;
 
-    world.levelIntroPending = true;
-
     game.itemGrowing = true;
     game.itemScale = startItemScale;
     game.itemSpin = 0.0f;
     game.itemPhase = 0.0f;
+    addEvent(events, {GameEventKind::LevelRestarted});
 }

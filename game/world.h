@@ -39,23 +39,11 @@ struct World {
     // The floor rules (game/player_floor.h): the eye's height above the
     // floor at the start, 0 on a level walked at one height.
     float eyeAboveFloor = 0.0f;
-    // Set when an update moved the eye (a fall, a flight, a teleporter); the
-    // frame loop takes the culling view from the camera then and clears it.
-    bool viewMovedByUpdate = false;
     // The level's start point in the file's frame (z up); the restart places the player there.
     int32_t levelStart[3] = {0, 0, 0};
 
-    // When set, the next frame shows the level intro; the level restart sets it again.
-    bool levelIntroPending = true;
-    // Clock reading of the previous game update; the update measures its own time step from it.
-    double lastFrameTime = 0.0;
     // Set by the fifth kill: the update stops at once and the frame loop shows the win.
     bool gameWon = false;
-
-    // The world-to-eye transform; written only by the camera's constructions (game/camera.h).
-    glm::mat4 viewMatrix = glm::mat4(1.0f);
-    // The player figure's view: 75 units in front of the eye until the pitch changes it.
-    glm::mat4 figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -75.0f));
 
     // The character's animation frames: 0 standing, 1..5 walking, 6..10 turning.
     Model characterFrames[characterFrameTotal];

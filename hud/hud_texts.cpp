@@ -7,11 +7,6 @@
 namespace {
 // The level number the intro shows; there is only one level.
 constexpr int levelNumber = 1;
-
-float fpsTime = 0.0f;
-float fpsFrames = 0.0f;
-double fpsLastCall = 0.0;
-double fpsLastReport = 0.0;
 }  // namespace
 
 // "LEVEL" first, then the number beside it, then "GET READY" below.
@@ -27,12 +22,12 @@ void showStatus(const std::string& text) {
 }
 
 // Measures whether or not the line is shown, so switching it on reports at once.
-void updateFrameRate() {
+void updateFrameRate(FrameRateMeter& meter) {
     const double now = clockNow();
-    fpsTime = static_cast<float>(fpsTime + (now - fpsLastCall));
-    fpsFrames += 1.0f;
-    if (now >= fpsLastReport + 0.5) {
-        const float perFrame = fpsTime / fpsFrames;
+    meter.time = static_cast<float>(meter.time + (now - meter.lastCall));
+    meter.frames += 1.0f;
+    if (now >= meter.lastReport + 0.5) {
+        const float perFrame = meter.time / meter.frames;
         const int milliseconds = static_cast<int>(perFrame * 1000.0f);
         const int framesPerSecond = static_cast<int>(1.0f / perFrame);
         // The line is only put together when shown: the scene pass allocates nothing otherwise.
@@ -41,9 +36,9 @@ void updateFrameRate() {
                 "ms/Frame: " + std::to_string(milliseconds) + ", FPS: " + std::to_string(framesPerSecond);
             setMessage(line, frameRateMessage);
         }
-        fpsTime = 0.0f;
-        fpsFrames = 0.0f;
-        fpsLastReport = now;
+        meter.time = 0.0f;
+        meter.frames = 0.0f;
+        meter.lastReport = now;
     }
-    fpsLastCall = now;
+    meter.lastCall = now;
 }

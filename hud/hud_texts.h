@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the head-up display that are not game events: the level
 // intro, the status line and the frame-rate line. Each builds its text and
-// puts it into its message slot. The two counters read the game's records
-// and live with the game (game/counters.h).
+// puts it into its message slot. The two counters and the texts of the
+// game's events are shown by the frame loop (app/game_reports.h).
 
 #include <string>
 
@@ -12,5 +12,13 @@ void showLevelIntro();
 // The status line in slot 9 for 3 s; a newer one replaces it at once.
 void showStatus(const std::string& text);
 
+// The frame-rate line's measure, carried from one frame to the next.
+struct FrameRateMeter {
+    float time = 0.0f;    // seconds summed since the last report
+    float frames = 0.0f;  // frames since the last report
+    double lastCall = 0.0;
+    double lastReport = 0.0;
+};
+
 // Measures the frame time; every half second reports it in slot 8 when the option is on.
-void updateFrameRate();
+void updateFrameRate(FrameRateMeter& meter);

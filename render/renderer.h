@@ -8,6 +8,7 @@
 #include "culling/frustum.h"
 #include "gfx/shader.h"
 #include "hud/console.h"
+#include "hud/hud_texts.h"
 #include "render/depth_of_field.h"
 #include "render/particles.h"
 #include "render/scene_programs.h"
@@ -28,6 +29,8 @@ struct Renderer {
     // it from the view as it stood before the frame's last move.
     Frustum frustum;
     SceneState sceneState;
+    // The frame-rate line's measure, renewed at the end of every full frame.
+    FrameRateMeter frameRate;
 };
 
 // Releases the part programs, the composition, the cloud and the console,

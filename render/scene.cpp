@@ -89,7 +89,7 @@ void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, doub
     const int32_t enemyLimit = game.enemyCount < enemyTotal ? game.enemyCount : enemyTotal;
     for (int32_t e = 0; e < enemyLimit; ++e) {
         const Enemy& enemy = world.enemies[e];
-        if (!isVisible(frustum, enemy.x, enemy.y, enemy.z, cullRadius)) continue;
+        if (!isVisible(frustum, glm::vec3(enemy.x, enemy.y, enemy.z), cullRadius, options.frustumCulling)) continue;
         PlannedCharacter& drawn = plan.enemies[plan.enemyCount++];
         drawn.enemy = e;
         drawn.slot = options.useVertexBufferObjects ? game.enemyFrame : -1;
@@ -101,7 +101,7 @@ void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, doub
     for (int32_t b = 0; b < bombLimit; ++b) {
         const Bomb& bomb = world.bombs[b];
         const glm::vec3 at(float(bomb.x), float(bomb.y), float(bomb.z));
-        if (!isVisible(frustum, at.x, at.y, at.z, cullRadius) || !bomb.active) continue;
+        if (!isVisible(frustum, at, cullRadius, options.frustumCulling) || !bomb.active) continue;
         PlannedBomb& drawn = plan.bombs[plan.bombCount++];
         drawn.slot = b;
         drawn.modelMatrix = glm::translate(glm::mat4(1.0f), at);
@@ -622,7 +622,7 @@ void drawLevelRuns(SceneState& s, const LoadedLevel& loaded, const LevelGpu& gpu
 
 // The level's faces: from the buffers by batches (culled and ordered as
 // above), or face by face from client memory.
-void drawLevel(SceneState& s, const World& world, const LoadedLevel& loaded, LevelGpu& gpu) {
+void drawLevel(SceneState& s, const LoadedLevel& loaded, LevelGpu& gpu) {
     if (loaded.level.failed || gpu.faceArrays.empty()) return;
     enableArray(s.scene.texture);
     enableArray(s.scene.lightmap);
@@ -631,7 +631,7 @@ void drawLevel(SceneState& s, const World& world, const LoadedLevel& loaded, Lev
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
     setMatrix(s.scene.model, identityMatrix);
     beginLevelTextures(s);
-    const int32_t batches = planLevelBatches(world.viewMatrix, s.frameUniforms.projection, loaded, gpu);
+    const int32_t batches = planLevelBatches(s.camera.view, s.frameUniforms.projection, loaded, gpu);
     if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, loaded, gpu, batches);
     else drawLevelFromMemory(s, loaded, gpu, batches);
     if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
@@ -643,7 +643,7 @@ void drawItemCube(SceneState& s, const GameState& game) {
     pointAt(s.scene.vertex, 4, cubePositions);
     pointAt(s.scene.color, 4, cubeColors);
     pointAt(s.scene.normal, 3, cubeNormals);
-    setMatrix(s.scene.model, game.itemMatrix);
+    setMatrix(s.scene.model, itemMatrixOf(game.itemShown));
     setVec4(s.scene.itemColor, game.itemColour);
     useSceneMode(s, SceneMode::itemCube);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, cubeIndices);
@@ -651,11 +651,11 @@ void drawItemCube(SceneState& s, const GameState& game) {
 
 // The bombs' clouds glow: added onto the scene without writing depth, and
 // only into the colour target (the particle program writes no second output).
-void drawBombs(SceneState& s, const World& world, const ParticleSystem& cloud) {
+void drawBombs(SceneState& s, const ParticleSystem& cloud) {
     if (s.plan.bombCount == 0 || s.particles.program == 0 || cloud.vertexBuffer == 0) return;
     glUseProgram(s.particles.program);
     setMatrix(s.particles.perspective, s.frameUniforms.projection);
-    setMatrix(s.particles.view, world.viewMatrix);
+    setMatrix(s.particles.view, s.camera.view);
     setMatrix(s.particles.model, identityMatrix);
     // Only the particle program's own arrays are on while the cloud is drawn.
     releaseAttribute(s.scene.vertex);
@@ -699,8 +699,8 @@ void bindSceneTarget(SceneState& s) {
 
 // After the figure: the camera's view, and the freeze colour in both light
 // colours while the enemies are frozen (the figure keeps the normal ones).
-void useWorldViewAndLight(SceneState& s, const World& world) {
-    s.frameUniforms.view = world.viewMatrix;
+void useWorldViewAndLight(SceneState& s) {
+    s.frameUniforms.view = s.camera.view;
     s.frameUniforms.light = s.plan.frozen ? freezeColor : lightColor;
     s.frameUniforms.ambient = s.plan.frozen ? freezeColor : ambientColor;
     uploadFrameUniforms(s);
@@ -715,7 +715,7 @@ void drawCharacters(SceneState& s, const World& world, const CharacterBuffers& b
     setMatrix(s.scene.model, s.plan.figure.modelMatrix);
     drawCharacter(s, buffers, s.plan.figure);
     markFrameStage("figure");
-    useWorldViewAndLight(s, world);
+    useWorldViewAndLight(s);
     for (int32_t e = 0; e < s.plan.enemyCount; ++e) {
         setMatrix(s.scene.model, s.plan.enemies[e].modelMatrix);
         drawCharacter(s, buffers, s.plan.enemies[e]);
@@ -743,9 +743,10 @@ void clearOverlayDepth(const SceneState& s) {
 // The 3D scene into the composition's framebuffer, then the composition, the
 // radar and the texts onto the window; events are processed once, right
 // before the swap.
-void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
-                 const CharacterBuffers& characters) {
+void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
+                 LevelGpu& levelGpu, const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
+    s.camera = camera;
     cacheLocations(renderer, skyKindOf(level));
     // One instant for the frame's plan and its moving pictures.
     const double now = clockNow();
@@ -761,7 +762,7 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     if (!composed) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
-    s.frameUniforms = FrameUniforms{world.figureViewMatrix, lightColor, ambientColor, projectionOf(level.look),
+    s.frameUniforms = FrameUniforms{s.camera.figureView, lightColor, ambientColor, projectionOf(level.look),
                                     hazeScaleOf(level.look), skyKindOf(level),
                                     skyLayerOf(level.look.skyScroll, level.look.skyScale, now),
                                     skyLayerOf(level.look.skyGlowScroll, level.look.skyGlowScale, now)};
@@ -785,11 +786,11 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     markFrameStage("scene target cleared");
 
     if (full) drawCharacters(s, world, characters);
-    else useWorldViewAndLight(s, world);
+    else useWorldViewAndLight(s);
     markFrameStage("item");
-    drawLevel(s, world, level, levelGpu);
+    drawLevel(s, level, levelGpu);
     markFrameStage("level");
-    if (full) drawBombs(s, world, renderer.particles);
+    if (full) drawBombs(s, renderer.particles);
     markFrameStage("bombs");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -808,7 +809,7 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
         drawRadar(s.radarPoints, renderer.console);
         fadeMessages();
         drawMessages(renderer.console);
-        updateFrameRate();
+        updateFrameRate(renderer.frameRate);
         markFrameStage("radar and texts");
     }
     glfwSwapInterval(options.vsync ? 1 : 0);
@@ -816,3 +817,5 @@ void renderScene(Renderer& renderer, const World& world, const LoadedLevel& leve
     glfwSwapBuffers(glfwGetCurrentContext());
     markFrameStage("swap");
 }
+
+SceneCamera cameraOf(const Player& player) { return SceneCamera{viewOf(player), figureViewOf(player)}; }

@@ -38,9 +38,12 @@ extern const float cubeNormals[24 * 3];
 extern const float cubeColors[24 * 4];
 extern const uint32_t cubeIndices[36];
 
-// Draws the frame of `world` with the renderer's records, the loaded level,
+// Draws the frame of `world` seen through `camera` with the renderer's records, the loaded level,
 // its GPU record and the characters' buffers, sets the swap interval from
 // the vsync option, processes pending window and input events and swaps the
 // buffers.
-void renderScene(Renderer& renderer, const World& world, const LoadedLevel& level, LevelGpu& levelGpu,
-                 const CharacterBuffers& characters);
+void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
+                 LevelGpu& levelGpu, const CharacterBuffers& characters);
+
+// The camera of the player's pose: the eye's view and the figure's.
+SceneCamera cameraOf(const Player& player);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "assets/model.h"
+#include "game/camera.h"
 #include "game/game_state.h"
 #include "render/scene_programs.h"
 
@@ -89,7 +90,16 @@ struct FrameUniforms {
     glm::vec4 skyGlowLayer{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
+// The two views a frame is drawn with: the eye's, and the player figure's.
+// The caller derives them from the player's pose (cameraOf, render/scene.h).
+struct SceneCamera {
+    glm::mat4 view = glm::mat4(1.0f);
+    glm::mat4 figureView = figureCameraMatrix(0.0f);
+};
+
 struct SceneState {
+    // The frame's camera, as renderScene was given it.
+    SceneCamera camera;
     // Those of the program in use, and of the program for each part (by
     // ScenePart), asked again only when a program object is new.
     SceneLocations scene;

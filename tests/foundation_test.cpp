@@ -16,6 +16,7 @@
 #include "gfx/paths.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "render/scene_state.h"
 
 TEST(FixedMatrices, PerspectiveIsSixtyDegreesAtFourThirdsFromPointOneToFifteenHundred) {
     const double aspect = 1.3333334f;
@@ -40,7 +41,7 @@ TEST(FixedMatrices, PerspectiveIsSixtyDegreesAtFourThirdsFromPointOneToFifteenHu
 TEST(FixedMatrices, TheFigureViewIsSeventyFiveUnitsAheadAndIdentityIsIdentity) {
     glm::mat4 expected(1.0f);
     expected[3][2] = -75.0f;
-    EXPECT_EQ(World{}.figureViewMatrix, expected);
+    EXPECT_EQ(SceneCamera{}.figureView, expected);
     EXPECT_EQ(identityMatrix, glm::mat4(1.0f));
 }
 

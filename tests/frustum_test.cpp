@@ -68,7 +68,7 @@ TEST_F(FrustumTest, SpheresAgainstTheGameProjectionWithAnIdentityView) {
         {"far to the left of the view", -2000, 0, -100, 30, false},
         {"far above the view", 0, 2000, -100, 30, false},
     };
-    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, c.x, c.y, c.z, c.r), c.visible) << c.what;
+    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, glm::vec3(c.x, c.y, c.z), c.r, options.frustumCulling), c.visible) << c.what;
 }
 
 TEST_F(FrustumTest, TouchingAPlaneFromOutsideIsRejected) {
@@ -83,30 +83,30 @@ TEST_F(FrustumTest, TouchingAPlaneFromOutsideIsRejected) {
         {"radius 0 exactly on the plane", 0, 0, 0, 0.0f, false},
         {"radius 0 just inside", 0.001f, 0, 0, 0.0f, true},
     };
-    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, c.x, c.y, c.z, c.r), c.visible) << c.what;
+    for (const SphereCase& c : cases) EXPECT_EQ(isVisible(frustum, glm::vec3(c.x, c.y, c.z), c.r, options.frustumCulling), c.visible) << c.what;
 }
 
 TEST_F(FrustumTest, WithCullingOffEverySphereIsVisible) {
     options.frustumCulling = false;
-    EXPECT_TRUE(isVisible(frustum, 0, 0, 5000, 30));
-    EXPECT_TRUE(isVisible(frustum, 0, 0, -1600, 30));
-    EXPECT_TRUE(isVisible(frustum, 0, 0, 0, -100));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(0, 0, 5000), 30, options.frustumCulling));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(0, 0, -1600), 30, options.frustumCulling));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(0, 0, 0), -100, options.frustumCulling));
 }
 
 TEST_F(FrustumTest, NaNNeverCulls) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(isVisible(frustum, nan, 0, 0, 30));
-    EXPECT_TRUE(isVisible(frustum, 0, 0, nan, 30));
-    EXPECT_TRUE(isVisible(frustum, 0, 0, 5000, nan));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(nan, 0, 0), 30, options.frustumCulling));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(0, 0, nan), 30, options.frustumCulling));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(0, 0, 5000), nan, options.frustumCulling));
 }
 
 TEST_F(FrustumTest, TheCameraTurnsThePlanesWithIt) {
     // Heading 90 looks along +x: a sphere 500 ahead on +x is seen, one on -x is not.
     viewMatrix = cameraMatrix(glm::vec3(0, 48, 0), 90.0f, 0.0f);
     updateFrustum(frustum, viewMatrix);
-    EXPECT_TRUE(isVisible(frustum, 500, 48, 0, 30));
-    EXPECT_FALSE(isVisible(frustum, -500, 48, 0, 30));
-    EXPECT_FALSE(isVisible(frustum, 0, 48, -500, 30));
+    EXPECT_TRUE(isVisible(frustum, glm::vec3(500, 48, 0), 30, options.frustumCulling));
+    EXPECT_FALSE(isVisible(frustum, glm::vec3(-500, 48, 0), 30, options.frustumCulling));
+    EXPECT_FALSE(isVisible(frustum, glm::vec3(0, 48, -500), 30, options.frustumCulling));
 }
 
 TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {

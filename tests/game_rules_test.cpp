@@ -228,8 +228,8 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     game.enemyFrame = 4;
     game.lastTick = 12.0;
     game.itemColour = glm::vec4(0.25f, 0.75f, 0.0f, 1.0f);
-    const glm::mat4 itemMatrix = glm::mat4(2.0f);
-    game.itemMatrix = itemMatrix;
+    const ItemPose itemShown{glm::vec3(1.0f, 2.0f, 3.0f), 2.0f, 45.0f};
+    game.itemShown = itemShown;
     messageSlots[7].text = "RADAR";
 
     updateAt(12.0);  // exactly 2 s: not yet
@@ -246,8 +246,8 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     EXPECT_EQ(player.z, -158.0f);
     EXPECT_EQ(player.heading, 90.0f);
     EXPECT_EQ(player.pitch, 0.0f);
-    EXPECT_EQ(viewMatrix, levelCameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f));
-    EXPECT_EQ(figureViewMatrix, figureCameraMatrix(0.0f));
+    EXPECT_EQ(viewOf(player), levelCameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f));
+    EXPECT_EQ(figureViewOf(player), figureCameraMatrix(0.0f));
     for (int i = 0; i < enemyTotal; ++i) {
         // The update ends with the restart: nobody walks in it.
         EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
@@ -280,7 +280,7 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     EXPECT_EQ(game.enemyFrame, 4);
     EXPECT_EQ(game.lastTick, 12.0);
     EXPECT_EQ(game.itemColour, glm::vec4(0.25f, 0.75f, 0.0f, 1.0f));
-    EXPECT_EQ(game.itemMatrix, itemMatrix);
+    EXPECT_EQ(itemMatrixOf(game.itemShown), itemMatrixOf(itemShown));
     EXPECT_EQ(messageSlots[7].text, "RADAR");
 
     // The next item tick shows the counters from the start values; the old bomb still lies in slot 0.
@@ -303,7 +303,7 @@ TEST_F(DeathAndRestart, PausedEnemyWalksOneMoreUpdateUnchecked) {
 
 // Sets up the fifth kill by a blast or by Rambo contact and runs the update
 // that makes it; returns what the update printed.
-std::string winBy(World& world, bool blast) {
+std::string winBy(GameFixture& fixture, World& world, bool blast) {
     world.game.kills = 4;
     if (blast) {
         layBomb(world, 0, 48, 0);
@@ -318,8 +318,7 @@ std::string winBy(World& world, bool blast) {
         world.enemies[2].y = world.player.y;
         world.enemies[2].z = world.player.z;
     }
-    gamefixture::now = 0.5;
-    return captureOutput([&] { updateGame(world); });
+    return captureOutput([&] { fixture.updateAt(0.5); });
 }
 
 TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
@@ -327,7 +326,7 @@ TEST_F(Win, FifthKillByBlastOrRamboEndsTheGame) {
         SetUp();
         parkEnemies();
         options.enemyMovement = false;
-        EXPECT_EQ(winBy(world, blast), "\n\nWell done, you nuked all enemies out. Good job! See you again soon.\n")
+        EXPECT_EQ(winBy(*this, world, blast), "\n\nWell done, you nuked all enemies out. Good job! See you again soon.\n")
             << blast;
         EXPECT_TRUE(gameWon) << blast;
         EXPECT_FALSE(player.dead) << blast;
@@ -426,7 +425,8 @@ double creepingClock() {
 }
 }  // namespace
 
-TEST_F(DeathAndRestart, HitsAndPickUpsReadAFreshClock) {
+// The rules read no clock: an effect's start and a death are the update's own time.
+TEST_F(DeathAndRestart, HitsAndPickUpsTakeTheUpdatesTime) {
     options.enemyMovement = false;
     parkEnemies();
     setClockSource(creepingClock);
@@ -438,14 +438,14 @@ TEST_F(DeathAndRestart, HitsAndPickUpsReadAFreshClock) {
     updateAt(10.0);
     EXPECT_EQ(lastFrameTime, 10.0);
     ASSERT_TRUE(game.ramboActive);
-    EXPECT_GT(game.ramboStart, 10.0);
+    EXPECT_EQ(game.ramboStart, 10.0);
     // The next entry is a freeze, shown again under the player (as a restart would).
     game.itemIndex = 3;
     game.itemPos = glm::vec3(player.x, player.y, player.z);
     game.itemHidden = false;
     updateAt(11.0);
     ASSERT_TRUE(game.freezeActive);
-    EXPECT_GT(game.freezeStart, 11.0);
+    EXPECT_EQ(game.freezeStart, 11.0);
     game.freezeActive = false;
     game.ramboActive = false;
     player.x = 5000.0f;
@@ -454,7 +454,7 @@ TEST_F(DeathAndRestart, HitsAndPickUpsReadAFreshClock) {
     enemies[0].z = player.z;
     captureOutput([&] { updateAt(12.0); });
     ASSERT_TRUE(player.dead);
-    EXPECT_GT(player.deathTime, 12.0);
+    EXPECT_EQ(player.deathTime, 12.0);
 }
 
 TEST_F(DeathAndRestart, RestartEffectsAndFusesCompareWithTheUpdatesOwnTime) {

@@ -23,6 +23,7 @@
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "render/scene_state.h"
 #include "support/in_process_window_fixture.h"
 #include "support/log_text.h"
 
@@ -80,7 +81,7 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     glGetProgramiv(sceneProgram.program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     EXPECT_EQ(projectionMatrix[2][3], -1.0f);
-    EXPECT_EQ(World{}.figureViewMatrix[3][2], -75.0f);
+    EXPECT_EQ(SceneCamera{}.figureView[3][2], -75.0f);
 
     // The only clock reading is the last step, after the scene program.
     EXPECT_EQ(window.readyTime, 101.0);

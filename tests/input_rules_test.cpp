@@ -58,8 +58,6 @@ protected:
         player.z = startZ;
         player.heading = 90.0f;
         player.pitch = 0.0f;
-        buildViewMatrix(world);
-        buildFigureViewMatrix(world);
     }
 
     // Puts a wall into the level the player collides with.
@@ -110,7 +108,7 @@ TEST_F(InputRules, WalkingForwardWaitsForTheUpdateBackwardDoesNot) {
         EXPECT_EQ(player.x, c.x) << c.what;
         EXPECT_NEAR(player.z, startZ, 1e-4f) << c.what;
         EXPECT_EQ(player.movement, c.movement) << c.what;
-        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.what;
+        EXPECT_EQ(viewOf(player), cameraNow(player)) << c.what;
         EXPECT_EQ(player.heading, 90.0f) << c.what;
     }
 }
@@ -213,7 +211,7 @@ TEST_F(InputRules, KeyTurnsCircleAPointAhead) {
         EXPECT_NEAR(player.heading, c.endHeading, 1e-4f) << c.what;
         EXPECT_NEAR(player.x, pivotX, 2.0f) << c.what;
         EXPECT_NEAR(player.z, c.endZ, 2.0f) << c.what;
-        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.what;
+        EXPECT_EQ(viewOf(player), cameraNow(player)) << c.what;
     }
 }
 
@@ -234,7 +232,7 @@ TEST_F(InputRules, TurningBesideAWallNeverPutsTheEyeInsideIt) {
             EXPECT_LT(player.x, startX + 10.0f) << left << frame;
             if (player.x != x || player.z != z) ++slides;
             EXPECT_EQ(player.movement, Turning) << left;
-            EXPECT_EQ(viewMatrix, cameraNow(player)) << left;
+            EXPECT_EQ(viewOf(player), cameraNow(player)) << left;
         }
         EXPECT_NEAR(player.heading, left ? -90.0f : 270.0f, 1e-3f) << left;
         // Slides away from the wall still happen.
@@ -269,7 +267,7 @@ TEST_F(InputRules, HorizontalMouseTurnsOnlyBeyondTenPixels) {
         EXPECT_NEAR(player.x, startX, 1e-3f) << c.pixels;
         EXPECT_NEAR(player.z, startZ - c.turn, 1e-3f) << c.pixels;
         EXPECT_EQ(lastCursorX, startCursorX + c.pixels) << c.pixels;
-        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.pixels;
+        EXPECT_EQ(viewOf(player), cameraNow(player)) << c.pixels;
     }
 }
 
@@ -294,8 +292,8 @@ TEST_F(InputRules, PitchFollowsTheCursorWithoutLimit) {
         EXPECT_EQ(player.pitch, c.pitch) << c.pixels;
         EXPECT_EQ(player.heading, 90.0f) << c.pixels;
         EXPECT_EQ(player.movement, Standing) << c.pixels;
-        EXPECT_EQ(viewMatrix, cameraNow(player)) << c.pixels;
-        EXPECT_EQ(figureViewMatrix, figureCameraMatrix(c.pitch)) << c.pixels;
+        EXPECT_EQ(viewOf(player), cameraNow(player)) << c.pixels;
+        EXPECT_EQ(figureViewOf(player), figureCameraMatrix(c.pitch)) << c.pixels;
     }
     // Frame after frame the pitch keeps adding up, past any natural stop.
     SetUp();
@@ -485,14 +483,14 @@ TEST_F(InputRules, NothingButTheOptionKeysWorksWhileDead) {
     devices.cursorX = startCursorX + 300;
     devices.cursorY = startCursorY - 300;
     devices.optionKeys[KeyWireframe] = true;
-    const glm::mat4 viewBefore = viewMatrix;
+    const glm::mat4 viewBefore = viewOf(player);
     applyInput(world, input, devices, true);
     EXPECT_EQ(player.x, startX);
     EXPECT_EQ(player.z, startZ);
     EXPECT_EQ(player.heading, 90.0f);
     EXPECT_EQ(player.pitch, 0.0f);
     EXPECT_EQ(player.movement, Standing);
-    EXPECT_EQ(viewMatrix, viewBefore);
+    EXPECT_EQ(viewOf(player), viewBefore);
     for (const Bomb& bomb : bombs) EXPECT_FALSE(bomb.active);
     EXPECT_TRUE(options.wireframe);
     // The cursor is still stored, so coming back to life turns nothing.

@@ -49,6 +49,7 @@ namespace {
 // its start, under the names the rules give them.
 World world;
 InputMemory input;
+bool soundEnabled = true;
 Player& player = world.player;
 Enemy (&enemies)[enemyTotal] = world.enemies;
 Model& playerCollisionModel = world.playerCollisionModel;
@@ -195,7 +196,7 @@ void simulateTurn(int degrees) {
         InputDevices devices;
         devices.cursorX = lastCursorX + (degrees > 0 ? 240 : -240);
         devices.cursorY = lastCursorY;
-        applyInput(world, input, devices, true);
+        applyInput(world, input, devices, true, 0.0, soundEnabled);
     }
 }
 
@@ -220,7 +221,7 @@ bool simulateWalk() {
         // A walk into a hazard starts over from the start, again and again.
         if (carryPlayer(world, 0.05).backToStart) return false;
         if (player.flightX != 0.0f || player.flightZ != 0.0f) return false;
-        applyInput(world, input, devices, true);
+        applyInput(world, input, devices, true, 0.0, soundEnabled);
         if (nearAnEnemy()) return false;
         if (!player.airborne && player.x == x && player.y == y && player.z == z) return true;
     }
@@ -319,7 +320,6 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     startFloor = player.y - world.eyeAboveFloor;
     player.heading = 90.0f;
     player.pitch = 0.0f;
-    buildViewMatrix(world);
     inputLatches = InputLatches{};
     lastCursorX = 512;
     lastCursorY = 384;

@@ -17,17 +17,18 @@
 
 namespace {
 
-class Items : public GameFixture {};
-
-// Puts the player on the item and runs the pick-up check; returns the status line it set.
-std::string touchItem(World& world) {
-    world.player.x = world.game.itemPos.x;
-    world.player.y = world.game.itemPos.y;
-    world.player.z = world.game.itemPos.z;
-    messageSlots[9].text.clear();
-    checkItemPickUp(world);
-    return messageSlots[9].text;
-}
+class Items : public GameFixture {
+public:
+    // Puts the player on the item and runs the pick-up check; returns the status line it set.
+    std::string touchItem(World& world) {
+        world.player.x = world.game.itemPos.x;
+        world.player.y = world.game.itemPos.y;
+        world.player.z = world.game.itemPos.z;
+        messageSlots[9].text.clear();
+        checkItemPickUp(world);
+        return messageSlots[9].text;
+    }
+};
 
 }  // namespace
 
@@ -265,7 +266,7 @@ TEST_F(Items, TickPulseSpinColourAndMatrix) {
     glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(600.0f, 64.0f, -1600.0f));
     expected = glm::scale(expected, glm::vec3(static_cast<float>(12.0f * 1.1)));
     expected = glm::rotate(expected, 90.0f * degreeFactor, glm::vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(game.itemMatrix, expected);
+    EXPECT_EQ(itemMatrixOf(game.itemShown), expected);
 }
 
 TEST_F(Items, MessagesOfPickUpsAndEffects) {

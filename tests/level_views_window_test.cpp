@@ -70,9 +70,7 @@ TEST(LevelViewsWindowTest, EveryRoomIsClosedAndLitWhereThePlayerLooks) {
         }
         player.heading = view.heading;
         player.pitch = 0.0f;
-        buildViewMatrix(world);
-        buildFigureViewMatrix(world);
-        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
         Picture picture;
         ASSERT_TRUE(renderAndGrab(picture));
         savePicture(picture, sceneScreenshotDirectory() + "/level_view_" + view.name + ".png");

@@ -11,7 +11,7 @@
 #include "game/game_state.h"
 #include "gfx/clock.h"
 #include "hud/glyphs.h"
-#include "game/counters.h"
+#include "app/game_reports.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
 #include "support/game_fixture.h"
@@ -230,16 +230,14 @@ TEST_F(MessageSlots, LevelIntroAndStatus) {
 }
 
 TEST_F(MessageSlots, Counters) {
-    showBombCounter(world);
-    showEnemyCounter(world);
+    showCounters(world);
     EXPECT_EQ(messageSlots[4].text, "%0/1");
     EXPECT_EQ(messageSlots[5].text, "&x5");
     game.bombLimit = 2;
     bombs[0].active = true;
     bombs[3].active = true;  // beyond the limit: not counted
     game.kills = 3;
-    showBombCounter(world);
-    showEnemyCounter(world);
+    showCounters(world);
     EXPECT_EQ(messageSlots[4].text, "%1/2");
     EXPECT_EQ(messageSlots[5].text, "&x2");
     EXPECT_EQ(messageSlots[4].positions[1], -0.045f);
@@ -254,8 +252,8 @@ TEST_F(MessageSlots, HudTextParameters) {
         {"intro get ready", showLevelIntro, {2, "GET READY", -0.0225f, 0.0f, 0.005f, {0.5f, 0, 0}, 1.75}},
         {"status", [&] { showStatus("Mip Mapping aktiviert."); },
          {9, "Mip Mapping aktiviert.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
-        {"bomb counter", [&] { showBombCounter(world); }, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
-        {"enemy counter", [&] { showEnemyCounter(world); }, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
+        {"bomb counter", [&] { showCounters(world); }, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
+        {"enemy counter", [&] { showCounters(world); }, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -265,14 +263,15 @@ TEST_F(MessageSlots, HudTextParameters) {
 }
 
 TEST_F(MessageSlots, FrameRateLine) {
+    FrameRateMeter meter;
     // The first call measures everything since the clock began and reports at once.
     fakeNow = 1.0;
-    updateFrameRate();
+    updateFrameRate(meter);
     EXPECT_TRUE(messageSlots[8].text.empty());  // option off at start
     options.showFrameRate = true;
     for (int frame = 1; frame <= 30; ++frame) {
         fakeNow = 1.0 + frame / 60.0;
-        updateFrameRate();
+        updateFrameRate(meter);
     }
     EXPECT_THAT(messageSlots[8].text, ::testing::MatchesRegex("ms/Frame: 16, FPS: (59|60)"));
 
@@ -289,7 +288,7 @@ TEST_F(MessageSlots, FrameRateLine) {
             if (frame == run.frames) messageSlots[8].text.clear();
             t += run.interval;
             fakeNow = t;
-            updateFrameRate();
+            updateFrameRate(meter);
         }
         EXPECT_EQ(messageSlots[8].text, run.line);
         expectSlot({8, run.line, -0.075f, 0.055f, 0.003f, {0, 0.75f, 0}, 1.0}, run.line);
@@ -299,7 +298,7 @@ TEST_F(MessageSlots, FrameRateLine) {
     for (int frame = 0; frame < 40; ++frame) {
         t += 1.0 / 64.0;
         fakeNow = t;
-        updateFrameRate();
+        updateFrameRate(meter);
     }
     EXPECT_EQ(messageSlots[8].text, "ms/Frame: 23, FPS: 42");
 }

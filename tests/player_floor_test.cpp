@@ -180,7 +180,6 @@ protected:
         player.z = startZ;
         player.heading = 90.0f;
         measureStartFloor(world);
-        buildViewMatrix(world);
         lastFrameTime = gamefixture::now;
     }
 

@@ -36,8 +36,7 @@ protected:
         player.y = 48;
         player.z = 0;
         player.heading = 90;
-        buildViewMatrix(world);
-        updateFrustum(frustum, world.viewMatrix);
+        updateFrustum(frustum, viewOf(world.player));
         // Enemy 0 ahead, 1 behind, 2 to the side, 3 far ahead, 4 ahead to the left.
         const float places[enemyTotal][2] = {{300, 0}, {-300, 0}, {0, 400}, {1400, 0}, {500, -150}};
         for (int e = 0; e < enemyTotal; ++e) {

@@ -48,7 +48,6 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     // The start view, then the three other headings.
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
-        buildViewMatrix(world);
         Picture picture;
         ASSERT_TRUE(renderAndGrab(picture));
         savePicture(picture, sceneScreenshotDirectory() + "/real_map_" + map + "_" + std::to_string(turn) + ".png");
@@ -67,8 +66,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
     options.enemyMovement = false;
     for (int turn = 0; turn < 4; ++turn) {
         player.heading = 90.0f + 90.0f * float(turn);
-        buildViewMatrix(world);
-        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
         options.frustumCulling = true;
         Picture culled, everything;
         ASSERT_TRUE(renderAndGrab(culled));

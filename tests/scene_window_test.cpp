@@ -128,7 +128,7 @@ TEST_F(SceneWindowTest, ThePlayerFigureStandsInFrontOfTheCamera) {
     sendEnemiesAway();
     const Picture withFigure = shot("figure");
     // The same frame with the figure's view moved behind the eye.
-    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
+    figureViewOverride = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
     const Picture without = shot("no_figure");
     const Box figure = changedBox(without, withFigure);
     ASSERT_GT(figure.pixels, 5000);
@@ -239,7 +239,7 @@ TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
     EXPECT_GT(levelAfter.b, levelAfter.r + 10);
     EXPECT_GT(levelAfter.b - levelAfter.r, levelBefore.b - levelBefore.r + 10);
     // The figure is the same, pixel for pixel.
-    figureViewMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
+    figureViewOverride = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
     const Picture noFigure = shot("frozen_no_figure");
     const Box figure = changedBox(noFigure, frozen);
     ASSERT_GT(figure.pixels, 5000);
@@ -256,7 +256,7 @@ TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
     // The enemy: take it away to find it, then compare its colours.
     game.freezeActive = false;
     enemies[0].z = -100000;
-    figureViewMatrix = figureCameraMatrix(0.0f);
+    figureViewOverride.reset();
     const Picture noEnemy = shot("unfrozen_no_enemy");
     const Box enemy = changedBox(noEnemy, normal);
     ASSERT_GT(enemy.pixels, 1500);
@@ -358,8 +358,7 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
         player = start;
         player.heading = start.heading + turn;
-        buildViewMatrix(world);
-        updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
+        updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
         options.frustumCulling = true;
         const Picture culled = shot("culled_" + std::to_string(int(turn)));
         options.frustumCulling = false;
@@ -369,17 +368,15 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     // Looking one way, the batches behind the eye are skipped.
     options.frustumCulling = true;
     player = start;
-    buildViewMatrix(world);
-    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
-    const Frustum view = frustumOf(projectionMatrix * viewMatrix);
+    updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
+    const Frustum view = frustumOf(projectionMatrix * viewOf(player));
     size_t kept = 0;
     const std::vector<Bounds>& runBounds = sceneOwner().levelGpu.runBounds;
     for (const Bounds& box : runBounds) kept += boxMayBeVisible(view, box);
     EXPECT_LT(kept, runBounds.size() * 3 / 4) << "of " << runBounds.size();
     EXPECT_GT(kept, 0u);
     player = start;
-    buildViewMatrix(world);
-    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
+    updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
 }
 
 // The level's faces, the sky, the models and the faces drawn over the scene

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/frame_pacing.h"
+#include "app/game_reports.h"
 #include "assets/level.h"
 #include "game/camera.h"
 #include "game/player_floor.h"
@@ -54,7 +55,6 @@ Model characterModel() {
 void assemble(World& world, const Level& level, const Model& character) {
     useLevel(world, level);
     placePlayerAtStart(world);
-    placeCameraAtStart(world);
     world.playerCollisionModel = character;
     measureStartFloor(world);
     for (int i = 0; i < enemyTotal; ++i) {
@@ -65,7 +65,7 @@ void assemble(World& world, const Level& level, const Model& character) {
     readStartPlaces(level.entities, places);
     useStartPlaces(world, places);
     placeEnemiesAtStart(world);
-    world.game.itemMatrix = itemPlacementMatrix(world.game.itemPos, startItemScale);
+    world.game.itemShown = ItemPose{world.game.itemPos, startItemScale, 0.0f};
 }
 
 std::string numberText(float value) {
@@ -88,7 +88,8 @@ std::string sampleLine(int frame, const World& world) {
 
 // The script: runs of one action each, their kind and length drawn from
 // mt19937 (whose sequence the standard fixes) by plain modulo.
-std::string playScript(World& world, int frames) {
+std::string playScript(World& world, TickClock& tickClock, int frames) {
+    FrameReports reports;
     std::mt19937 draw(20261217u);
     std::string samples;
     double lastUpdateTime = now;
@@ -97,7 +98,9 @@ std::string playScript(World& world, int frames) {
         now += 0.02;
         bool updateRan = false;
         if (gameUpdateDue(now, lastUpdateTime)) {
-            updateGame(world);
+            GameEvents events;
+            updateGame(world, nextTick(tickClock, now, options.enemyMovement), events);
+            reportGameEvents(events, reports);
             if (world.gameWon) break;
             lastUpdateTime = now;
             updateRan = true;
@@ -109,6 +112,7 @@ std::string playScript(World& world, int frames) {
         --left;
         PlayerCommand command;
         command.updateRan = updateRan;
+        command.now = now;
         switch (action) {
             case 0: case 1: case 2: command.forward = true; break;
             case 3: command.backward = true; break;
@@ -147,9 +151,9 @@ TEST(ScriptedGame, OnTheDefaultLevelPlaysAsRecorded) {
     now = 100.0;
     World world;
     assemble(world, level, character);
-    startUpdateClock(world, now);
+    TickClock tickClock{now};
     std::string samples;
-    const std::string printed = captureOutput([&] { samples = playScript(world, 30000); });
+    const std::string printed = captureOutput([&] { samples = playScript(world, tickClock, 30000); });
     const std::string record = "printed:\n" + printed + "samples:\n" + samples;
 
     if (std::getenv("QX_RENEW_GOLDEN")) {

@@ -164,9 +164,9 @@ class SoundEventTable : public GameFixture, public testing::WithParamInterface<E
 TEST_P(SoundEventTable, YieldsTheRowsEvents) {
     const EventCase& row = GetParam();
     row.before(world);
-    const SoundSnapshot before = takeSoundSnapshot(world);
+    const SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
     row.change(world);
-    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world), row.facts);
+    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world, options.enemyMovement), row.facts);
     ASSERT_EQ(events.count, static_cast<int>(row.expected.size()));
     for (int i = 0; i < events.count; ++i) {
         const SoundEvent& got = events.items[i];
@@ -195,14 +195,14 @@ TEST_F(SoundEventRules, TheUpdateThatBlastsTheBombStopsItsFuse) {
     options.enemyMovement = false;
     bombLaid(world);
     updateAt(0.0);
-    SoundSnapshot before = takeSoundSnapshot(world);
+    SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
     for (double t = 1.0; t < 5.5; t += 1.0) {
         updateAt(t);
-        EXPECT_EQ(soundEvents(before, takeSoundSnapshot(world), {}).count, 0) << t;
-        before = takeSoundSnapshot(world);
+        EXPECT_EQ(soundEvents(before, takeSoundSnapshot(world, options.enemyMovement), {}).count, 0) << t;
+        before = takeSoundSnapshot(world, options.enemyMovement);
     }
     updateAt(5.5);
-    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world), {});
+    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world, options.enemyMovement), {});
     ASSERT_EQ(events.count, 2);
     EXPECT_EQ(events.items[0].action, SoundAction::StopLoop);
     EXPECT_EQ(events.items[1].effect, SoundEffect::Blast);
@@ -213,7 +213,7 @@ TEST_F(SoundEventRules, SwitchingSoundBackOnRestartsOnlyBurningFuses) {
     layIn(world, 2, 1.0f);
     bombs[2].exploded = true;
     layIn(world, 3, 2.0f);
-    const SoundEvents fuses = burningFuses(takeSoundSnapshot(world));
+    const SoundEvents fuses = burningFuses(takeSoundSnapshot(world, options.enemyMovement));
     ASSERT_EQ(fuses.count, 2);
     EXPECT_EQ(fuses.items[0].bombSlot, 0);
     EXPECT_EQ(fuses.items[1].bombSlot, 3);

@@ -86,13 +86,13 @@ TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
     EXPECT_EQ(player.z, -158.0f);
     EXPECT_EQ(player.heading, 90.0f);
     EXPECT_EQ(player.animFrame, 0);
-    const glm::vec4 eye = viewMatrix * glm::vec4(-54.0f, 24.0f, -158.0f, 1.0f);
+    const glm::vec4 eye = viewOf(player) * glm::vec4(-54.0f, 24.0f, -158.0f, 1.0f);
     EXPECT_NEAR(glm::length(glm::vec3(eye)), 0.0f, 1e-4f);
-    const glm::vec4 ahead = viewMatrix * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec4 ahead = viewOf(player) * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_NEAR(ahead.x, 0.0f, 1e-6f);
     EXPECT_NEAR(ahead.y, 0.0f, 1e-6f);
     EXPECT_NEAR(ahead.z, -1.0f, 1e-6f);
-    EXPECT_EQ(viewMatrix, cameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f, 0.0f));
+    EXPECT_EQ(viewOf(player), cameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f, 0.0f));
 
     // 11 frames, the collision model and 5 enemy models, each loaded anew.
     const std::vector<std::string> loads = linesStartingWith(out, "Loading model from file: ");
@@ -124,7 +124,7 @@ TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
 
     const glm::mat4 item = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(600.0f, 64.0f, -1600.0f)),
                                       glm::vec3(10.0f));
-    EXPECT_EQ(game.itemMatrix, item);
+    EXPECT_EQ(itemMatrixOf(game.itemShown), item);
     EXPECT_EQ(game.bombSlots, 5);
     for (const Bomb& bomb : bombs) EXPECT_FALSE(bomb.active);
 

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "gfx/options.h"
+#include "app/game_reports.h"
+#include "app/input_rules.h"
 #include "app/win_screen.h"
 #include "assets/level.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/items.h"
 #include "game/update.h"
 #include "game/world.h"
 #include "gfx/clock.h"
@@ -39,21 +42,24 @@ inline int recordPicture(PictureKind kind) {
 // the item and the enemies, and the level with the start (-64, 128, 24) and
 // no triangles.
 class GameFixture : public ::testing::Test {
-protected:
+public:
     Level level;
     Model enemyBox;
     World world;
+    // The frame loop's side of the rules: the update clock and the reports.
+    TickClock tickClock;
+    FrameReports reports;
+    // The M key's switch, as the sound system holds it in the game.
+    bool soundEnabled = true;
     // The world's records under their own names, as the rules read them.
     Player& player = world.player;
     Enemy (&enemies)[enemyTotal] = world.enemies;
     Bomb (&bombs)[bombSlotTotal] = world.bombs;
     GameState& game = world.game;
     StartPlaces& activeStartPlaces = world.activeStartPlaces;
-    bool& levelIntroPending = world.levelIntroPending;
-    double& lastFrameTime = world.lastFrameTime;
+    bool& levelIntroPending = reports.levelIntroPending;
+    double& lastFrameTime = tickClock.last;
     bool& gameWon = world.gameWon;
-    glm::mat4& viewMatrix = world.viewMatrix;
-    glm::mat4& figureViewMatrix = world.figureViewMatrix;
     Model (&characterFrames)[characterFrameTotal] = world.characterFrames;
     Model& playerCollisionModel = world.playerCollisionModel;
     Model (&enemyModels)[enemyTotal] = world.enemyModels;
@@ -69,6 +75,9 @@ protected:
         level.playerStart[2] = 24;
         level.failed = false;
         world = World{};
+        tickClock = TickClock{};
+        reports = FrameReports{};
+        soundEnabled = true;
         useLevel(world, level);
         for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyBox;
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
@@ -88,6 +97,48 @@ protected:
     void updateAt(double t) {
         gamefixture::now = t;
         updateGame(world);
+    }
+
+    // The rules as the frame loop runs them: the tick from the set clock and
+    // the movement switch, the events shown and printed as the game does.
+    void updateGame(World& w) {
+        GameEvents events;
+        ::updateGame(w, nextTick(tickClock, gamefixture::now, options.enemyMovement), events);
+        reportGameEvents(events, reports);
+    }
+    void killEnemy(World& w, int enemyIndex) {
+        GameEvents events;
+        ::killEnemy(w, events, enemyIndex);
+        reportGameEvents(events, reports);
+    }
+    void hitPlayer(World& w, HitCause cause) {
+        GameEvents events;
+        ::hitPlayer(w, GameTick{gamefixture::now}, events, cause);
+        reportGameEvents(events, reports);
+    }
+    void restartLevel(World& w) {
+        GameEvents events;
+        ::restartLevel(w, events);
+        reportGameEvents(events, reports);
+    }
+    void checkItemPickUp(World& w) {
+        GameEvents events;
+        ::checkItemPickUp(w, GameTick{gamefixture::now}, events);
+        reportGameEvents(events, reports);
+    }
+    void runRamboEffect(World& w, double now) {
+        GameEvents events;
+        ::runRamboEffect(w, GameTick{now}, events);
+        reportGameEvents(events, reports);
+    }
+    void runFreezeEffect(World& w, double now) {
+        GameEvents events;
+        ::runFreezeEffect(w, GameTick{now}, events);
+        reportGameEvents(events, reports);
+    }
+    // The input step at the set clock's reading.
+    InputEffects applyInput(World& w, InputMemory& memory, const InputDevices& devices, bool updateRan) {
+        return ::applyInput(w, memory, devices, updateRan, gamefixture::now, soundEnabled);
     }
 
     // Moves every enemy far from the player and from each other, standing still.

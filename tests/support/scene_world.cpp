@@ -105,15 +105,19 @@ void resetSceneWorld() {
     options = Options{};
     for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = &world.enemyModels[i];
     placePlayerAtStart(world);
-    placeCameraAtStart(world);
-    updateFrustum(sceneOwner().renderer.frustum, world.viewMatrix);
+    figureViewOverride.reset();
+    updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
     for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
     owner.renderer.content = SceneContent::full;
     owner.levelGpu.drawFromBuffer = true;
 }
 
 bool renderAndGrab(Picture& picture, int frames) {
-    for (int i = 0; i < frames; ++i) renderFrame(owner);
+    for (int i = 0; i < frames; ++i) {
+        SceneCamera camera = cameraOf(world.player);
+        if (figureViewOverride) camera.figureView = *figureViewOverride;
+        renderScene(owner.renderer, camera, world, owner.level, owner.levelGpu, owner.characters);
+    }
     glFinish();
     return grabScreen(picture);
 }

@@ -6,6 +6,7 @@
 // The test then sets records and options and calls renderScene itself.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/quendorax.h"
@@ -32,8 +33,9 @@ inline Player& player = sceneWorld().player;
 inline Enemy (&enemies)[enemyTotal] = sceneWorld().enemies;
 inline Bomb (&bombs)[bombSlotTotal] = sceneWorld().bombs;
 inline GameState& game = sceneWorld().game;
-inline glm::mat4& viewMatrix = sceneWorld().viewMatrix;
-inline glm::mat4& figureViewMatrix = sceneWorld().figureViewMatrix;
+// The figure's view the scene tests draw with when set (moved away, say);
+// else the player's own.
+inline std::optional<glm::mat4> figureViewOverride;
 inline Model& playerCollisionModel = sceneWorld().playerCollisionModel;
 inline Model (&enemyModels)[enemyTotal] = sceneWorld().enemyModels;
 
