@@ -2,7 +2,7 @@
 # variable: `inline` or `extern` (or namespace-scope `static`) without const.
 # The game's state has owners that hand it down as parameters; the few
 # records that stay process-wide are named in ALLOWED as folder/file.h:name
-# (the README's layout section says why each one stays).
+# (docs/architecture.md says why each one stays).
 # Run with -DSOURCE_DIR=... -DFOLDERS=a,b,... [-DALLOWED=x/y.h:name,...]
 cmake_policy(SET CMP0057 NEW)
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
