@@ -1049,7 +1049,7 @@ int main(int argc, char** argv) {
 
     // Real maps with real textures: the largest map of the maps package and
     // oa_dm1, each installed into the scratch copy with Debian's texture
-    // packs after the maps archive, as the README's installing says.
+    // packs after the maps archive, as docs/installing-maps.md says.
     const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
     std::vector<std::string> realMaps;
     if (!defaultOnly) {

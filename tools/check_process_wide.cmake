@@ -4,7 +4,7 @@
 # anonymous namespace too: it is still one per process).
 # The game's state has owners that hand it down as parameters; the few
 # records that stay process-wide are named in ALLOWED as folder/file:name
-# (the architecture notes in docs/ say why each one stays).
+# (docs/architecture.md says why each one stays).
 # Run with -DSOURCE_DIR=... -DFOLDERS=a,b,... [-DALLOWED=x/y.h:name,...]
 cmake_policy(SET CMP0057 NEW)
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
