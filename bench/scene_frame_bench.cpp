@@ -14,15 +14,9 @@
 // Soft's wave backend into /dev/null, so a machine without a sound card
 // measures the same work.
 //
-//   build/bench/scene_frame_bench [frames per measurement, default 120] [default]
-//   (after each level's medians, the walk: see measureWalk)
-//   build/bench/scene_frame_bench shots DIR
-//   build/bench/scene_frame_bench startup
-//   build/bench/scene_frame_bench stages
-//   build/bench/scene_frame_bench eyes [frames per measurement [MAP]]
-//   build/bench/scene_frame_bench eyes shots DIR [MAP]
-//   build/bench/scene_frame_bench eyes stages FRAMES [MAP]
-//   build/bench/scene_frame_bench compare BEFORE AFTER [DIFFS]
+//   build/bench/scene_frame_bench [MODE] ARGUMENTS
+//   (the modes and their arguments: benchModes, at the end; after each
+//   level's medians, the walk: see measureWalk)
 //
 // "default" measures the default level only; "shots" saves the default
 // level's pictures the frame-time work must not change (the start view, the
@@ -905,10 +899,185 @@ int compareShots(const std::string& before, const std::string& after, const std:
     return result;
 }
 
+// What a way of running the bench is given: the command line's words after
+// its name, and the two scratch copies of data/ the game started in.
+struct BenchRun {
+    std::vector<std::string> words;
+    std::string defaultData;
+    std::string realData;
+};
+
+// How much of the game a way of running the bench starts before its work,
+// and what of the start-up it prints.
+enum class BenchStart {
+    none,              // no game at all
+    quiet,             // started, nothing printed
+    steps,             // the start-up time and its steps
+    stepsAndRenderer,  // those, the renderer and the window
+};
+
+// One way of running the bench: its first word (empty for the frame times,
+// which take the whole command line), what follows the word, the fewest
+// words that must follow (with fewer the frame times run instead, the word
+// taken as their count), how much of the game it starts, and its work.
+struct BenchMode {
+    const char* name;
+    const char* arguments;
+    size_t fewestWords;
+    BenchStart start;
+    int (*run)(const BenchRun& run);
+};
+
+// The frame times of the default level and of two real maps.
+int runFrameTimes(const BenchRun& run) {
+    const std::vector<std::string>& words = run.words;
+    const int frames = !words.empty() ? std::max(5, std::atoi(words[0].c_str())) : 120;
+    const double floorMs = measureLevel("default level", frames);
+    measureWalk("default level", floorMs);
+    measureSound(frames * 5);
+
+    // Real maps with real textures: the largest map of the maps package and
+    // oa_dm1, each installed into the scratch copy with Debian's texture
+    // packs after the maps archive, as docs/installing-maps.md says.
+    const bool defaultOnly = words.size() > 1 && words[1] == "default";
+    std::vector<std::string> realMaps;
+    if (!defaultOnly) {
+        const std::string largest = largestRealMapName();
+        if (!largest.empty()) realMaps = {largest, "oa_dm1"};
+    }
+    const std::string packs = realMapPacks();
+    for (const std::string& realMap : realMaps) {
+        fs::current_path("/");
+        const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + run.realData +
+                                    "' --map " + realMap + packs + " >/dev/null";
+        if (std::system(install.c_str()) == 0) {
+            fs::current_path(run.realData);
+            bool loaded = false;
+            captureOutput([&] {
+                releaseLevelWorld(owner);
+                loaded = loadLevelWorld(owner);
+            });
+            if (loaded) {
+                const double realFloor = measureLevel(realMap, frames);
+                measureWalk(realMap, realFloor);
+            } else {
+                std::cerr << "the real map did not load" << std::endl;
+            }
+        } else {
+            std::cerr << "installing " << realMap << " failed (build the install_map target)" << std::endl;
+        }
+    }
+    return 0;
+}
+
+int runShots(const BenchRun& run) {
+    saveViews(run.words[0]);
+    return 0;
+}
+
+int runStartUp(const BenchRun&) { return 0; }
+
+// Each real map installed into a copy of its own, beside the default level's.
+int runReloads(const BenchRun& run) {
+    std::vector<std::pair<std::string, std::string>> levels = {{"default", run.defaultData}};
+    std::vector<std::string> mapCopies;
+    const std::string largest = largestRealMapName();
+    for (const std::string& map : {largest, std::string("oa_dm1")}) {
+        if (largest.empty()) break;
+        const std::string dir = copyOfData();
+        mapCopies.push_back(dir);
+        const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + dir +
+                                    "' --map " + map + realMapPacks() + " >/dev/null";
+        if (std::system(install.c_str()) == 0) levels.emplace_back(map, dir);
+        else std::cerr << "installing " << map << " failed (build the install_map target)" << std::endl;
+    }
+    measureReloads(owner, levels, !run.words.empty() ? std::max(1, std::atoi(run.words[0].c_str())) : 20);
+    std::error_code error;
+    for (const std::string& dir : mapCopies) fs::remove_all(dir, error);
+    return 0;
+}
+
+int runStages(const BenchRun&) {
+    options = Options{};
+    options.vsync = false;
+    measureStages(120);
+    return 0;
+}
+
+int runEyePoints(const BenchRun& run) {
+    std::vector<std::string> words = run.words;
+    // "eyes shots DIR": a picture per eye point instead of the timings;
+    // "eyes stages FRAMES": each eye point's frame stage by stage.
+    const std::string eyeShots = words.size() > 1 && words[0] == "shots" ? words[1] : "";
+    eyeStages = !words.empty() && words[0] == "stages";
+    if (eyeStages) words.erase(words.begin());
+    const int frames = !words.empty() ? std::max(5, std::atoi(words[0].c_str())) : 120;
+    std::vector<std::string> maps;
+    // "eyes FRAMES MAP" measures that map's eye points only.
+    const std::string only = eyeShots.empty() ? (words.size() > 1 ? words[1] : "") : (words.size() > 2 ? words[2] : "");
+    for (const EyePoint& eye : eyePoints)
+        if ((maps.empty() || maps.back() != eye.map) && (only.empty() || only == eye.map)) maps.push_back(eye.map);
+    std::printf("eye points: map, file x y z, yaw; medians of %d frames each\n", frames);
+    for (const std::string& map : maps) {
+        fs::current_path("/");
+        const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + run.realData +
+                                    "' --map " + map + eyePointPacks() + " >/dev/null 2>&1";
+        if (std::system(install.c_str()) != 0) {
+            std::printf("  %-13s not in the installed archives, left out\n", map.c_str());
+            continue;
+        }
+        fs::current_path(run.realData);
+        // A trial's change to the installed data (QX_EYES_PREPARE, a shell
+        // command run in the data folder, such as one that halves every
+        // picture) before the level loads.
+        if (const char* prepare = std::getenv("QX_EYES_PREPARE"))
+            if (std::system(prepare) != 0) std::printf("  QX_EYES_PREPARE failed\n");
+        bool loaded = false;
+        captureOutput([&] {
+            releaseLevelWorld(owner);
+            loaded = loadLevelWorld(owner);
+        });
+        if (loaded && !eyeShots.empty()) saveEyePoints(map, eyeShots);
+        else if (loaded) measureEyePoints(map, frames);
+        else std::printf("  %-13s did not load\n", map.c_str());
+    }
+    return 0;
+}
+
+int runCompare(const BenchRun& run) {
+    return compareShots(run.words[0], run.words[1], run.words.size() > 2 ? run.words[2] : "");
+}
+
+// Every way of running the bench; the first is the one without a name.
+const BenchMode benchModes[] = {
+    {"", "[frames per measurement, default 120] [default]", 0, BenchStart::stepsAndRenderer, runFrameTimes},
+    {"shots", "DIR", 1, BenchStart::quiet, runShots},
+    {"startup", "", 0, BenchStart::steps, runStartUp},
+    {"reload", "[rounds, default 20]", 0, BenchStart::stepsAndRenderer, runReloads},
+    {"stages", "", 0, BenchStart::stepsAndRenderer, runStages},
+    {"eyes", "[frames per measurement [MAP]] | shots DIR [MAP] | stages FRAMES [MAP]", 0,
+     BenchStart::stepsAndRenderer, runEyePoints},
+    {"compare", "BEFORE AFTER [DIFFS]", 2, BenchStart::none, runCompare},
+};
+
+// The mode the command line names, with the words that follow its name.
+const BenchMode& chosenMode(int argc, char** argv, std::vector<std::string>& words) {
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    for (const BenchMode& mode : benchModes)
+        if (*mode.name && !all.empty() && all[0] == mode.name && all.size() - 1 >= mode.fewestWords) {
+            words.assign(all.begin() + 1, all.end());
+            return mode;
+        }
+    words = all;
+    return benchModes[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 3 && std::string(argv[1]) == "compare") return compareShots(argv[2], argv[3], argc > 4 ? argv[4] : "");
+    BenchRun run;
+    const BenchMode& mode = chosenMode(argc, argv, run.words);
+    if (mode.start == BenchStart::none) return mode.run(run);
     if (!std::getenv("DISPLAY")) {
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], argc > 1 ? argv[1] : nullptr,
                argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr, nullptr);
@@ -916,31 +1085,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("ALSOFT_CONF", (std::string(QX_SOURCE_DIR) + "/bench/openal-to-null.conf").c_str(), 0);
-    const bool shots = argc > 2 && std::string(argv[1]) == "shots";
-    const bool startUpOnly = argc > 1 && std::string(argv[1]) == "startup";
-    const bool stagesOnly = argc > 1 && std::string(argv[1]) == "stages";
-    const bool reloads = argc > 1 && std::string(argv[1]) == "reload";
-    const bool eyes = argc > 1 && std::string(argv[1]) == "eyes";
-    // "eyes shots DIR": a picture per eye point instead of the timings;
-    // "eyes stages FRAMES": each eye point's frame stage by stage.
-    const std::string eyeShots = eyes && argc > 3 && std::string(argv[2]) == "shots" ? argv[3] : "";
-    eyeStages = eyes && argc > 2 && std::string(argv[2]) == "stages";
-    if (eyeStages) {
-        ++argv;
-        --argc;
-    }
-    const int frames = eyes && argc > 2                                                ? std::max(5, std::atoi(argv[2]))
-                       : argc > 1 && !shots && !startUpOnly && !stagesOnly && !reloads && !eyes ? std::max(5, std::atoi(argv[1]))
-                                                                                                : 120;
     // The copies are the bench's own preparation, not the game's start-up.
     const double copyStart = secondsSinceProcessStart();
-    const std::string defaultData = copyOfData();
-    const std::string realData = copyOfData();
+    run.defaultData = copyOfData();
+    run.realData = copyOfData();
     const double copySeconds = secondsSinceProcessStart() - copyStart;
-    if (defaultData.empty() || realData.empty()) return 1;
+    if (run.defaultData.empty() || run.realData.empty()) return 1;
 
     // Start-up as the game runs it, up to its first frame, with the 2 s wait left out.
-    fs::current_path(defaultData);
+    fs::current_path(run.defaultData);
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
     // Each step's share is noted for the breakdown printed below.
@@ -960,124 +1113,25 @@ int main(int argc, char** argv) {
         std::cerr << "start-up failed:\n" << log.str() << std::endl;
         return 1;
     }
-    if (shots) {
-        saveViews(argv[2]);
-        removeCopiesAndClose(defaultData, realData);
-        return 0;
+    if (mode.start != BenchStart::quiet) {
+        std::printf("start-up to the first frame (without the 2 s title wait): %.3f s\n", startUp);
+        for (const auto& [name, seconds] : steps) std::printf("  %-22s %6.3f s\n", name, seconds);
     }
-    std::printf("start-up to the first frame (without the 2 s title wait): %.3f s\n", startUp);
-    for (const auto& [name, seconds] : steps) std::printf("  %-22s %6.3f s\n", name, seconds);
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    if (startUpOnly) {
-        removeCopiesAndClose(defaultData, realData);
-        return 0;
+    if (mode.start == BenchStart::stepsAndRenderer) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        // The game opens full screen, so on a larger screen (an Xvfb started by
+        // hand) the window takes the screen's size and no figure compares.
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(owner.window.handle, &width, &height);
+        std::printf("renderer: %s, window samples: %d, window %d x %d\n",
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples, width, height);
+        if (width != windowWidth || height != windowHeight)
+            std::printf("  the window is not %d x %d: run on a screen of that size (or without a display)\n",
+                        windowWidth, windowHeight);
     }
-    // The game opens full screen, so on a larger screen (an Xvfb started by
-    // hand) the window takes the screen's size and no figure compares.
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(owner.window.handle, &width, &height);
-    std::printf("renderer: %s, window samples: %d, window %d x %d\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples, width, height);
-    if (width != windowWidth || height != windowHeight)
-        std::printf("  the window is not %d x %d: run on a screen of that size (or without a display)\n",
-                    windowWidth, windowHeight);
-    if (reloads) {
-        // Each real map installed into a copy of its own, beside the default level's.
-        std::vector<std::pair<std::string, std::string>> levels = {{"default", defaultData}};
-        std::vector<std::string> mapCopies;
-        const std::string largest = largestRealMapName();
-        for (const std::string& map : {largest, std::string("oa_dm1")}) {
-            if (largest.empty()) break;
-            const std::string dir = copyOfData();
-            mapCopies.push_back(dir);
-            const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + dir +
-                                        "' --map " + map + realMapPacks() + " >/dev/null";
-            if (std::system(install.c_str()) == 0) levels.emplace_back(map, dir);
-            else std::cerr << "installing " << map << " failed (build the install_map target)" << std::endl;
-        }
-        measureReloads(owner, levels, argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
-        std::error_code error;
-        for (const std::string& dir : mapCopies) fs::remove_all(dir, error);
-        removeCopiesAndClose(defaultData, realData);
-        return 0;
-    }
-    if (stagesOnly) {
-        options = Options{};
-        options.vsync = false;
-        measureStages(frames);
-        removeCopiesAndClose(defaultData, realData);
-        return 0;
-    }
-    if (eyes) {
-        std::vector<std::string> maps;
-        // "eyes FRAMES MAP" measures that map's eye points only.
-        const std::string only = eyeShots.empty() ? (argc > 3 ? argv[3] : "") : (argc > 4 ? argv[4] : "");
-        for (const EyePoint& eye : eyePoints)
-            if ((maps.empty() || maps.back() != eye.map) && (only.empty() || only == eye.map)) maps.push_back(eye.map);
-        std::printf("eye points: map, file x y z, yaw; medians of %d frames each\n", frames);
-        for (const std::string& map : maps) {
-            fs::current_path("/");
-            const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
-                                        "' --map " + map + eyePointPacks() + " >/dev/null 2>&1";
-            if (std::system(install.c_str()) != 0) {
-                std::printf("  %-13s not in the installed archives, left out\n", map.c_str());
-                continue;
-            }
-            fs::current_path(realData);
-            // A trial's change to the installed data (QX_EYES_PREPARE, a shell
-            // command run in the data folder, such as one that halves every
-            // picture) before the level loads.
-            if (const char* prepare = std::getenv("QX_EYES_PREPARE"))
-                if (std::system(prepare) != 0) std::printf("  QX_EYES_PREPARE failed\n");
-            bool loaded = false;
-            captureOutput([&] {
-                releaseLevelWorld(owner);
-                loaded = loadLevelWorld(owner);
-            });
-            if (loaded && !eyeShots.empty()) saveEyePoints(map, eyeShots);
-            else if (loaded) measureEyePoints(map, frames);
-            else std::printf("  %-13s did not load\n", map.c_str());
-        }
-        removeCopiesAndClose(defaultData, realData);
-        return 0;
-    }
-    const double floorMs = measureLevel("default level", frames);
-    measureWalk("default level", floorMs);
-    measureSound(frames * 5);
-
-    // Real maps with real textures: the largest map of the maps package and
-    // oa_dm1, each installed into the scratch copy with Debian's texture
-    // packs after the maps archive, as docs/installing-maps.md says.
-    const bool defaultOnly = argc > 2 && std::string(argv[2]) == "default";
-    std::vector<std::string> realMaps;
-    if (!defaultOnly) {
-        const std::string largest = largestRealMapName();
-        if (!largest.empty()) realMaps = {largest, "oa_dm1"};
-    }
-    const std::string packs = realMapPacks();
-    for (const std::string& realMap : realMaps) {
-        fs::current_path("/");
-        const std::string install = std::string(QX_BINARY_DIR) + "/tools/install_map --data '" + realData +
-                                    "' --map " + realMap + packs + " >/dev/null";
-        if (std::system(install.c_str()) == 0) {
-            fs::current_path(realData);
-            bool loaded = false;
-            captureOutput([&] {
-                releaseLevelWorld(owner);
-                loaded = loadLevelWorld(owner);
-            });
-            if (loaded) {
-                const double realFloor = measureLevel(realMap, frames);
-                measureWalk(realMap, realFloor);
-            } else {
-                std::cerr << "the real map did not load" << std::endl;
-            }
-        } else {
-            std::cerr << "installing " << realMap << " failed (build the install_map target)" << std::endl;
-        }
-    }
-    removeCopiesAndClose(defaultData, realData);
-    return 0;
+    const int result = mode.run(run);
+    removeCopiesAndClose(run.defaultData, run.realData);
+    return result;
 }

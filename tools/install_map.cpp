@@ -239,31 +239,51 @@ void keepGameFiles(const fs::path& root, const std::vector<std::string>& listed,
     }
 }
 
-// Installs one map of the archives with its pictures.
-int installMap(const Options& options, const fs::path& root, const ArchiveSet& set) {
-    const ArchiveEntry* map = findMap(set, options.mapName);
-    if (!map)
-        return fail("no map \"" + printableName(options.mapName) + "\" in the archives; they hold: " +
-                    joined(archiveMapNames(set)));
-    std::string error, bsp;
-    if (!readEntry(set, *map, bsp, error)) return fail(error + "; nothing was installed");
+// A map of the archives made over for the game: its level file, the
+// pictures it asks for, and a line on each change for the report.
+struct MadeOverMap {
+    const ArchiveEntry* entry = nullptr;
+    std::string bsp;
+    std::vector<TexturePlan> textures;  // the level's own textures' pictures
+    std::vector<TexturePlan> extras;    // the stages' and the sky box's pictures
+    std::string curves, light, surfaces, view, brushes, places;
+};
+
+// Reads the map and its surface scripts from the archives and makes the
+// level over for the game: curves into meshes, its light, its surfaces'
+// marks, its places, its view, sky, stages and fog; then plans each
+// texture's picture. Every step's level goes through the game's loader.
+bool makeOverMap(const fs::path& root, const ArchiveSet& set, const std::string& mapName, MadeOverMap& made,
+                 std::string& error) {
+    const ArchiveEntry* map = findMap(set, mapName);
+    if (!map) {
+        error = "no map \"" + printableName(mapName) + "\" in the archives; they hold: " + joined(archiveMapNames(set));
+        return false;
+    }
+    made.entry = map;
+    std::string& bsp = made.bsp;
+    if (!readEntry(set, *map, bsp, error)) {
+        error += "; nothing was installed";
+        return false;
+    }
     Level level;
-    if (!levelAccepted(bsp, map->name, level, error)) return fail(error);
+    if (!levelAccepted(bsp, map->name, level, error)) return false;
     std::vector<std::string> names;
     for (const BspTexture& texture : level.textures) names.push_back(texture.name);
     std::map<std::string, std::string> pictures;
     std::map<std::string, ShaderLook> looks;
     std::vector<std::string> notes;
-    if (!readShaderScripts(set, scriptKeys(names), pictures, looks, notes, error))
-        return fail(error + "; nothing was installed");
+    if (!readShaderScripts(set, scriptKeys(names), pictures, looks, notes, error)) {
+        error += "; nothing was installed";
+        return false;
+    }
     for (const std::string& note : notes) std::cerr << "install_map: warning: " << note << std::endl;
 
-    std::string places, curves, light, surfaces;
     // The game draws and collides with meshes only, so curved surfaces become meshes here.
     const PatchTessellation patches = tessellatePatches(level);
-    curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
-             std::to_string(patches.triangles) + " triangles" +
-             (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
+    made.curves = "Curves: " + std::to_string(patches.patches) + " curved surfaces made into " +
+                  std::to_string(patches.triangles) + " triangles" +
+                  (patches.refused ? ", " + std::to_string(patches.refused) + " refused (their grids are damaged)" : "");
     std::vector<bool> fullBright;
     for (const std::string& name : names) {
         auto look = looks.find(lookupKey(name));
@@ -271,100 +291,131 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                              !look->second.sky);
     }
     const Relighting relit = relightLevel(level, fullBright);
-    light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
-            " vertex-lit and " + std::to_string(relit.fullBright) + " full-bright faces brought to their engine's brightness";
+    made.light = "Light: " + std::to_string(relit.lightmapped) + " lightmapped, " + std::to_string(relit.vertexLit) +
+                 " vertex-lit and " + std::to_string(relit.fullBright) +
+                 " full-bright faces brought to their engine's brightness";
     const SurfaceMarking marked = markSurfaces(level, looks);
-    surfaces = "Surfaces: " + std::to_string(marked.sky) + " sky, " + std::to_string(marked.cutOut) +
-               " cut-out and " + std::to_string(marked.blended) + " see-through textures";
+    made.surfaces = "Surfaces: " + std::to_string(marked.sky) + " sky, " + std::to_string(marked.cutOut) +
+                    " cut-out and " + std::to_string(marked.blended) + " see-through textures";
     bsp = withLevelLumps(bsp, level, {lumpTextures, lumpVertices, lumpMeshVerts, lumpFaces, lumpLightmaps});
-    placeThingsInLevel(root, bsp, level, places);
-    if (!levelAccepted(bsp, map->name + " with its places", level, error)) return fail(error);
+    placeThingsInLevel(root, bsp, level, made.places);
+    if (!levelAccepted(bsp, map->name + " with its places", level, error)) return false;
 
-    std::vector<TexturePlan> plans = planTextures(names, set, pictures);
+    made.textures = planTextures(names, set, pictures);
     MapSky sky = chooseMapSky(level, looks, set, pictures);
     const MapStages stages = mapStages(level, looks);
     // The sky box's and the stages' pictures come after the textures' own
     // and are not counted with them; one the archives lack is left out (the
     // game then shows the face's own picture, or its night sky).
-    std::vector<TexturePlan> extras = planTextures(stages.pictures, set, {});
-    planAsStagePictures(extras);
+    made.extras = planTextures(stages.pictures, set, {});
+    planAsStagePictures(made.extras);
     // A layer needs the sky's own picture installed.
-    for (const TexturePlan& plan : plans)
+    for (const TexturePlan& plan : made.textures)
         if (sky.layer && plan.destination.empty() && plan.name == sky.layerTexture) sky.layer = false;
-    extras.insert(extras.end(), sky.pictures.begin(), sky.pictures.end());
+    made.extras.insert(made.extras.end(), sky.pictures.begin(), sky.pictures.end());
     // What the game will draw of the map's doors, buttons and lifts.
     const BrushEntityCount brushes = countBrushEntities(level);
-    const std::string brushLine = "Brush models: " + std::to_string(brushes.drawn) + " drawn and solid at rest (" +
-                                  std::to_string(brushes.lowered) + " lifts lowered), " +
-                                  std::to_string(brushes.left) + " left out";
+    made.brushes = "Brush models: " + std::to_string(brushes.drawn) + " drawn and solid at rest (" +
+                   std::to_string(brushes.lowered) + " lifts lowered), " + std::to_string(brushes.left) +
+                   " left out";
     const float viewDistance = mapViewDistance(level);
     const MapFogs fogs = mapFogs(bsp, looks);
     bsp = withEntityLump(bsp, level.entities, viewEntityText(viewDistance, sky) + stages.text + fogs.text);
-    if (!levelAccepted(bsp, map->name + " with its view", level, error)) return fail(error);
-    const std::string view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
-                             (!sky.box.empty() ? "the box " + printableName(sky.box)
-                              : sky.layer      ? "its own picture over the eye"
-                                               : "the game's night sky") +
-                             "; stages: " + std::to_string(stages.moving) + " moving, " +
-                             std::to_string(stages.animated) + " animated, " + std::to_string(stages.glowing) +
-                             " glowing, " + std::to_string(stages.litSecond) + " with a second picture in their light; fog volumes: " +
-                             std::to_string(fogs.volumes);
+    if (!levelAccepted(bsp, map->name + " with its view", level, error)) return false;
+    made.view = "View: to " + std::to_string(int(viewDistance)) + " units, the world's diagonal; sky: " +
+                (!sky.box.empty() ? "the box " + printableName(sky.box)
+                 : sky.layer      ? "its own picture over the eye"
+                                  : "the game's night sky") +
+                "; stages: " + std::to_string(stages.moving) + " moving, " + std::to_string(stages.animated) +
+                " animated, " + std::to_string(stages.glowing) + " glowing, " + std::to_string(stages.litSecond) +
+                " with a second picture in their light; fog volumes: " + std::to_string(fogs.volumes);
+    return true;
+}
 
-    const std::vector<std::string> listed = previousInstall(root);
-    keepGameFiles(root, listed, plans);
-    keepGameFiles(root, listed, extras);
-    const size_t texturePlans = plans.size();
+// The files an install writes into the data folder, checked against it.
+struct InstallPlan {
+    std::vector<std::string> listed;  // the previous install's files
+    // The textures' pictures (the first texturePlans), then the extras
+    // that have a destination.
+    std::vector<TexturePlan> plans;
+    size_t texturePlans = 0;
+    uint64_t total = 0;  // the bytes of the level and the pictures' entries
+};
+
+// Plans the level's and its pictures' files in the data folder: none of
+// the game's, none written through a link out of the folder, and all of
+// them within the bound on what one install may write.
+bool planInstall(const fs::path& root, const ArchiveSet& set, const MadeOverMap& made, InstallPlan& plan,
+                 std::string& error) {
+    plan.listed = previousInstall(root);
+    plan.plans = made.textures;
+    std::vector<TexturePlan> extras = made.extras;
+    keepGameFiles(root, plan.listed, plan.plans);
+    keepGameFiles(root, plan.listed, extras);
+    plan.texturePlans = plan.plans.size();
     for (const TexturePlan& extra : extras)
-        if (!extra.destination.empty()) plans.push_back(extra);
+        if (!extra.destination.empty()) plan.plans.push_back(extra);
 
     std::vector<std::string> destinations = {levelFile, manifestName};
-    uint64_t total = bsp.size();
+    plan.total = made.bsp.size();
     std::set<std::string> planned;
-    for (const TexturePlan& plan : plans) {
-        if (plan.destination.empty() || !planned.insert(plan.destination).second) continue;
-        destinations.push_back(plan.destination);
+    for (const TexturePlan& picture : plan.plans) {
+        if (picture.destination.empty() || !planned.insert(picture.destination).second) continue;
+        destinations.push_back(picture.destination);
         uint64_t size = 0;
-        if (!entrySize(set, set.entries.at(lookupKey(plan.picture)), size, error))
-            return fail(error + "; nothing was installed");
-        total += size;
+        if (!entrySize(set, set.entries.at(lookupKey(picture.picture)), size, error)) {
+            error += "; nothing was installed";
+            return false;
+        }
+        plan.total += size;
     }
     for (const std::string& rel : destinations)
-        if (!staysInside(root, rel))
-            return fail(printableName(rel) + " would be written outside " + printableName(root.string()) +
-                        " through a link; nothing was installed");
-    if (total > largestInstallBytes)
-        return fail("the level and its pictures come to " + std::to_string(total >> 20) + " MiB, more than the " +
-                    std::to_string(largestInstallBytes >> 20) + " MiB one install may write; nothing was installed");
+        if (!staysInside(root, rel)) {
+            error = printableName(rel) + " would be written outside " + printableName(root.string()) +
+                    " through a link; nothing was installed";
+            return false;
+        }
+    if (plan.total > largestInstallBytes) {
+        error = "the level and its pictures come to " + std::to_string(plan.total >> 20) + " MiB, more than the " +
+                std::to_string(largestInstallBytes >> 20) + " MiB one install may write; nothing was installed";
+        return false;
+    }
+    return true;
+}
 
+// What writing an install did to its TGA pictures.
+struct InstallWrite {
+    int turned = 0;    // stored bottom-up, written top-down
+    int unpacked = 0;  // of those, unpacked from run-length
+};
+
+// Stages the level (taken from `bsp`, whose memory goes at once), each
+// planned picture (TGA turned upright) and the install's list, then commits
+// them in one journalled change that takes away the previous install's
+// leftovers. Nothing changes in the data folder when it fails.
+bool writeInstall(const fs::path& root, const ArchiveSet& set, const Options& options, std::string& bsp,
+                  const InstallPlan& plan, InstallWrite& write, std::string& error) {
     Staging staging;
-    if (!createStaging(root, staging, error)) return fail(error + "; nothing was installed");
+    if (!createStaging(root, staging, error)) {
+        error += "; nothing was installed";
+        return false;
+    }
     bool ok = stageFile(staging, levelFile, bsp, error);
     bsp.clear();
     bsp.shrink_to_fit();
     std::set<std::string> staged;
-    int direct = 0, scripted = 0;
-    int turned = 0, unpacked = 0;
     // Unpacking a run-length picture makes it larger than its entry: the
     // bound counts what is really written.
-    uint64_t written = total;
-    std::vector<std::string> unresolved, refused, unsafe, kept;
-    for (size_t p = 0; p < plans.size(); ++p) {
-        const TexturePlan& plan = plans[p];
-        const bool texture = p < texturePlans;
-        if (texture && plan.source == TextureSource::unresolved) unresolved.push_back(plan.name);
-        if (texture && plan.source == TextureSource::refused) refused.push_back(plan.name);
-        if (texture && plan.source == TextureSource::unsafeName) unsafe.push_back(plan.name);
-        if (texture && plan.source == TextureSource::gameFile) kept.push_back(plan.name);
-        if (plan.destination.empty()) continue;
-        if (texture) (plan.source == TextureSource::script ? scripted : direct) += 1;
-        if (!ok || !staged.insert(plan.destination).second) continue;
+    uint64_t written = plan.total;
+    for (const TexturePlan& picture : plan.plans) {
+        if (picture.destination.empty() || !ok || !staged.insert(picture.destination).second) continue;
         std::string bytes;
-        ok = readEntry(set, set.entries.at(lookupKey(plan.picture)), bytes, error);
-        if (ok && endsWith(plan.destination, ".tga")) {
+        ok = readEntry(set, set.entries.at(lookupKey(picture.picture)), bytes, error);
+        if (ok && endsWith(picture.destination, ".tga")) {
             const uint64_t before = bytes.size();
             const TgaTurn turn = uprightTga(bytes);
-            turned += turn != TgaTurn::leftAsItWas;
-            unpacked += turn == TgaTurn::unpackedTopDown;
+            write.turned += turn != TgaTurn::leftAsItWas;
+            write.unpacked += turn == TgaTurn::unpackedTopDown;
             written += bytes.size() - before;
             if (written > largestInstallBytes) {
                 error = "the level and its pictures come to more than the " +
@@ -372,7 +423,7 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
                 ok = false;
             }
         }
-        ok = ok && stageFile(staging, plan.destination, bytes, error);
+        ok = ok && stageFile(staging, picture.destination, bytes, error);
     }
     std::string manifest = "# Written by install_map: map " + printableName(options.mapName) + " from " +
                            joined(options.archives) +
@@ -381,38 +432,66 @@ int installMap(const Options& options, const fs::path& root, const ArchiveSet& s
     ok = ok && stageFile(staging, manifestName, manifest, error);
     if (!ok) {
         discardStaging(staging);
-        return fail(error + "; nothing was installed");
+        error += "; nothing was installed";
+        return false;
     }
-    const std::vector<std::string> removals = leftovers(listed, staging.files);
+    const std::vector<std::string> removals = leftovers(plan.listed, staging.files);
     // The game opens NAME.jpg before NAME.tga, so an older .jpg of someone
     // else's would hide a new .tga; ours are in the removals already.
-    for (const TexturePlan& plan : plans) {
-        if (!endsWith(plan.destination, ".tga")) continue;
-        const std::string jpg = plan.destination.substr(0, plan.destination.size() - 4) + ".jpg";
+    for (const TexturePlan& picture : plan.plans) {
+        if (!endsWith(picture.destination, ".tga")) continue;
+        const std::string jpg = picture.destination.substr(0, picture.destination.size() - 4) + ".jpg";
         std::error_code ec;
         if (fs::exists(root / jpg, ec) && std::find(removals.begin(), removals.end(), jpg) == removals.end())
             std::cerr << "install_map: warning: " << printableName((root / jpg).string()) << " hides the installed .tga"
                       << std::endl;
     }
-    if (!commitChange(root, staging, removals, error)) return fail(error);
+    return commitChange(root, staging, removals, error);
+}
 
-    const size_t named = texturePlans;
-    std::cout << "Installed " << printableName(map->name) << " from " << printableName(set.paths[map->archive])
-              << " as " << printableName((root / levelFile).string()) << "\n";
-    std::cout << "Textures: " << named << " named, " << direct + scripted << " installed (" << direct
+// Reports an install: the level, how each texture got its picture or why
+// it got none, and the changes made to the map.
+void reportInstall(const fs::path& root, const ArchiveSet& set, const MadeOverMap& made, const InstallPlan& plan,
+                   const InstallWrite& write) {
+    int direct = 0, scripted = 0;
+    std::vector<std::string> unresolved, refused, unsafe, kept;
+    for (size_t p = 0; p < plan.texturePlans; ++p) {
+        const TexturePlan& texture = plan.plans[p];
+        if (texture.source == TextureSource::unresolved) unresolved.push_back(texture.name);
+        if (texture.source == TextureSource::refused) refused.push_back(texture.name);
+        if (texture.source == TextureSource::unsafeName) unsafe.push_back(texture.name);
+        if (texture.source == TextureSource::gameFile) kept.push_back(texture.name);
+        if (!texture.destination.empty()) (texture.source == TextureSource::script ? scripted : direct) += 1;
+    }
+    std::cout << "Installed " << printableName(made.entry->name) << " from "
+              << printableName(set.paths[made.entry->archive]) << " as "
+              << printableName((root / levelFile).string()) << "\n";
+    std::cout << "Textures: " << plan.texturePlans << " named, " << direct + scripted << " installed (" << direct
               << " own pictures, " << scripted << " through scripts), "
               << unresolved.size() + refused.size() + unsafe.size() + kept.size() << " unresolved\n";
-    if (turned > 0)
-        std::cout << "Upright: " << turned << " TGA pictures stored bottom-up written top-down (" << unpacked
-                  << " of them unpacked)\n";
+    if (write.turned > 0)
+        std::cout << "Upright: " << write.turned << " TGA pictures stored bottom-up written top-down ("
+                  << write.unpacked << " of them unpacked)\n";
     if (!unresolved.empty()) std::cout << "Unresolved: " << joined(unresolved) << "\n";
     if (!refused.empty()) std::cout << "Refused names (the game never opens them): " << joined(refused) << "\n";
     if (!unsafe.empty()) std::cout << "Refused names (they hold control characters): " << joined(unsafe) << "\n";
     if (!kept.empty())
         std::cout << "Not installed (each would replace a file of the game or one no install wrote): " << joined(kept)
                   << "\n";
-    std::cout << curves << "\n" << light << "\n" << surfaces << "\n" << view << "\n" << brushLine << "\n" << places
-              << "\n";
+    std::cout << made.curves << "\n" << made.light << "\n" << made.surfaces << "\n" << made.view << "\n"
+              << made.brushes << "\n" << made.places << "\n";
+}
+
+// Installs one map of the archives with its pictures.
+int installMap(const Options& options, const fs::path& root, const ArchiveSet& set) {
+    std::string error;
+    MadeOverMap made;
+    if (!makeOverMap(root, set, options.mapName, made, error)) return fail(error);
+    InstallPlan plan;
+    if (!planInstall(root, set, made, plan, error)) return fail(error);
+    InstallWrite write;
+    if (!writeInstall(root, set, options, made.bsp, plan, write, error)) return fail(error);
+    reportInstall(root, set, made, plan, write);
     return 0;
 }
 

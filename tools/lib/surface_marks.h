@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/level.h"
-#include "tools/lib/map_archive.h"
+#include "tools/lib/surface_script.h"
 
 struct SurfaceMarking {
     int sky = 0;
