@@ -18,7 +18,7 @@ namespace {
 // Every model is loaded on its own, even when another holder uses the same files.
 Model loadBaseName(const std::string& baseName) { return loadModel(baseName + ".obj", baseName + ".mtl"); }
 
-// The frame file of walk or turn frame n (1..5).
+// The frame file of the walk's or the turn's pose n, from 1.
 std::string frameBaseName(int n) { return "char1_f" + std::to_string(n); }
 
 }  // namespace
@@ -31,9 +31,12 @@ void assembleWorld(World& world, const Level& level) {
     placePlayerAtStart(world);
 
     Model* characterFrames = world.characterFrames;
-    characterFrames[0] = loadBaseName("char1");
-    for (int n = 1; n <= 5; ++n) characterFrames[n] = loadBaseName(frameBaseName(n));
-    for (int slot = 6; slot <= 10; ++slot) characterFrames[slot] = loadBaseName(frameBaseName(slot - 5));
+    characterFrames[standingFrame] = loadBaseName("char1");
+    // The turn cycle shows the walk's poses again, each loaded once more.
+    for (int slot = firstWalkFrame; slot <= lastWalkFrame; ++slot)
+        characterFrames[slot] = loadBaseName(frameBaseName(slot - firstWalkFrame + 1));
+    for (int slot = firstTurnFrame; slot <= lastTurnFrame; ++slot)
+        characterFrames[slot] = loadBaseName(frameBaseName(slot - firstTurnFrame + 1));
 
     world.playerCollisionModel = loadBaseName("char1");
     // The floor under the start sets the eye's height above every floor.
@@ -41,7 +44,7 @@ void assembleWorld(World& world, const Level& level) {
 
     GameState& game = world.game;
     game.enemyCount = enemyTotal;
-    world.player.animFrame = 0;
+    world.player.animFrame = standingFrame;
     for (int i = 0; i < enemyTotal; ++i) {
         world.enemyModels[i] = loadBaseName("char1");
         world.enemies[i].model = &world.enemyModels[i];

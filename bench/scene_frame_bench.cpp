@@ -601,7 +601,7 @@ void measureWalk(const std::string& name, double floorMs) {
         world.player.z = poses[f].z;
         world.player.heading = poses[f].heading;
         world.player.pitch = 0.0f;
-        world.player.animFrame = int32_t(f / 3 % 5) + 1;
+        world.player.animFrame = firstWalkFrame + int32_t(f / 3 % walkPoseCount);
         if (f == bombFrame) {
             world.bombs[0] = Bomb{};
             world.bombs[0].active = true;
@@ -730,7 +730,7 @@ void measureSound(int frames) {
     for (int i = 0; i < frames; ++i) {
         world.player.heading += 1.0f;
         for (Bomb& bomb : world.bombs) bomb.timer = 0.0;  // burning, never blasting
-        world.game.enemyFrame = (world.game.enemyFrame + 1) % 6;
+        world.game.enemyFrame = (world.game.enemyFrame + 1) % (lastWalkFrame + 1);
         FrameSoundFacts facts;
         facts.introShown = i == 0;
         const auto start = std::chrono::steady_clock::now();

@@ -15,7 +15,22 @@
 constexpr int enemyTotal = 5;
 constexpr int bombSlotTotal = 5;
 constexpr int itemTotal = 5;
-constexpr int characterFrameTotal = 11;
+
+// The slots of the character's frames (World::characterFrames): the standing
+// pose, the walk's five poses, then the same five again for the turn cycle.
+// The enemies step through the standing pose and the walk's.
+enum CharacterFrame : int32_t {
+    standingFrame = 0,
+    firstWalkFrame = 1,
+    // The walk's poses that put a foot down (the stride's widest points).
+    firstFootDownFrame = 2,
+    secondFootDownFrame = 4,
+    lastWalkFrame = 5,
+    firstTurnFrame = 6,
+    lastTurnFrame = 10,
+};
+constexpr int walkPoseCount = lastWalkFrame - firstWalkFrame + 1;
+constexpr int characterFrameTotal = lastTurnFrame + 1;
 
 // What the player did in the last input step; the update picks the figure's frames from it.
 enum MovementState : int32_t {
@@ -41,7 +56,7 @@ struct Player {
     float heading = 90.0f;  // degrees; heading h looks along (sin h, 0, -cos h)
     float pitch = 0.0f;     // degrees
     MovementState movement = Standing;
-    int32_t animFrame = 0;  // slot of characterFrames drawn for the figure, 0..10
+    int32_t animFrame = standingFrame;  // the CharacterFrame slot drawn for the figure
     bool dead = false;
     double deathTime = 0.0;
     // Off the floor: falling, or flying from a jump pad. Walking waits for the landing.

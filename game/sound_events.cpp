@@ -4,8 +4,7 @@
 
 namespace {
 
-// The walk frames whose pose puts a foot down (the stride's widest points).
-bool footDown(int32_t frame) { return frame == 2 || frame == 4; }
+bool footDown(int32_t frame) { return frame == firstFootDownFrame || frame == secondFootDownFrame; }
 
 void add(SoundEvents& events, const SoundEvent& event) {
     if (events.count < SoundEvents::capacity) events.items[events.count++] = event;

@@ -21,15 +21,17 @@ constexpr int killsToWin = 5;
 constexpr float killedEnemyZ = -100000.0f;
 constexpr int lastEnemyFrame = 5;
 
-// Walk frames cycle 1..5, turn frames 6..10; a walk frame runs on into the turn cycle.
+// Walk frames cycle through the walk's slots, turn frames through the turn's;
+// a walk frame runs on into the turn cycle.
 void stepPlayerFrame(Player& player) {
     const int32_t movement = player.movement;
     if (movement == Standing) {
-        player.animFrame = 0;
+        player.animFrame = standingFrame;
     } else if (isWalking(movement)) {
-        player.animFrame = player.animFrame >= 5 ? 1 : player.animFrame + 1;
+        player.animFrame = player.animFrame >= lastWalkFrame ? firstWalkFrame : player.animFrame + 1;
     } else if (isTurning(movement)) {
-        player.animFrame = (player.animFrame == 0 || player.animFrame >= 10) ? 6 : player.animFrame + 1;
+        const bool restart = player.animFrame == standingFrame || player.animFrame >= lastTurnFrame;
+        player.animFrame = restart ? firstTurnFrame : player.animFrame + 1;
     }
 }
 

@@ -175,6 +175,13 @@ std::string glslNumber(float value) {
 
 std::string glslDefine(const std::string& name, float value) { return "#define " + name + " " + glslNumber(value) + "\n"; }
 
+std::string glslDefines(const ShaderConstant* constants, size_t count) {
+    std::string lines;
+    for (size_t i = 0; i < count; ++i)
+        lines += std::string("#define ") + constants[i].name + " " + std::to_string(constants[i].value) + "\n";
+    return lines;
+}
+
 // After the first line end; a source without one gets the lines at its end.
 std::string withDefines(const std::string& source, const std::string& defines) {
     const size_t lineEnd = source.find('\n');

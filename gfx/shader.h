@@ -2,6 +2,7 @@
 // What a program is, how the game's programs are built from their
 // source files, and the one routine that turns a pending GL error into a line.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +57,26 @@ std::string withDefines(const std::string& source, const std::string& defines);
 // so the shader computes with exactly the code's value.
 std::string glslDefine(const std::string& name, float value);
 std::string glslNumber(float value);
+
+// A whole number the code and the shaders share (a mode a uniform or a
+// define is compared with), by the name the shaders know it by.
+struct ShaderConstant {
+    const char* name;
+    int32_t value;
+};
+
+// A list of such numbers is written once, as rows `row(codeName, SHADER_NAME,
+// value)` of a macro; these expand it into the code's enum and into the
+// table its #define lines are made from, so adding one is one row.
+#define QX_ENUM_MEMBER(codeName, shaderName, value) codeName = value,
+#define QX_SHADER_CONSTANT(codeName, shaderName, value) ShaderConstant{#shaderName, value},
+
+// "#define NAME value" for each of the table's numbers, in its order.
+std::string glslDefines(const ShaderConstant* constants, size_t count);
+template <size_t count>
+std::string glslDefines(const ShaderConstant (&constants)[count]) {
+    return glslDefines(constants, count);
+}
 
 // The texts of a program's two source files, read once for every program
 // built from them; a file that cannot be opened gives "".

@@ -13,6 +13,7 @@
 #endif
 
 #include "gfx/clock.h"
+#include "gfx/scene_modes.h"
 #include "gfx/shader.h"
 
 namespace {
@@ -149,7 +150,7 @@ int initGraphics(GameWindow& window, ShaderProgram& sceneProgram) {
 std::string sceneShaderDefines() {
     return glslDefine("FAR_PLANE", viewFarPlane) + glslDefine("HAZE_END", viewHazeEnd) +
            "#define HAZE_COLOR vec3(" + glslNumber(hazeColor.r) + ", " + glslNumber(hazeColor.g) + ", " +
-           glslNumber(hazeColor.b) + ")\n";
+           glslNumber(hazeColor.b) + ")\n" + sceneModeDefines();
 }
 
 void startPictureLibrary() {

@@ -45,8 +45,8 @@ constexpr float viewHazeEnd = 1450.0f;
 inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
 
 // The scene program's constants as its sources name them (FAR_PLANE,
-// HAZE_END, HAZE_COLOR), as #define lines put in before every build of it,
-// so the shader and the code cannot disagree.
+// HAZE_END, HAZE_COLOR) and its modes (gfx/scene_modes.h), as #define lines
+// put in before every build of it, so the shader and the code cannot disagree.
 std::string sceneShaderDefines();
 
 // The end of shutdown: GLFW is terminated, which closes the window.

@@ -30,13 +30,7 @@ GLuint uploadFont(const uint8_t* pixels, int width, int height) {
 
 }  // namespace
 
-std::string textModeDefines() {
-    const auto line = [](const char* name, TextMode mode) {
-        return std::string("#define ") + name + " " + std::to_string(static_cast<int32_t>(mode)) + "\n";
-    };
-    return line("TEXT_MODE_GLYPHS", TextMode::glyphs) + line("TEXT_MODE_PICTURE", TextMode::picture) +
-           line("TEXT_MODE_PLAIN_COLOUR", TextMode::plainColour);
-}
+std::string textModeDefines() { return glslDefines(textModeConstants); }
 
 // The text program first: a console without it could not show anything.
 // The font's DevIL image is kept for the life of the process.

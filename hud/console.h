@@ -8,8 +8,13 @@
 
 // What the text program draws (its uniform use_dof): glyphs in their colour
 // over their shadow, a picture times the vertex colour, or the vertex colour
-// alone (the radar's dots).
-enum class TextMode : int32_t { glyphs = 0, picture = 2, plainColour = 99 };
+// alone (the radar's dots). One row each: the code's name, the shaders', the number.
+#define QX_TEXT_MODES(row)                        \
+    row(glyphs, TEXT_MODE_GLYPHS, 0)              \
+    row(picture, TEXT_MODE_PICTURE, 2)            \
+    row(plainColour, TEXT_MODE_PLAIN_COLOUR, 99)
+enum class TextMode : int32_t { QX_TEXT_MODES(QX_ENUM_MEMBER) };
+inline constexpr ShaderConstant textModeConstants[] = {QX_TEXT_MODES(QX_SHADER_CONSTANT)};
 
 // The modes as the program's sources name them (TEXT_MODE_GLYPHS, ...), as
 // #define lines put in before its build.

@@ -46,14 +46,16 @@ bool createReducedTarget(GLuint& framebuffer, GLuint& texture) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-// The three programs; each reads the sharp picture on unit 0, the distances
-// on unit 1 and the reduced or blurred picture on unit 2.
-bool buildPassPrograms(ShaderProgram (&programs)[3]) {
+// The passes' programs are kept in their order, the first at 0.
+int passIndex(DepthOfFieldPass pass) { return static_cast<int>(pass) - 1; }
+
+// The passes' programs; each reads the sharp picture on unit 0, the
+// distances on unit 1 and the reduced or blurred picture on unit 2.
+bool buildPassPrograms(ShaderProgram (&programs)[depthOfFieldPassCount]) {
     const ShaderSources sources = loadShaderSources("shader/depthOfField.vert", "shader/depthOfField.frag");
-    for (int pass = 1; pass <= 3; ++pass) {
-        ShaderProgram& program = programs[pass - 1];
-        const std::string defines = "#define PASS " + std::to_string(pass) + "\n";
-        if (!buildQuietProgram(program, sources, defines, {{"fragColor", 0}}))
+    for (const DepthOfFieldPass pass : {DepthOfFieldPass::reduce, DepthOfFieldPass::blur, DepthOfFieldPass::compose}) {
+        ShaderProgram& program = programs[passIndex(pass)];
+        if (!buildQuietProgram(program, sources, depthOfFieldPassDefines(pass), {{"fragColor", 0}}))
             return false;
         glUseProgram(program.program);
         glUniform1i(glGetUniformLocation(program.program, "colorTexture"), 0);
@@ -66,8 +68,9 @@ bool buildPassPrograms(ShaderProgram (&programs)[3]) {
 
 // One pass: its program draws the screen quad into `framebuffer`, whose
 // size the viewport takes, reading `input` on unit 2.
-void runPass(const DepthOfField& dof, int pass, GLuint framebuffer, int width, int height, GLuint input) {
-    const GLuint program = dof.programs[pass - 1].program;
+void runPass(const DepthOfField& dof, DepthOfFieldPass pass, GLuint framebuffer, int width, int height,
+             GLuint input) {
+    const GLuint program = dof.programs[passIndex(pass)].program;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glUseProgram(program);
@@ -89,6 +92,10 @@ void drawSharpPicture(const DepthOfField& dof, const Console& console) {
 }
 
 }  // namespace
+
+std::string depthOfFieldPassDefines(DepthOfFieldPass pass) {
+    return glslDefines(depthOfFieldPassConstants) + "#define PASS " + std::to_string(static_cast<int32_t>(pass)) + "\n";
+}
 
 // An incomplete framebuffer or a program that does not build is only
 // reported: the game runs on with it.
@@ -134,11 +141,11 @@ void drawDepthOfField(const DepthOfField& dof, const Console& console) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, dof.colorTexture);
     if (dof.passesReady) {
-        runPass(dof, 1, dof.reducedFramebuffer, reducedWidth, reducedHeight, 0);
+        runPass(dof, DepthOfFieldPass::reduce, dof.reducedFramebuffer, reducedWidth, reducedHeight, 0);
         markFrameStage("composition: reduce");
-        runPass(dof, 2, dof.blurredFramebuffer, reducedWidth, reducedHeight, dof.reducedTexture);
+        runPass(dof, DepthOfFieldPass::blur, dof.blurredFramebuffer, reducedWidth, reducedHeight, dof.reducedTexture);
         markFrameStage("composition: blur");
-        runPass(dof, 3, 0, windowWidth, windowHeight, dof.blurredTexture);
+        runPass(dof, DepthOfFieldPass::compose, 0, windowWidth, windowHeight, dof.blurredTexture);
         markFrameStage("composition: compose");
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -18,6 +18,7 @@
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
 #include "gfx/options.h"
+#include "gfx/scene_modes.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
 #include "hud/hud_texts.h"
@@ -153,17 +154,17 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
     return found;
 }
 
-// simple_shader.frag's sky_kind for the level: its box when it has one
-// uploaded, else its layer, else the night sky.
-int32_t skyKindOf(const LoadedLevel& level) {
-    if (level.skyBoxTexture != 0) return 2;
-    return level.look.skyLayer ? 1 : 0;
+// The level's sky: its box when it has one uploaded, else its layer, else
+// the night sky.
+SkyKind skyKindOf(const LoadedLevel& level) {
+    if (level.skyBoxTexture != 0) return SkyKind::box;
+    return level.look.skyLayer ? SkyKind::layer : SkyKind::night;
 }
 
 // Builds the part programs (the sky's for the level's kind of sky) and
 // refreshes the cached locations when a program object is new (a test may
 // build the programs more than once in one process).
-void cacheLocations(Renderer& renderer, int32_t skyKind) {
+void cacheLocations(Renderer& renderer, SkyKind skyKind) {
     SceneState& s = renderer.sceneState;
     ScenePartPrograms& parts = renderer.parts;
     const GLuint general = renderer.sceneProgram.program;
@@ -268,9 +269,6 @@ void endOverTheScene(SceneState& s) {
     if (s.sceneFramebuffer != 0) glDrawBuffers(2, sceneTargets);
 }
 
-// What the scene program draws (simple_shader's render_level).
-enum class SceneMode : GLint { model = 0, level = 1, itemCube = 3, sky = 4 };
-
 void useSceneMode(SceneState& s, SceneMode mode) { glUniform1i(s.scene.renderLevel, static_cast<GLint>(mode)); }
 
 SurfaceMode surfaceModeOf(SurfaceDraw draw) {
@@ -295,7 +293,7 @@ glm::vec4 skyLayerOf(const float scroll[2], const float scale[2], double seconds
 void uploadFrameUniforms(SceneState& s) {
     setMatrix(s.scene.perspective, s.frameUniforms.projection);
     glUniform1f(s.scene.hazeScale, s.frameUniforms.hazeScale);
-    glUniform1i(s.scene.skyKind, s.frameUniforms.skyKind);
+    glUniform1i(s.scene.skyKind, static_cast<GLint>(s.frameUniforms.skyKind));
     setVec4(s.scene.skyLayer, s.frameUniforms.skyLayer);
     setVec4(s.scene.skyGlowLayer, s.frameUniforms.skyGlowLayer);
     glUniform1i(s.scene.skyGlowTexture, 3);
@@ -772,7 +770,7 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
         glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);
     }
     // Unit 3 holds the layer's glow, or nothing (which adds black).
-    if (s.frameUniforms.skyKind == 1) {
+    if (s.frameUniforms.skyKind == SkyKind::layer) {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, level.skyGlowTexture);
     }

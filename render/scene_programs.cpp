@@ -41,11 +41,13 @@ bool linked(GLuint program) {
     return status == GL_TRUE;
 }
 
-std::string skyKindDefine(int32_t skyKind) { return "#define SKY_KIND " + std::to_string(skyKind) + "\n"; }
+std::string skyKindDefine(SkyKind skyKind) {
+    return "#define SKY_KIND " + std::to_string(static_cast<int32_t>(skyKind)) + "\n";
+}
 
 }  // namespace
 
-void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, int32_t skyKind) {
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, SkyKind skyKind) {
     releaseScenePartPrograms(parts);
     const GLuint general = sceneProgram.program;
     parts.sceneProgram = general;
@@ -57,7 +59,7 @@ void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& scene
                   part == static_cast<int>(ScenePart::sky) ? skyKindDefine(skyKind) : "", general);
 }
 
-void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind) {
+void buildSkyProgramFor(ScenePartPrograms& parts, SkyKind skyKind) {
     if (parts.skyKind == skyKind) return;
     parts.skyKind = skyKind;
     ShaderProgram& sky = parts.programs[static_cast<int>(ScenePart::sky) - 1];

@@ -7,16 +7,9 @@
 
 #include <cstdint>
 
+#include "gfx/scene_modes.h"
 #include "gfx/shader.h"
 
-// What a program draws (the PART define of simple_shader.frag); `all` is
-// sceneProgram itself, which draws a part whose own program failed to build.
-// `seenThrough` draws the level's faces that go over the scene (see-through
-// surfaces and glows): every surface mode, without the sky's and the models'
-// code. `secondPicture` draws the level's solid faces that show a second
-// picture in their light, under their picture or added to it: the one more
-// picture is sampled only for those.
-enum class ScenePart { all = 0, levelFaces = 1, sky = 2, models = 3, seenThrough = 4, secondPicture = 5 };
 // The parts with a program of their own are 1 .. scenePartCount.
 constexpr int scenePartCount = 5;
 
@@ -29,20 +22,19 @@ struct ScenePartPrograms {
     // The scene program they were built from, which draws what has no
     // program of its own.
     uint32_t sceneProgram = 0;
-    // The sky's kind (simple_shader.frag's sky_kind) its program was built
-    // for: it holds that kind's code alone.
-    int32_t skyKind = 0;
+    // The sky's kind its program was built for: it holds that kind's code alone.
+    SkyKind skyKind = SkyKind::night;
 };
 
 // Builds the part programs with sceneProgram's attribute locations, so
 // the arrays pointed at once serve every program, the sky's for `skyKind`.
 // Quiet: a part whose build fails is drawn by sceneProgram. Releases an
 // earlier set first.
-void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, int32_t skyKind);
+void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, SkyKind skyKind);
 
 // Builds the sky's program again for another kind of sky (a level with
 // another sky was loaded); nothing when it was built for that kind.
-void buildSkyProgramFor(ScenePartPrograms& parts, int32_t skyKind);
+void buildSkyProgramFor(ScenePartPrograms& parts, SkyKind skyKind);
 
 // Deletes the part programs.
 void releaseScenePartPrograms(ScenePartPrograms& parts);

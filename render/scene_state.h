@@ -10,6 +10,7 @@
 #include "assets/model.h"
 #include "game/camera.h"
 #include "game/game_state.h"
+#include "gfx/scene_modes.h"
 #include "render/scene_programs.h"
 
 // A character drawn this frame: a slot of characterFrames (buffer objects on,
@@ -60,32 +61,17 @@ struct ParticleLocations {
     int32_t vertex = -1, velocity = -1, perspective = -1, view = -1, model = -1, zeit = -1, zeitV = -1;
 };
 
-// How the scene program finishes a level face (simple_shader.frag's surface_mode).
-enum class SurfaceMode : int32_t {
-    opaque = 0,
-    cutOut = 1,
-    blend = 2,
-    add = 3,
-    multiply = 4,
-    brighten = 5,
-    liquid = 6,
-    glow = 7,
-    addedInLight = 8,
-    underPicture = 9,
-    fogged = 10
-};
-
 // This frame's values of the uniforms every scene program shares, as they
 // stand: a program switched to mid-frame is given them all.
 struct FrameUniforms {
     glm::mat4 view{1.0f};
     glm::vec4 light{0.0f};
     glm::vec4 ambient{0.0f};
-    // The level's lens, haze and sky (assets/level_look.h): the sky's kind
-    // as simple_shader.frag's sky_kind, its layer's scale and scroll.
+    // The level's lens, haze and sky (assets/level_look.h): the sky's kind,
+    // its layer's scale and scroll.
     glm::mat4 projection{1.0f};
     float hazeScale = 1.0f;
-    int32_t skyKind = 0;
+    SkyKind skyKind = SkyKind::night;
     glm::vec4 skyLayer{1.0f, 1.0f, 0.0f, 0.0f};
     glm::vec4 skyGlowLayer{1.0f, 1.0f, 0.0f, 0.0f};
 };
@@ -118,7 +104,7 @@ struct SceneState {
     // The texture names bound on units 0 and 1 by the level loop; other
     // passes bind their own, so the loop starts from "unknown" every frame.
     uint32_t boundColor = 0, boundLightmap = 0;
-    // The second picture's texture on unit 4 (surface modes 8 and 9).
+    // The second picture's texture on unit 4 (SurfaceMode::addedInLight and underPicture).
     uint32_t boundSecond = 0;
     uint32_t activeUnit = 0;  // a GL texture unit enum, GL_TEXTURE0 once a frame began
     // This frame's target: the composition's framebuffer, or 0 for the window.

@@ -1,7 +1,9 @@
 #version 130
-// Console text program: text (use_dof 0), full-screen pictures (2) and
-// radar dots (99); the depth-of-field composition (once mode 1) has programs
-// of its own (depthOfField.vert). Vertices come in eye space on the near plane.
+// Console text program: text (use_dof TEXT_MODE_GLYPHS), full-screen
+// pictures (TEXT_MODE_PICTURE) and radar dots (TEXT_MODE_PLAIN_COLOUR), the
+// modes of hud/console.h defined before the build; the depth-of-field
+// composition has programs of its own (depthOfField.vert). Vertices come in
+// eye space on the near plane.
 
 in vec4 vertex;
 in vec3 color;
@@ -16,7 +18,7 @@ out vec2 textureCoord;
 void main() {
     vertexColor = color;
     textureCoord = texture;
-    if (use_dof == 2) {
+    if (use_dof == TEXT_MODE_PICTURE) {
         // The screen quad's corners lie just outside the window sideways and
         // just inside it at the top and bottom; put them on the window's
         // corners instead, so the quad fills it exactly and each texel of the

@@ -1,23 +1,26 @@
 #version 130
-// Depth of field at reduced resolution, in three passes (PASS is defined by
-// render/depth_of_field.cpp when it builds the three programs):
-//   1 reduce:  the sharp picture to half size, each 2 x 2 block averaged with
-//              each texel weighted by its own blur amount (the weights in
-//              alpha), so what is in focus does not bleed into the blur;
-//   2 blur:    the half-size picture blurred by a 3 x 3 binomial kernel (four
-//              bilinear reads between texels);
-//   3 compose: each window pixel mixes its sharp texel and the blurred
-//              picture (read bilinearly, so no blocks show) by its own blur
-//              amount. Where the amount is 0 the sharp texel is written as it
-//              is: what the player looks at stays exactly as sharp.
+// Depth of field at reduced resolution, in three passes (PASS and the
+// passes' names are defined by render/depth_of_field.cpp when it builds the
+// three programs):
+//   PASS_REDUCE:  the sharp picture to half size, each 2 x 2 block averaged
+//                 with each texel weighted by its own blur amount (the
+//                 weights in alpha), so what is in focus does not bleed into
+//                 the blur;
+//   PASS_BLUR:    the half-size picture blurred by a 3 x 3 binomial kernel
+//                 (four bilinear reads between texels);
+//   PASS_COMPOSE: each window pixel mixes its sharp texel and the blurred
+//                 picture (read bilinearly, so no blocks show) by its own
+//                 blur amount. Where the amount is 0 the sharp texel is
+//                 written as it is: what the player looks at stays exactly
+//                 as sharp.
 // Every pass reads texels by their integer place (texelFetch) wherever it
 // can: a software renderer pays for filtering on every read.
 
 flat in float focusDepth;
 
-uniform sampler2D colorTexture;  // the sharp scene (passes 1, 3)
-uniform sampler2D depthTexture;  // the scene's stored distances (passes 1, 3)
-uniform sampler2D blurTexture;   // the reduced picture (2), the blurred one (3)
+uniform sampler2D colorTexture;  // the sharp scene (reduce, compose)
+uniform sampler2D depthTexture;  // the scene's stored distances (reduce, compose)
+uniform sampler2D blurTexture;   // the reduced picture (blur), the blurred one (compose)
 
 out vec4 fragColor;
 
@@ -41,7 +44,7 @@ float blurAmount(float depth) {
     return depth < figureDepth ? 0.0 : t * t * (3.0 - 2.0 * t);
 }
 
-#if PASS == 1
+#if PASS == PASS_REDUCE
 // One texel of the sharp picture, weighted by its blur amount.
 vec4 weighted(ivec2 at) {
     float weight = blurAmount(storedDepth(at));
@@ -54,7 +57,7 @@ void main() {
     fragColor = 0.25 * (weighted(at) + weighted(min(at + ivec2(1, 0), last)) + weighted(min(at + ivec2(0, 1), last)) +
                         weighted(min(at + ivec2(1, 1), last)));
 }
-#elif PASS == 2
+#elif PASS == PASS_BLUR
 void main() {
     vec2 texel = 1.0 / vec2(textureSize(blurTexture, 0));
     vec2 at = gl_FragCoord.xy * texel;

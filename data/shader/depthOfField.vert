@@ -1,8 +1,9 @@
 #version 130
 // Depth-of-field passes (render/depth_of_field.cpp), one program per pass,
-// built from this file and depthOfField.frag with PASS defined as 1 (reduce),
-// 2 (blur) or 3 (compose): a quad that fills the pass's target, and the
-// focus, the same for every pixel of the frame.
+// built from this file and depthOfField.frag with PASS defined as PASS_REDUCE,
+// PASS_BLUR or PASS_COMPOSE (the code's DepthOfFieldPass, defined before the
+// build): a quad that fills the pass's target, and the focus, the same for
+// every pixel of the frame.
 
 in vec4 vertex;
 
@@ -42,7 +43,7 @@ float autofocus() {
 }
 
 void main() {
-#if PASS == 2
+#if PASS == PASS_BLUR
     focusDepth = 0.0;
 #else
     focusDepth = autofocus();

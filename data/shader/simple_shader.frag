@@ -3,17 +3,20 @@
 // outData2 carries the linear eye depth (0 at the eye, 1 at the far plane)
 // as a coarse and a fine part for the depth-of-field composition.
 //
+// Every mode and part named here (SCENE_, SURFACE_, SKY_, PART_) is defined
+// before each build from the code's own tables (gfx/scene_modes.h).
+//
 // Built as it stands, the program draws every part of the scene, chosen by
 // render_level. The renderer also builds it once per part with PART defined
-// (render/scene_programs.cpp): 1 the level's solid and cut-out faces, 2 the
-// sky, 3 the models and the item cube, 4 the level's faces drawn over the
-// scene (seen through, and glows), 5 the level's solid faces that show a
-// second picture in their light. A software renderer runs every branch of
-// a shader for every fragment, so a program that holds one part only spares
-// each level fragment the sky's and the models' code.
+// (render/scene_programs.cpp): the level's solid and cut-out faces, the sky,
+// the models and the item cube, the level's faces drawn over the scene (seen
+// through, and glows), the level's solid faces that show a second picture in
+// their light. A software renderer runs every branch of a shader for every
+// fragment, so a program that holds one part only spares each level fragment
+// the sky's and the models' code.
 
 #ifndef PART
-#define PART 0
+#define PART PART_ALL
 #endif
 
 in vec3 worldNormal;
@@ -31,23 +34,16 @@ uniform int render_level;
 uniform sampler2D colorTexture;
 uniform sampler2D lightmapTexture;
 uniform vec4 item_color;
-// How a level face covers what lies behind it: 0 opaque, 1 cut out where its
-// picture's alpha is below half (by the alpha test), 2 mixed by that alpha,
-// 3 added, 4 multiplied, 5 brightening what lies behind by the picture, 6
-// multiplying it by the brightened picture in the surface's light (water), 7
-// a second picture added over a face in its own light (a glow); on solid
-// faces, 8 a second picture added to the picture and 9 a second picture
-// under it where the picture's alpha lets it through, both in the face's
-// light; 10 the fog over a face inside a fog volume.
+// How a level face covers what lies behind it: a SURFACE_ mode.
 uniform int surface_mode;
 // 1 on the default level; a larger map seen farther scales its distances
 // down by it, so its haze starts and ends at the same fractions of its far
 // plane. Multiplying by 1 changes no bit of the default level's picture.
 uniform float haze_scale;
-// How the sky is drawn: 0 the game's own night sky, 1 the sky faces' own
-// picture as a layer arched over the eye (sky_layer: its scale in xy, how
-// far it has scrolled in zw), 2 the map's sky box (a cube map in the file's
-// frame, on unit 2).
+// How the sky is drawn: SKY_NIGHT the game's own night sky, SKY_LAYER the
+// sky faces' own picture as a layer arched over the eye (sky_layer: its scale
+// in xy, how far it has scrolled in zw), SKY_BOX the map's sky box (a cube
+// map in the file's frame, on unit 2).
 uniform int sky_kind;
 uniform vec4 sky_layer;
 uniform samplerCube skyBoxTexture;
@@ -56,16 +52,17 @@ uniform samplerCube skyBoxTexture;
 uniform vec4 sky_glow_layer;
 uniform sampler2D skyGlowTexture;
 
-#if PART == 0 || PART == 5
-// The second picture of modes 8 and 9 (unit 4), at its own coordinates,
+#if PART == PART_ALL || PART == PART_SECOND_PICTURE
+// The second picture of SURFACE_ADDED_IN_LIGHT and SURFACE_UNDER_PICTURE
+// (unit 4), at its own coordinates,
 // and its colour's scale against the picture's.
 in vec2 secondCoord;
 uniform sampler2D secondTexture;
 uniform float second_brightness;
 #endif
 
-#if PART == 0 || PART == 4
-// Mode 10's fog volume: its colour, 1 over the distance at which it hides
+#if PART == PART_ALL || PART == PART_SEEN_THROUGH
+// SURFACE_FOGGED's fog volume: its colour, 1 over the distance at which it hides
 // everything, the plane one looks into it through (the depth inside the fog
 // of a point p is dot(xyz, p) + w; a fog without one has (0, 0, 0, 1)) and
 // the eye's depth inside it (below 0 outside).
@@ -183,8 +180,8 @@ void drawSky() {
     int skyKind = sky_kind;
 #endif
     vec3 colour;
-    if (skyKind == 2) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
-    else if (skyKind == 1)
+    if (skyKind == SKY_BOX) colour = textureCube(skyBoxTexture, vec3(skyRay.x, -skyRay.z, skyRay.y)).rgb;
+    else if (skyKind == SKY_LAYER)
         colour = texture2D(colorTexture, layerCoord(skyRay, sky_layer)).rgb +
                  texture2D(skyGlowTexture, layerCoord(skyRay, sky_glow_layer)).rgb;
     else colour = skyColour(skyRay);
@@ -198,11 +195,12 @@ float hazeAmount() {
     return far * far * far;
 }
 
-// The second picture of modes 8 and 9 with the face's own.
+// The second picture of SURFACE_ADDED_IN_LIGHT and SURFACE_UNDER_PICTURE
+// with the face's own.
 vec3 withSecondPicture(vec4 surface) {
-#if PART == 0 || PART == 5
+#if PART == PART_ALL || PART == PART_SECOND_PICTURE
     vec3 second = second_brightness * texture2D(secondTexture, secondCoord).rgb;
-    return surface_mode == 9 ? mix(second, surface.rgb, surface.a) : surface.rgb + second;
+    return surface_mode == SURFACE_UNDER_PICTURE ? mix(second, surface.rgb, surface.a) : surface.rgb + second;
 #else
     return surface.rgb;
 #endif
@@ -210,27 +208,28 @@ vec3 withSecondPicture(vec4 surface) {
 
 void drawLevelFace() {
     vec4 surface = texture2D(colorTexture, surfaceCoord);
-#if PART == 5
+#if PART == PART_SECOND_PICTURE
     surface.rgb = withSecondPicture(surface);
-#elif PART == 0
-    if (surface_mode == 8 || surface_mode == 9) surface.rgb = withSecondPicture(surface);
+#elif PART == PART_ALL
+    if (surface_mode == SURFACE_ADDED_IN_LIGHT || surface_mode == SURFACE_UNDER_PICTURE)
+        surface.rgb = withSecondPicture(surface);
 #endif
     vec3 colour = levelColour(surface.rgb);
     float hazed = hazeAmount();
-#if PART == 0 || PART == 4
+#if PART == PART_ALL || PART == PART_SEEN_THROUGH
     // What is added or multiplied fades to what changes nothing, so that it
     // vanishes into the haze behind it as a solid face would.
-    if (surface_mode == 3 || surface_mode == 5) {
+    if (surface_mode == SURFACE_ADD || surface_mode == SURFACE_BRIGHTEN) {
         outData1 = vec4(colour * (1.0 - hazed), 1.0);
-    } else if (surface_mode == 4) {
+    } else if (surface_mode == SURFACE_MULTIPLY) {
         outData1 = vec4(mix(colour, vec3(1.0), hazed), 1.0);
-    } else if (surface_mode == 7) {
+    } else if (surface_mode == SURFACE_GLOW) {
         // A glow added over a face already drawn: its picture in its own light.
         outData1 = vec4(surface.rgb * (1.0 - hazed), 1.0);
-    } else if (surface_mode == 10) {
+    } else if (surface_mode == SURFACE_FOGGED) {
         // Mixed over the face already drawn; hazed as the face is.
         outData1 = vec4(mix(fog_color, hazeColor, hazed), fogAmount());
-    } else if (surface_mode == 6) {
+    } else if (surface_mode == SURFACE_LIQUID) {
         // Multiplies what lies below: brightened by the picture, in the
         // surface's light.
         outData1 = vec4(mix(levelColour(vec3(1.0) + surface.rgb), vec3(1.0), hazed), 1.0);
@@ -240,14 +239,15 @@ void drawLevelFace() {
         // Cut-out faces are cut by the alpha test on this alpha, which only
         // they switch on: a discard here would cost every face its early
         // depth test.
-        outData1 = vec4(mix(colour, hazeColor, hazed), surface_mode == 1 || surface_mode == 2 ? surface.a : 1.0);
+        outData1 = vec4(mix(colour, hazeColor, hazed),
+                        surface_mode == SURFACE_CUT_OUT || surface_mode == SURFACE_BLEND ? surface.a : 1.0);
     }
     outData2 = storedDepth();
 }
 
 void drawModel() {
     vec3 colour;
-    if (render_level == 3) {
+    if (render_level == SCENE_ITEM_CUBE) {
         // The cube glows a little in its own colour besides being lit.
         colour = vertexColor * item_color.rgb * (0.35 + 0.65 * modelLighting());
     } else {
@@ -258,17 +258,17 @@ void drawModel() {
 }
 
 void main() {
-#if PART == 1
+#if PART == PART_LEVEL_FACES
     drawLevelFace();
-#elif PART == 2
+#elif PART == PART_SKY
     drawSky();
-#elif PART == 3
+#elif PART == PART_MODELS
     drawModel();
-#elif PART == 4 || PART == 5
+#elif PART == PART_SEEN_THROUGH || PART == PART_SECOND_PICTURE
     drawLevelFace();
 #else
-    if (render_level == 4) drawSky();
-    else if (render_level == 1) drawLevelFace();
+    if (render_level == SCENE_SKY) drawSky();
+    else if (render_level == SCENE_LEVEL) drawLevelFace();
     else drawModel();
 #endif
 }

@@ -1,6 +1,11 @@
 #version 130
-// Scene program: character models (render_level 0), level faces (1), item
-// cube (3), the sky's faces (4).
+// Scene program: character models (render_level SCENE_MODEL), level faces
+// (SCENE_LEVEL), item cube (SCENE_ITEM_CUBE), the sky's faces (SCENE_SKY);
+// these names and PART's are defined before each build (gfx/scene_modes.h).
+
+#ifndef PART
+#define PART PART_ALL
+#endif
 
 in vec4 vertex;
 in vec4 normal;
@@ -19,9 +24,9 @@ uniform vec3 light_position;
 uniform vec3 surface_move_s;
 uniform vec3 surface_move_t;
 uniform vec3 surface_turb;
-#if PART == 0 || PART == 5
-// The second picture's coordinates (simple_shader.frag's surface modes 8
-// and 9): moved by its own transform, or, reflecting, from the direction the
+#if PART == PART_ALL || PART == PART_SECOND_PICTURE
+// The second picture's coordinates (simple_shader.frag's SURFACE_ADDED_IN_LIGHT
+// and SURFACE_UNDER_PICTURE): moved by its own transform, or, reflecting, from the direction the
 // eye's ray leaves the face.
 uniform vec3 second_move_s;
 uniform vec3 second_move_t;
@@ -55,7 +60,7 @@ void main() {
                    surface_turb.x * sin(surface_turb.y + (world.x + world.z) * surface_turb.z);
     lightmapCoord = lightmap;
     skyRay = transpose(mat3(view)) * eye.xyz;
-#if PART == 0 || PART == 5
+#if PART == PART_ALL || PART == PART_SECOND_PICTURE
     if (second_reflects == 1) {
         vec3 toEye = -normalize(skyRay);
         vec3 n = normalize(worldNormal);
