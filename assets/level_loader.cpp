@@ -10,9 +10,9 @@
 
 #include "assets/level.h"
 #include "assets/entities.h"
-#include "assets/bsp_disk.h"
-#include "assets/little_endian.h"
+#include "assets/bsp_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -24,169 +24,94 @@ const char* const lumpNames[bspLumpCount] = {
     "models", "brushes", "brush sides", "vertices", "meshverts", "effects", "faces",
     "lightmaps", "light volumes", "visibility data"};
 
-// The parse's view of the file: its bytes and the directory already read.
-struct LevelFile {
-    const uint8_t* data;
-    size_t size;
-};
-
-// Finds a lump's records: a lump that does not lie inside the file fails the
-// load with one line naming it; otherwise `records` points at its first byte.
-bool lumpRecords(const LevelFile& file, Level& level, int lump, size_t recordSize,
-                 const uint8_t*& records, int32_t& count) {
-    const int64_t offset = level.lumpOffsets[lump];
-    const int64_t length = level.lumpLengths[lump];
-    if (!lumpInside(offset, length, file.size)) {
-        std::cout << "Lump " << lumpNames[lump] << " (" << lump << ") lies outside the file."
-                  << std::endl;
+// The one shape every lump is loaded in: the lump must lie inside the file,
+// else one line naming it fails the load; its count is logged under `title`
+// and kept in `count`; `makeTables` sizes the in-memory arrays; `convert`
+// turns each disk record into its entry in file order, and a false from it
+// stops the load there.
+template <int lump, typename MakeTables, typename Convert>
+bool loadLump(const BspFile& file, const char* title, int32_t& count, MakeTables makeTables, Convert convert) {
+    const DiskRecords<LumpRecord<lump>> records = lumpRecords<lump>(file);
+    if (!records.inside) {
+        std::cout << "Lump " << lumpNames[lump] << " (" << lump << ") lies outside the file." << std::endl;
         return false;
     }
-    records = file.data + offset;
-    count = static_cast<int32_t>(length / static_cast<int64_t>(recordSize));
+    count = records.count;
+    std::cout << std::endl << title << count << std::endl;
+    makeTables(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        if (!convert(size_t(i), records[i])) return false;
     return true;
 }
 
 // Lightmaps: the bytes are kept for the upload; each one logs its first two bytes raw.
-bool loadLightmaps(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpLightmaps, bspLightmapBytes, in, count)) return false;
-    level.numLightmaps = count;
-    std::cout << std::endl << "Number of lightmaps; " << count << std::endl;
-    level.lightmapBytes.assign(in, in + size_t(count) * bspLightmapBytes);
-    level.lightmapIds.assign(size_t(count), 0);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* lightmap = in + size_t(i) * bspLightmapBytes;
-        std::cout << "XXX: " << static_cast<char>(lightmap[0]) << " "
-                  << static_cast<char>(lightmap[1]) << std::endl;
-    }
-    return true;
+bool loadLightmaps(const BspFile& file, Level& level) {
+    return loadLump<lumpLightmaps>(
+        file, "Number of lightmaps; ", level.numLightmaps,
+        [&](size_t count) {
+            level.lightmapBytes.resize(count * bspLightmapBytes);
+            level.lightmapIds.assign(count, 0);
+        },
+        [&](size_t i, const DiskLightmap& d) {
+            std::memcpy(&level.lightmapBytes[i * bspLightmapBytes], d.texels, bspLightmapBytes);
+            std::cout << "XXX: " << static_cast<char>(d.texels[0]) << " " << static_cast<char>(d.texels[1])
+                      << std::endl;
+            return true;
+        });
 }
 
-// Vertices: 44-byte records; the four colour bytes are widened one by one.
-bool loadVertices(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpVertices, sizeof(DiskVertex), in, count)) return false;
-    level.numVertices = count;
-    std::cout << std::endl << "Number of vertices: " << count << std::endl;
-    level.vertices.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const DiskVertex d = diskRecord<DiskVertex>(in, i);
-        BspVertex& v = level.vertices[size_t(i)];
-        for (int k = 0; k < 3; ++k) v.position[k] = littleFloat(d.position[k]);
-        for (int k = 0; k < 2; ++k) v.texCoord[k] = littleFloat(d.texCoord[k]);
-        for (int k = 0; k < 2; ++k) v.lightmapCoord[k] = littleFloat(d.lightmapCoord[k]);
-        for (int k = 0; k < 3; ++k) v.normal[k] = littleFloat(d.normal[k]);
-        for (int k = 0; k < 4; ++k) v.color[k] = d.color[k];
-    }
-    return true;
-}
-
-// Mesh vertices: offsets relative to a face's first vertex.
-bool loadMeshVerts(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpMeshVerts, sizeof(DiskIndex), in, count)) return false;
-    level.numMeshVerts = count;
-    std::cout << std::endl << "Number of meshverts: " << count << std::endl;
-    level.meshVerts.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i) level.meshVerts[size_t(i)] = littleLong(diskRecord<DiskIndex>(in, i).value);
-    return true;
+// The records kept as the in-memory ones they pair with, field by field.
+template <int lump, typename Memory>
+bool loadRecords(const BspFile& file, const char* title, int32_t& count, std::vector<Memory>& out) {
+    return loadLump<lump>(
+        file, title, count, [&](size_t n) { out.resize(n); },
+        [&](size_t i, const LumpRecord<lump>& d) {
+            out[i] = fromDisk<Memory>(d);
+            return true;
+        });
 }
 
 // Faces: a type above 4 stops the load the moment it is read; types below 1
 // stay in the table uncounted.
-bool loadFaces(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpFaces, sizeof(DiskFace), in, count)) return false;
-    level.numFaces = count;
-    std::cout << std::endl << "Number of faces: " << count << std::endl;
-    level.faces.resize(size_t(count));
+bool loadFaces(const BspFile& file, Level& level) {
     int32_t typeCounts[faceTypeBillboard + 1] = {};
-    for (int32_t i = 0; i < count; ++i) {
-        const DiskFace d = diskRecord<DiskFace>(in, i);
-        BspFace& f = level.faces[size_t(i)];
-        f.type = littleLong(d.type);
-        if (f.type > faceTypeBillboard) {
-            std::cout << "Parser error: face type > 4." << std::endl;
-            return false;
-        }
-        if (f.type >= faceTypePolygon) ++typeCounts[f.type];
-        f.texture = littleLong(d.texture);
-        f.effect = littleLong(d.effect);
-        f.firstVertex = littleLong(d.firstVertex);
-        f.numVertices = littleLong(d.numVertices);
-        f.firstMeshVert = littleLong(d.firstMeshVert);
-        f.numMeshVerts = littleLong(d.numMeshVerts);
-        f.lightmap = littleLong(d.lightmap);
-        for (int k = 0; k < 2; ++k) f.lightmapStart[k] = littleLong(d.lightmapStart[k]);
-        for (int k = 0; k < 2; ++k) f.lightmapSize[k] = littleLong(d.lightmapSize[k]);
-        for (int k = 0; k < 3; ++k) f.lightmapOrigin[k] = littleFloat(d.lightmapOrigin[k]);
-        for (int v = 0; v < 2; ++v)
-            for (int k = 0; k < 3; ++k) f.lightmapVecs[v][k] = littleFloat(d.lightmapVecs[v][k]);
-        for (int k = 0; k < 3; ++k) f.normal[k] = littleFloat(d.normal[k]);
-        for (int k = 0; k < 2; ++k) f.patchSize[k] = littleLong(d.patchSize[k]);
-    }
+    const bool loaded = loadLump<lumpFaces>(
+        file, "Number of faces: ", level.numFaces, [&](size_t count) { level.faces.resize(count); },
+        [&](size_t i, const DiskFace& d) {
+            BspFace& f = level.faces[i];
+            f.type = d.type;
+            if (f.type > faceTypeBillboard) {
+                std::cout << "Parser error: face type > 4." << std::endl;
+                return false;
+            }
+            if (f.type >= faceTypePolygon) ++typeCounts[f.type];
+            f = fromDisk<BspFace>(d);
+            return true;
+        });
+    if (!loaded) return false;
     std::cout << "\tType 1: " << typeCounts[faceTypePolygon] << ", Type 2: " << typeCounts[faceTypePatch] << std::endl;
     std::cout << "\tType 3: " << typeCounts[faceTypeMesh] << ", Type 4: " << typeCounts[faceTypeBillboard] << std::endl;
     return true;
 }
 
-// Models: only model 0, the world, is used by the game.
-bool loadModels(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpModels, sizeof(DiskModel), in, count)) return false;
-    level.numModels = count;
-    std::cout << std::endl << "Number of models: " << count << std::endl;
-    level.models.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const DiskModel d = diskRecord<DiskModel>(in, i);
-        BspModel& m = level.models[size_t(i)];
-        for (int k = 0; k < 3; ++k) m.mins[k] = littleFloat(d.mins[k]);
-        for (int k = 0; k < 3; ++k) m.maxs[k] = littleFloat(d.maxs[k]);
-        m.firstFace = littleLong(d.firstFace);
-        m.numFaces = littleLong(d.numFaces);
-        m.firstBrush = littleLong(d.firstBrush);
-        m.numBrushes = littleLong(d.numBrushes);
-    }
-    return true;
-}
-
 // Entities: the text ends at its first NUL, or with the lump.
-bool loadEntities(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpEntities, 1, in, count)) return false;
-    level.entityLength = count;
-    std::cout << std::endl << "Length of Entity String: " << count << std::endl;
-    const void* nul = std::memchr(in, 0, size_t(count));
-    const size_t textLength = nul ? size_t(static_cast<const uint8_t*>(nul) - in) : size_t(count);
-    level.entities.assign(reinterpret_cast<const char*>(in), textLength);
-    return true;
+bool loadEntities(const BspFile& file, Level& level) {
+    bool ended = false;
+    return loadLump<lumpEntities>(
+        file, "Length of Entity String: ", level.entityLength, [&](size_t count) { level.entities.reserve(count); },
+        [&](size_t, char c) {
+            ended = ended || c == '\0';
+            if (!ended) level.entities += c;
+            return true;
+        });
 }
 
 // Textures: names up to the first NUL of their 64-byte field; the pictures
 // are found and uploaded later.
-bool loadTextures(const LevelFile& file, Level& level) {
-    const uint8_t* in;
-    int32_t count;
-    if (!lumpRecords(file, level, lumpTextures, sizeof(DiskTexture), in, count)) return false;
-    level.numTextures = count;
-    std::cout << std::endl << "Number of Textures: " << count << std::endl;
-    level.textures.resize(size_t(count));
-    level.textureImages.assign(size_t(count), 0);
-    level.textureIds.assign(size_t(count), 0);
-    for (int32_t i = 0; i < count; ++i) {
-        const DiskTexture d = diskRecord<DiskTexture>(in, i);
-        BspTexture& t = level.textures[size_t(i)];
-        const void* nul = std::memchr(d.name, 0, sizeof d.name);
-        t.name.assign(d.name, nul ? size_t(static_cast<const char*>(nul) - d.name) : sizeof d.name);
-        t.flags = littleLong(d.flags);
-        t.contents = littleLong(d.contents);
-    }
+bool loadTextures(const BspFile& file, Level& level) {
+    if (!loadRecords<lumpTextures>(file, "Number of Textures: ", level.numTextures, level.textures)) return false;
+    level.textureImages.assign(level.textures.size(), 0);
+    level.textureIds.assign(level.textures.size(), 0);
     return true;
 }
 
@@ -274,23 +199,26 @@ void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level
         std::cout << "Error opening file: " << path << std::endl;
         return;
     }
-    if (data[0] != 'I' || data[1] != 'B' || data[2] != 'S' || data[3] != 'P') {
+    const BspFile file = readBspFile(data, size);
+    if (!file.ibsp) {
         std::cout << path << " is not a valid BSP-File." << std::endl;
         return;
     }
-    if (size < bspHeaderSize) {
+    if (!file.hasHeader) {
         std::cout << path << " is shorter than the " << bspHeaderSize << "-byte BSP header."
                   << std::endl;
         return;
     }
-    const int32_t version = littleLong(diskRecord<DiskHeader>(data, 0).version);
-    std::cout << "BSP-File Version: " << std::hex << version << std::dec << std::endl << std::endl;
-    for (int i = 0; i < bspLumpCount; ++i) lumpEntry(data, i, level.lumpOffsets[i], level.lumpLengths[i]);
+    std::cout << "BSP-File Version: " << std::hex << file.version << std::dec << std::endl << std::endl;
+    std::copy(file.lumpOffsets, file.lumpOffsets + bspLumpCount, level.lumpOffsets);
+    std::copy(file.lumpLengths, file.lumpLengths + bspLumpCount, level.lumpLengths);
 
-    const LevelFile file{data, size};
-    if (!loadLightmaps(file, level) || !loadVertices(file, level) || !loadMeshVerts(file, level) ||
-        !loadFaces(file, level) || !loadModels(file, level) || !loadEntities(file, level) ||
-        !loadTextures(file, level) || !checkWorldModel(level))
+    if (!loadLightmaps(file, level) ||
+        !loadRecords<lumpVertices>(file, "Number of vertices: ", level.numVertices, level.vertices) ||
+        !loadRecords<lumpMeshVerts>(file, "Number of meshverts: ", level.numMeshVerts, level.meshVerts) ||
+        !loadFaces(file, level) ||
+        !loadRecords<lumpModels>(file, "Number of models: ", level.numModels, level.models) ||
+        !loadEntities(file, level) || !loadTextures(file, level) || !checkWorldModel(level))
         return;
 
     level.firstFace = level.models[0].firstFace;

@@ -13,25 +13,17 @@
 
 #include <glm/glm.hpp>
 
+#include "assets/bsp_tree.h"
 #include "assets/level.h"
 #include "assets/level_look.h"
 
 struct LevelVisibility {
-    struct Plane {
-        float normal[3];
-        float distance;
-    };
-    struct Node {
-        int32_t plane;
-        int32_t children[2];  // a node index, or -(leaf index + 1)
-    };
     struct Leaf {
         int32_t cluster;  // -1: a leaf no cluster sees (solid or outside)
         int32_t firstLeafFace;
         int32_t leafFaceCount;
     };
-    std::vector<Plane> planes;
-    std::vector<Node> nodes;
+    BspTree tree;
     std::vector<Leaf> leafs;
     std::vector<int32_t> leafFaces;  // face indices
     int32_t clusterCount = 0;

@@ -5,20 +5,25 @@
 #include <cstdint>
 #include <cstring>
 
-// A raw 4-byte field as the file's little-endian integer.
-inline int32_t littleLong(uint32_t raw) {
-    uint8_t b[4];
-    std::memcpy(b, &raw, 4);
-    const uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    int32_t out;
-    std::memcpy(&out, &v, 4);
-    return out;
-}
-
-// A raw 4-byte field as the file's little-endian IEEE float.
-inline float littleFloat(uint32_t raw) {
-    const int32_t bits = littleLong(raw);
-    float out;
-    std::memcpy(&out, &bits, 4);
-    return out;
-}
+// A 4-byte field (an int32_t or an IEEE float) as the file lays it out:
+// little-endian, with no alignment, so a disk record holds it as it lies in
+// the file's bytes and reads and writes it through the host's own value.
+template <typename Value>
+struct LittleField {
+    static_assert(sizeof(Value) == 4, "a 4-byte field");
+    uint8_t bytes[4];
+    LittleField() = default;
+    LittleField(Value value) {
+        uint32_t v;
+        std::memcpy(&v, &value, 4);
+        for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(v >> (8 * i));
+    }
+    operator Value() const {
+        const uint32_t v = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        Value out;
+        std::memcpy(&out, &v, 4);
+        return out;
+    }
+};
+using LittleInt = LittleField<int32_t>;
+using LittleFloat = LittleField<float>;

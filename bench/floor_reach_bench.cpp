@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         // As the installer does: curved surfaces made into meshes first.
         if (tessellatePatches(level).patches > 0) bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces});
         BspSpace space;
-        if (!readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space)) continue;
+        if (!readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), space)) continue;
         const auto start = std::chrono::steady_clock::now();
         chooseMapPlaces(level, space, character, character);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -487,12 +487,12 @@ TEST(InstallMapTest, FogParmsGiveTheFogsColourAndDistance) {
 // a side or brush index outside its lump leaves the volume without one.
 TEST(InstallMapTest, TheFogVolumesForTheGame) {
     BspFileRecords file;
-    file.planes = {BspPlane{{0.0f, 0.0f, 1.0f}, -128.0f}, BspPlane{{1.0f, 0.0f, 0.0f}, 64.0f}};
-    file.brushes = {BspBrush{0, 2, 0}};
-    file.brushSides = {BspBrushSide{1, 0}, BspBrushSide{0, 0}};
-    file.effects = {BspEffect{"textures/f/lava", 0, 1}, BspEffect{"textures/f/plain", 0, 1},
-                    BspEffect{"textures/f/mist", 0, 7}, BspEffect{"textures/f/mist", 5, 0},
-                    BspEffect{"textures/f/mist", 0, -1}};
+    file.planes = {DiskPlane{{0.0f, 0.0f, 1.0f}, -128.0f}, DiskPlane{{1.0f, 0.0f, 0.0f}, 64.0f}};
+    file.brushes = {DiskBrush{0, 2, 0}};
+    file.brushSides = {DiskBrushSide{1, 0}, DiskBrushSide{0, 0}};
+    file.effects = {DiskEffect{"textures/f/lava", 0, 1}, DiskEffect{"textures/f/plain", 0, 1},
+                    DiskEffect{"textures/f/mist", 0, 7}, DiskEffect{"textures/f/mist", 5, 0},
+                    DiskEffect{"textures/f/mist", 0, -1}};
     const std::vector<uint8_t> bytes = writeBsp(file);
     std::map<std::string, ShaderLook> looks;
     std::map<std::string, std::string> pictures;

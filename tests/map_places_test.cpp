@@ -68,7 +68,7 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
         // As the installer does: curved surfaces made into meshes first.
         if (tessellatePatches(level).patches > 0) bsp = withLevelLumps(bsp, level, {lumpVertices, lumpMeshVerts, lumpFaces});
         BspSpace space;
-        ASSERT_TRUE(readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space));
+        ASSERT_TRUE(readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), space));
         const MapPlaces places = chooseMapPlaces(level, space, character, character);
         enemiesPlaced += places.enemiesFound == enemyTotal;
         itemsPlaced += places.itemPlacesFound == itemPlaceTotal;

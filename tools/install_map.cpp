@@ -170,7 +170,7 @@ void placeThingsInLevel(const fs::path& root, std::string& bsp, Level& level, st
                   " is missing)";
         return;
     }
-    if (!readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), level, space)) {
+    if (!readBspSpace(reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size(), space)) {
         summary = "Places: the default level's (the map's tree lies outside its file)";
         return;
     }

@@ -7,43 +7,32 @@
 #include <utility>
 #include <vector>
 
+#include "assets/bsp_file.h"
 #include "assets/level.h"
 
-// One lump's bytes, appended field by field in file order.
+// One lump's bytes.
 struct LumpBytes {
     std::vector<uint8_t> bytes;
 };
 
-void putInt(LumpBytes& lump, int32_t value);
-void putFloat(LumpBytes& lump, float value);
-void putByte(LumpBytes& lump, uint8_t value);
-void putName(LumpBytes& lump, const std::string& name, size_t width);
-
-// The disk records the game does not read, kept as plain fields.
-struct BspPlane { float normal[3]; float dist; };
-struct BspNode { int32_t plane; int32_t children[2]; int32_t mins[3]; int32_t maxs[3]; };
-struct BspLeaf { int32_t cluster, area; int32_t mins[3]; int32_t maxs[3];
-                 int32_t firstLeafFace, numLeafFaces, firstLeafBrush, numLeafBrushes; };
-struct BspBrush { int32_t firstSide, numSides, texture; };
-struct BspBrushSide { int32_t plane, texture; };
-struct BspEffect { std::string name; int32_t brush, unknown; };
-
-// A whole file as records; `lumpsToBytes` turns them into the 17 lumps.
+// A whole file as records: the ones the game keeps in memory as it keeps
+// them, the others as their disk records; `lumpsToBytes` turns them into the
+// 17 lumps.
 struct BspFileRecords {
     int32_t version = 46;
     std::string entities;
     std::vector<BspTexture> textures;
-    std::vector<BspPlane> planes;
-    std::vector<BspNode> nodes;
-    std::vector<BspLeaf> leafs;
+    std::vector<DiskPlane> planes;
+    std::vector<DiskNode> nodes;
+    std::vector<DiskLeaf> leafs;
     std::vector<int32_t> leafFaces;
     std::vector<int32_t> leafBrushes;
     std::vector<BspModel> models;
-    std::vector<BspBrush> brushes;
-    std::vector<BspBrushSide> brushSides;
+    std::vector<DiskBrush> brushes;
+    std::vector<DiskBrushSide> brushSides;
     std::vector<BspVertex> vertices;
     std::vector<int32_t> meshVerts;
-    std::vector<BspEffect> effects;
+    std::vector<DiskEffect> effects;
     std::vector<BspFace> faces;
     std::vector<uint8_t> lightmaps;      // 49152 bytes per lightmap
     std::vector<uint8_t> lightVolumes;   // 8 bytes per cell

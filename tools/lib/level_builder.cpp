@@ -279,7 +279,7 @@ void textureCoord(const PendingFace& f, const glm::vec3& p, float span, float ou
 }
 
 // Index of a plane in the plane list; planes come in pairs (p, -p).
-int planeIndex(std::vector<BspPlane>& planes, std::map<std::tuple<int, int, int, int>, int>& known,
+int planeIndex(std::vector<DiskPlane>& planes, std::map<std::tuple<int, int, int, int>, int>& known,
                const glm::vec3& n, float d) {
     auto key = std::make_tuple(static_cast<int>(std::lround(n.x * 10000)), static_cast<int>(std::lround(n.y * 10000)),
                                static_cast<int>(std::lround(n.z * 10000)), static_cast<int>(std::lround(d * 100)));
@@ -326,11 +326,11 @@ bool boundsOverlap(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3
 
 // Splits the bounds in half along the longest side down to `depth`; returns
 // the child reference (node index, or -(leaf + 1)).
-int buildTree(BspFileRecords& file, std::vector<BspPlane>& planes,
+int buildTree(BspFileRecords& file, std::vector<DiskPlane>& planes,
               std::map<std::tuple<int, int, int, int>, int>& known, const TreeInput& in,
               const glm::vec3& mins, const glm::vec3& maxs, int depth) {
     if (depth == 0) {
-        BspLeaf leaf{};
+        DiskLeaf leaf{};
         leaf.cluster = 0;
         leaf.area = 0;
         for (int a = 0; a < 3; ++a) {
@@ -341,12 +341,12 @@ int buildTree(BspFileRecords& file, std::vector<BspPlane>& planes,
         for (size_t i = 0; i < in.faceMins.size(); ++i)
             if (boundsOverlap(in.faceMins[i], in.faceMaxs[i], mins, maxs))
                 file.leafFaces.push_back(static_cast<int32_t>(i));
-        leaf.numLeafFaces = static_cast<int32_t>(file.leafFaces.size()) - leaf.firstLeafFace;
+        leaf.leafFaceCount = static_cast<int32_t>(file.leafFaces.size()) - leaf.firstLeafFace;
         leaf.firstLeafBrush = static_cast<int32_t>(file.leafBrushes.size());
         for (size_t i = 0; i < in.brushMins.size(); ++i)
             if (boundsOverlap(in.brushMins[i], in.brushMaxs[i], mins, maxs))
                 file.leafBrushes.push_back(static_cast<int32_t>(i));
-        leaf.numLeafBrushes = static_cast<int32_t>(file.leafBrushes.size()) - leaf.firstLeafBrush;
+        leaf.leafBrushCount = static_cast<int32_t>(file.leafBrushes.size()) - leaf.firstLeafBrush;
         file.leafs.push_back(leaf);
         return -static_cast<int>(file.leafs.size());
     }
@@ -356,8 +356,8 @@ int buildTree(BspFileRecords& file, std::vector<BspPlane>& planes,
     glm::vec3 n(0.0f);
     n[axis] = 1.0f;
     int nodeIndex = static_cast<int>(file.nodes.size());
-    file.nodes.push_back(BspNode{});
-    BspNode node{};
+    file.nodes.push_back(DiskNode{});
+    DiskNode node{};
     node.plane = planeIndex(planes, known, n, split);
     glm::vec3 frontMins = mins, backMaxs = maxs;
     frontMins[axis] = split;
@@ -462,7 +462,7 @@ namespace {
 
 // Planes written so far, each with its flipped twin, found again by value.
 struct PlaneTable {
-    std::vector<BspPlane> planes;
+    std::vector<DiskPlane> planes;
     std::map<std::tuple<int, int, int, int>, int> known;
 };
 
@@ -693,7 +693,7 @@ void emitBillboards(BspFileRecords& file, const LevelDescription& level) {
 
 // One brush over a solid's half-spaces, its bounds noted for the leaves.
 void emitBrush(BspFileRecords& file, PlaneTable& planes, TreeInput& tree, const ConvexSolid& s) {
-    BspBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), s.texture};
+    DiskBrush brush{static_cast<int32_t>(file.brushSides.size()), static_cast<int32_t>(s.planes.size()), s.texture};
     for (const glm::vec4& pl : s.planes)
         file.brushSides.push_back({planeIndex(planes.planes, planes.known, glm::vec3(pl), pl.w), s.texture});
     file.brushes.push_back(brush);
@@ -710,7 +710,11 @@ void emitBrushes(BspFileRecords& file, const LevelDescription& level, const std:
         box.mins = fog.mins;
         box.maxs = fog.maxs;
         box.sideTexture = fog.texture;
-        file.effects.push_back({level.textures[fog.texture].name, static_cast<int32_t>(file.brushes.size()), 5});
+        DiskEffect effect{};
+        copyField(level.textures[fog.texture].name, effect.name);
+        effect.brush = static_cast<int32_t>(file.brushes.size());
+        effect.visibleSide = 5;
+        file.effects.push_back(effect);
         emitBrush(file, planes, tree, boxSolid(box));
     }
 }
