@@ -337,6 +337,24 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     return boxHitsWorld(world.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
 }
 
+// The box is tested at points along the path no farther apart than its
+// smaller half size across, so that the boxes tested overlap and no wall can
+// lie between two of them; a path shorter than that tests only its end.
+bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
+    const Player& player = world.player;
+    const FlatBox box = flatBoxOf(world.playerCollisionModel, player.x, player.y, player.z, 0.0f, 0.0f);
+    const glm::vec3 path(pathX, 0.0f, pathZ);
+    const float spacing = std::max(1.0f, std::min(box.half.x, box.half.z));
+    const float length = glm::length(path);
+    if (!(length < 1.0e5f)) return true;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / spacing)));
+    for (int i = 1; i <= pieces; ++i) {
+        const glm::vec3 at = box.centre + path * (static_cast<float>(i) / static_cast<float>(pieces));
+        if (boxHitsWorld(world.collisionWorld, at, box.half)) return true;
+    }
+    return false;
+}
+
 bool playerBlocked(const World& world, float stepCos, float stepSin) {
     const Player& player = world.player;
     return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, player.y, player.z,

@@ -95,6 +95,12 @@ bool playerBlocked(const World& world, float stepCos, float stepSin);
 // checks, so a player caught in a wall is not held there for good.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ);
 
+// True when the world's player's flat box, carried (pathX, pathZ) along a
+// straight path, would touch the level anywhere on the way or at its end: a
+// long slide cannot pass through a thin wall. Tested at overlapping places,
+// so a path shorter than the box is tested at its end alone.
+bool playerPathEntersLevel(const World& world, float pathX, float pathZ);
+
 // The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
 // and `aheadZ` against z: its centre and half size, summed in this order.
 // The box every walking check of the player tests.

@@ -32,24 +32,30 @@ void takeFrustumView(const World& world, PlayerMoves& moves) {
 // Turns by d degrees and slides the eye by -d along the old right vector, so
 // turning circles around a point 57.3 units ahead. The rightward mouse turn
 // takes the opposite angle and sign, which slides the eye the same way. A
-// slide that would put the player's box into a wall is left out (the turn
-// itself still happens), so that turning beside a wall never puts the eye
-// inside it; a wall stops a slide as it stops a step.
+// slide that would put the player's box into a wall, or whose path crosses
+// one (a fast mouse turn slides the eye by as many units as it turns
+// degrees), is left out; the turn itself still happens. So turning beside a
+// wall never puts the eye inside it or beyond it: a wall stops a slide as it
+// stops a step.
 void turnBy(World& world, PlayerMoves& moves, float d, bool mouseToTheRight, bool moved) {
     takeFrustumView(world, moves);
     Player& player = world.player;
     const float x = player.x, z = player.z;
+    float slideX = 0.0f, slideZ = 0.0f;
     if (mouseToTheRight) {
         const float a = player.heading + 90.0f;
-        player.z = player.z + cosDegrees(a) * d;
-        player.x = player.x - sinDegrees(a) * d;
+        slideZ = cosDegrees(a) * d;
+        slideX = -sinDegrees(a) * d;
     } else {
         const float a = player.heading - 90.0f;
-        player.z = player.z - cosDegrees(a) * d;
-        player.x = player.x + sinDegrees(a) * d;
+        slideZ = -cosDegrees(a) * d;
+        slideX = sinDegrees(a) * d;
     }
+    const bool pathClear = !playerPathEntersLevel(world, slideX, slideZ);
+    player.z = player.z + slideZ;
+    player.x = player.x + slideX;
     // The slide also follows the floor, and waits while the player is off it.
-    const bool slides = !player.airborne && !playerBlocked(world, 0.0f, 0.0f);
+    const bool slides = pathClear && !player.airborne && !playerBlocked(world, 0.0f, 0.0f);
     const FloorStep step = slides ? floorStepTo(world, player.x, player.z) : FloorStep{false};
     if (step.allowed) {
         takeFloorStep(world, player.x, player.z, step);

@@ -35,6 +35,18 @@ Level wallAcrossX(float x) {
     return levelOf(vertices, {0, 1, 2, 0, 2, 3}, {face});
 }
 
+// A thin vertical wall across the z axis at game-frame z = `z`.
+Level wallAcrossZ(float z) {
+    std::vector<BspVertex> vertices = {
+        fileVertex(startX - 100.0f, 0.0f, z), fileVertex(startX - 100.0f, 200.0f, z),
+        fileVertex(startX + 100.0f, 200.0f, z), fileVertex(startX + 100.0f, 0.0f, z)};
+    BspFace face{};
+    face.type = 1;
+    face.numVertices = 4;
+    face.numMeshVerts = 6;
+    return levelOf(vertices, {0, 1, 2, 0, 2, 3}, {face});
+}
+
 class InputRules : public GameFixture {
 protected:
     Level wallLevel;
@@ -240,6 +252,40 @@ TEST_F(InputRules, TurningBesideAWallNeverPutsTheEyeInsideIt) {
         EXPECT_LT(slides, 90) << left;
     }
 }
+
+// One fast mouse turn of 90 degrees slides the eye 90 units sideways: with a
+// thin wall halfway the slide would carry the player through it, so it is
+// left out and only the heading turns; with the wall beyond the slide's end
+// the slide happens as before.
+struct FastTurnCase {
+    const char* name;
+    int32_t pixels;    // the cursor's move in one frame; 720 pixels turn 90 degrees
+    float wallOffset;  // the wall's z from the start
+    float endZ;        // where the player stands afterwards
+    float endHeading;
+};
+
+class FastTurn : public InputRules, public ::testing::WithParamInterface<FastTurnCase> {};
+
+TEST_P(FastTurn, NeverSlidesThroughAWall) {
+    const FastTurnCase& c = GetParam();
+    wallLevel = wallAcrossZ(startZ + c.wallOffset);
+    useLevel(world, wallLevel);
+    InputDevices devices = idle();
+    devices.cursorX = lastCursorX + c.pixels;
+    applyInput(world, input, devices, false);
+    EXPECT_NEAR(player.z, c.endZ, 1e-3f);
+    EXPECT_NEAR(player.x, startX, 1e-3f);
+    EXPECT_NEAR(player.heading, c.endHeading, 1e-3f);
+    EXPECT_FALSE(playerBlocked(world, 0.0f, 0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(InputRules, FastTurn,
+                         ::testing::Values(FastTurnCase{"leftThroughAWall", -720, 45.0f, startZ, 0.0f},
+                                           FastTurnCase{"rightThroughAWall", 720, -45.0f, startZ, 180.0f},
+                                           FastTurnCase{"leftShortOfAWall", -720, 120.0f, startZ + 90.0f, 0.0f},
+                                           FastTurnCase{"rightShortOfAWall", 720, -120.0f, startZ - 90.0f, 180.0f}),
+                         [](const ::testing::TestParamInfo<FastTurnCase>& info) { return info.param.name; });
 
 TEST_F(InputRules, ATurnAfterAStepKeepsTheStepAsMovement) {
     InputDevices devices = idle();
