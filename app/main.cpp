@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "app/frame_pacing.h"
+#include "app/frame_present.h"
 #include "app/input.h"
-#include "app/level_world.h"
 #include "app/quendorax.h"
 #include "app/start_up.h"
 #include "app/win_screen.h"
@@ -18,7 +18,6 @@
 #include "gfx/window.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
-#include "render/scene_programs.h"
 #include "render/texture_sampling.h"
 
 // The libraries report failures with the exit code start-up must end with;
@@ -42,18 +41,6 @@ void startUp(Quendorax& q) {
 bool keepRunning(GLFWwindow* window) {
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) return false;
     return !glfwWindowShouldClose(window);
-}
-
-// The scene programs first, then the level's pictures and textures, as the
-// game has always released them, then the rest of the level's records and
-// the renderer's.
-void shutDown(Quendorax& q) {
-    releaseScenePartPrograms(q.renderer.parts);
-    releaseShaderProgram(q.renderer.sceneProgram);
-    releaseLevelWorld(q);
-    releaseRenderer(q.renderer);
-    stopGameSound(q.sound);
-    shutdownGraphics(q.window);
 }
 
 // One iteration per displayed frame; at most one game update per frame.
@@ -80,6 +67,7 @@ void shutDown(Quendorax& q) {
         }
         expireMessages();
         renderFrame(q);
+        presentFrame(q.window);
         FrameSoundFacts sounds;
         if (takeLevelIntro(q.reports)) {
             showLevelIntro();
@@ -96,7 +84,7 @@ void shutDown(Quendorax& q) {
         sounds.bombRefused = effects.bombRefused;
         updateGameSound(q.sound, world, sounds);
         if (!running) {
-            shutDown(q);
+            runShutdownSteps(q);
             std::exit(0);
         }
     }

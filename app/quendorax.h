@@ -23,10 +23,11 @@ struct Quendorax {
     InputMemory input;
 
     // The drawing side: the window with its context, opened by the start-up
-    // table and closed last at shutdown; the renderer, made by the start-up table and
-    // released at shutdown; the loaded level and its GPU records, which
-    // loadLevelWorld (app/level_world.h) makes and releaseLevelWorld
-    // releases (the level's records outlive the GPU records made of them).
+    // table and closed last at shutdown; the renderer, made by the start-up
+    // table and destroyed at shutdown; the loaded level and its GPU records,
+    // which loadLevelWorld (app/level_world.h) makes and releaseLevelWorld
+    // releases, inside the renderer's making and destroying (the level's
+    // records outlive the GPU records made of them).
     GameWindow window;
     Renderer renderer;
     LoadedLevel level;
@@ -36,6 +37,10 @@ struct Quendorax {
     // The sound system: started by the start-up table's last step, stopped
     // at shutdown and after the win.
     GameSound sound;
+
+    // How many steps of the start-up table (app/start_up.h) ran: the
+    // shutdown walk undoes those.
+    int startedSteps = 0;
 };
 
 // One frame of the owner's world and level, seen from the player's pose.

@@ -80,6 +80,7 @@
 #include "render/particles.h"
 #include "render/picture.h"
 #include "render/scene.h"
+#include "app/frame_present.h"
 #include "app/level_world.h"
 #include "app/start_up.h"
 #include "assets/picture_pixels.h"
@@ -97,7 +98,10 @@ Quendorax owner;
 World& world = owner.world;
 
 // One frame of the level loaded now.
-void drawFrame() { renderFrame(owner); }
+void drawFrame() {
+    renderFrame(owner);
+    presentFrame(owner.window);
+}
 
 // Seconds since the process was started, from the kernel's start time.
 double secondsSinceProcessStart() {
@@ -154,14 +158,13 @@ std::string eyePointPacks() {
     return packs;
 }
 
-// Leaves the scratch copies of data/, removes them and closes the window.
+// Leaves the scratch copies of data/, removes them and shuts the game down as it does.
 void removeCopiesAndClose(const std::string& defaultData, const std::string& realData) {
     fs::current_path("/");
     std::error_code error;
     fs::remove_all(defaultData, error);
     fs::remove_all(realData, error);
-    stopGameSound(owner.sound);
-    shutdownGraphics(owner.window);
+    runShutdownSteps(owner);
 }
 
 // The window floor: clear of colour and depth and the swap of the same

@@ -1,7 +1,7 @@
 #pragma once
 // The numbers that tell the scene program (shader/simple_shader.vert and
 // .frag) what it draws and how. The program's sources compare with names
-// only; sceneShaderDefines (gfx/window.h) puts these tables' #define lines
+// only; sceneShaderDefines (render/scene_programs.h) puts these tables' #define lines
 // before every build of it, so the code and the shaders cannot disagree.
 // They live here, below the renderer, because the window builds the first
 // scene program.

@@ -13,8 +13,6 @@
 #endif
 
 #include "gfx/clock.h"
-#include "gfx/scene_modes.h"
-#include "gfx/shader.h"
 
 namespace {
 
@@ -97,8 +95,8 @@ void keepFreedMemoryForReuse() {
 
 }  // namespace
 
-// Every failure before the scene program ends start-up with exit code 1.
-int initGraphics(GameWindow& window, ShaderProgram& sceneProgram) {
+// Every failure ends start-up with exit code 1.
+int initGraphics(GameWindow& window) {
     keepFreedMemoryForReuse();
     if (!glfwInit()) {
         std::cout << "Could not init GLFW!" << std::endl;
@@ -136,21 +134,10 @@ int initGraphics(GameWindow& window, ShaderProgram& sceneProgram) {
     glEnable(GL_TEXTURE_2D);
     glViewport(0, 0, windowWidth, windowHeight);
 
-    const int shaderExit =
-        buildShaderProgram(sceneProgram, "shader/simple_shader.vert", "shader/simple_shader.frag",
-                           {{"outData1", 0}, {"outData2", 1}}, ShaderPolicy::lenient, "", sceneShaderDefines());
-    if (shaderExit != 0) return shaderExit;
-
     startPictureLibrary();
 
     window.readyTime = clockNow();
     return 0;
-}
-
-std::string sceneShaderDefines() {
-    return glslDefine("FAR_PLANE", viewFarPlane) + glslDefine("HAZE_END", viewHazeEnd) +
-           "#define HAZE_COLOR vec3(" + glslNumber(hazeColor.r) + ", " + glslNumber(hazeColor.g) + ", " +
-           glslNumber(hazeColor.b) + ")\n" + sceneModeDefines();
 }
 
 void startPictureLibrary() {

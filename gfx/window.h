@@ -1,11 +1,7 @@
 #pragma once
 // The one game window with its OpenGL context, opened once at start-up.
 
-#include <string>
-
 #include <glm/glm.hpp>
-
-#include "gfx/shader.h"
 
 struct GLFWwindow;
 
@@ -24,12 +20,11 @@ struct GameWindow {
 
 // The heap's trimming (freed memory is kept for the next frame), GLFW, the
 // window (full screen first, then two windowed tries), GLEW, the
-// context report, fixed GL state, the scene program (into `sceneProgram`,
-// which the renderer keeps) and the picture library.
+// context report, fixed GL state and the picture library. The programs the
+// game draws with are the renderer's (render/renderer.h).
 // Returns 0 when the game can go on, else the exit code start-up must end
-// with: 1 when GLFW, every window or GLEW fails or the scene program's vertex
-// shader does not compile.
-int initGraphics(GameWindow& window, ShaderProgram& sceneProgram);
+// with: 1 when GLFW, every window or GLEW fails.
+int initGraphics(GameWindow& window);
 
 // The picture library (DevIL and its GL part) the font, the level's
 // textures and the title and win pictures are read with: initGraphics starts
@@ -43,11 +38,6 @@ constexpr float viewFarPlane = 1500.0f;
 constexpr float viewHazeEnd = 1450.0f;
 // The clear colour; the scene program fades distant surfaces into it.
 inline const glm::vec4 hazeColor(0.06f, 0.07f, 0.09f, 1.0f);
-
-// The scene program's constants as its sources name them (FAR_PLANE,
-// HAZE_END, HAZE_COLOR) and its modes (gfx/scene_modes.h), as #define lines
-// put in before every build of it, so the shader and the code cannot disagree.
-std::string sceneShaderDefines();
 
 // The end of shutdown: GLFW is terminated, which closes the window.
 void shutdownGraphics(GameWindow& window);

@@ -1,7 +1,6 @@
 #include "render/scene.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,19 +160,13 @@ SkyKind skyKindOf(const LoadedLevel& level) {
     return level.look.skyLayer ? SkyKind::layer : SkyKind::night;
 }
 
-// Builds the part programs (the sky's for the level's kind of sky) and
-// refreshes the cached locations when a program object is new (a test may
-// build the programs more than once in one process).
+// Builds the sky's program anew for the level's kind of sky and refreshes
+// the cached locations when a program object is new.
 void cacheLocations(Renderer& renderer, SkyKind skyKind) {
     SceneState& s = renderer.sceneState;
     ScenePartPrograms& parts = renderer.parts;
     const GLuint general = renderer.sceneProgram.program;
-    if (s.partsBuiltFrom != general) {
-        buildScenePartPrograms(parts, renderer.sceneProgram, skyKind);
-        s.partsBuiltFrom = general;
-        // New programs may reuse old names: every part asks again.
-        for (SceneLocations& known : s.partLocations) known.program = ~0u;
-    } else if (parts.skyKind != skyKind) {
+    if (parts.skyKind != skyKind) {
         buildSkyProgramFor(parts, skyKind);
         s.partLocations[static_cast<int>(ScenePart::sky)].program = ~0u;
     }
@@ -739,8 +732,7 @@ void clearOverlayDepth(const SceneState& s) {
 }  // namespace
 
 // The 3D scene into the composition's framebuffer, then the composition, the
-// radar and the texts onto the window; events are processed once, right
-// before the swap.
+// radar and the texts onto the window's back buffer.
 void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
                  LevelGpu& levelGpu, const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
@@ -810,10 +802,6 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
         updateFrameRate(renderer.frameRate);
         markFrameStage("radar and texts");
     }
-    glfwSwapInterval(options.vsync ? 1 : 0);
-    glfwPollEvents();
-    glfwSwapBuffers(glfwGetCurrentContext());
-    markFrameStage("swap");
 }
 
 SceneCamera cameraOf(const Player& player) { return SceneCamera{viewOf(player), figureViewOf(player)}; }

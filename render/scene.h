@@ -1,5 +1,5 @@
 #pragma once
-// One complete frame, presented at the end. What a frame draws is planned
+// One complete frame, drawn for the caller to present. What a frame draws is planned
 // first into a fixed-size record (no GL, no allocation), then drawn.
 
 #include <cstdint>
@@ -38,10 +38,9 @@ extern const float cubeNormals[24 * 3];
 extern const float cubeColors[24 * 4];
 extern const uint32_t cubeIndices[36];
 
-// Draws the frame of `world` seen through `camera` with the renderer's records, the loaded level,
-// its GPU record and the characters' buffers, sets the swap interval from
-// the vsync option, processes pending window and input events and swaps the
-// buffers.
+// Draws the frame of `world` seen through `camera` with the renderer's
+// records, the loaded level, its GPU record and the characters' buffers into
+// the window's back buffer; the caller presents it.
 void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
                  LevelGpu& levelGpu, const CharacterBuffers& characters);
 

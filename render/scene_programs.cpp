@@ -24,7 +24,10 @@ std::vector<AttributeBinding> sceneAttributes(GLuint general) {
     return attributes;
 }
 
-ShaderSources sceneSources() { return loadShaderSources("shader/simple_shader.vert", "shader/simple_shader.frag"); }
+const char* const sceneVertexFile = "shader/simple_shader.vert";
+const char* const sceneFragmentFile = "shader/simple_shader.frag";
+
+ShaderSources sceneSources() { return loadShaderSources(sceneVertexFile, sceneFragmentFile); }
 
 // One part's program from the scene program's sources; released when its build fails.
 void buildPart(ShaderProgram& program, ScenePart part, const ShaderSources& sources, const std::string& extraDefines,
@@ -46,6 +49,17 @@ std::string skyKindDefine(SkyKind skyKind) {
 }
 
 }  // namespace
+
+std::string sceneShaderDefines() {
+    return glslDefine("FAR_PLANE", viewFarPlane) + glslDefine("HAZE_END", viewHazeEnd) +
+           "#define HAZE_COLOR vec3(" + glslNumber(hazeColor.r) + ", " + glslNumber(hazeColor.g) + ", " +
+           glslNumber(hazeColor.b) + ")\n" + sceneModeDefines();
+}
+
+int buildSceneProgram(ShaderProgram& sceneProgram) {
+    return buildShaderProgram(sceneProgram, sceneVertexFile, sceneFragmentFile, {{"outData1", 0}, {"outData2", 1}},
+                              ShaderPolicy::lenient, "", sceneShaderDefines());
+}
 
 void buildScenePartPrograms(ScenePartPrograms& parts, const ShaderProgram& sceneProgram, SkyKind skyKind) {
     releaseScenePartPrograms(parts);

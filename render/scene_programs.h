@@ -6,9 +6,21 @@
 // holds the sky's and the models' code too.
 
 #include <cstdint>
+#include <string>
 
 #include "gfx/scene_modes.h"
 #include "gfx/shader.h"
+
+// The scene program's constants as its sources name them (FAR_PLANE,
+// HAZE_END, HAZE_COLOR) and its modes (gfx/scene_modes.h), as #define lines
+// put in before every build of it, so the shader and the code cannot disagree.
+std::string sceneShaderDefines();
+
+// The scene program, which draws everything that has no part program of its
+// own and whose attribute locations the part programs share. Lenient: a
+// fragment shader that fails is reported and the game runs on; returns 1
+// when the vertex shader does not compile, else 0.
+int buildSceneProgram(ShaderProgram& sceneProgram);
 
 // The parts with a program of their own are 1 .. scenePartCount.
 constexpr int scenePartCount = 5;

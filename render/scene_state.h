@@ -91,8 +91,6 @@ struct SceneState {
     SceneLocations scene;
     SceneLocations partLocations[scenePartCount + 1];
     ParticleLocations particles;
-    // The scene program the part programs were built from.
-    uint32_t partsBuiltFrom = 0;
 
     FramePlan plan;
     FrameUniforms frameUniforms;

@@ -24,6 +24,7 @@
 #include "assets/sound_clip.h"
 #include "game/sound_effects.h"
 #include "gfx/window.h"
+#include "render/scene_programs.h"
 #include "support/log_text.h"
 #include "tools/lib/glyph_table.h"
 #include "support/files.h"

@@ -23,6 +23,7 @@
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "render/scene_programs.h"
 #include "render/scene_state.h"
 #include "support/in_process_window_fixture.h"
 #include "support/log_text.h"
@@ -36,13 +37,17 @@ double steppingClock() { return fakeTime += 1.0; }
 
 class GraphicsStartWindowTest : public InProcessWindowTest {
 protected:
-    // initGraphics reads its shader sources from the working directory.
+    // The window, then the scene program as the renderer builds it first,
+    // from the shader sources in the working directory.
     void SetUp() override {
         InProcessWindowTest::SetUp();
         if (HasFatalFailure()) return;
         fakeTime = 100.0;
         setClockSource(steppingClock);
-        log = captureOutput([this] { exitCode = initGraphics(window, sceneProgram); });
+        log = captureOutput([this] {
+            exitCode = initGraphics(window);
+            if (exitCode == 0) exitCode = buildSceneProgram(sceneProgram);
+        });
     }
 
     std::string log;
@@ -83,7 +88,7 @@ TEST_F(GraphicsStartWindowTest, OpensTheFullScreenWindowAndFixesTheState) {
     EXPECT_EQ(projectionMatrix[2][3], -1.0f);
     EXPECT_EQ(SceneCamera{}.figureView[3][2], -75.0f);
 
-    // The only clock reading is the last step, after the scene program.
+    // The only clock reading is initGraphics' last step; the scene program reads none.
     EXPECT_EQ(window.readyTime, 101.0);
     EXPECT_EQ(fakeTime, 101.0);
     EXPECT_EQ(log.rfind("Shader-program linked successfully.\n\n"),

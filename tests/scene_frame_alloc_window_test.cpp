@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/frame_present.h"
 #include "game/game_state.h"
 #include "gfx/clock.h"
 #include "gfx/options.h"
@@ -51,14 +52,22 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }  // NOLI
 
 namespace {
 
+// Draws and presents `frames` frames, as the game's loop does.
+void showFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        renderFrame(sceneOwner());
+        presentFrame(sceneOwner().window);
+    }
+}
+
 // Counts the allocations of `frames` calls of renderScene, after a few frames
 // that let the driver build its shader variants for this state (its JIT
 // allocates on first use and then keeps the variants).
 long allocationsOver(int frames) {
-    for (int i = 0; i < 10; ++i) renderFrame(sceneOwner());
+    showFrames(10);
     const long before = allocations.load();
     tracesLeft = 3;
-    for (int i = 0; i < frames; ++i) renderFrame(sceneOwner());
+    showFrames(frames);
     tracesLeft = 0;
     return allocations.load() - before;
 }

@@ -15,6 +15,7 @@
 #include "gfx/window.h"
 #include "hud/console.h"
 #include "render/depth_of_field.h"
+#include "render/scene_programs.h"
 #include "support/files.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "hud/console.h"
 #include "hud/messages.h"
 #include "render/depth_of_field.h"
+#include "render/scene_programs.h"
 #include "render/message_drawing.h"
 #include "render/picture.h"
 #include "render/radar.h"
@@ -76,7 +77,8 @@ protected:
     // Graphics, console and off-screen targets as start-up makes them.
     void startGraphics() {
         log = captureOutput([this] {
-            graphicsExit = initGraphics(window, sceneProgram);
+            graphicsExit = initGraphics(window);
+            if (graphicsExit == 0) graphicsExit = buildSceneProgram(sceneProgram);
             if (graphicsExit == 0) consoleExit = prepareConsole(console);
             if (graphicsExit == 0 && consoleExit == 0) depthOfField = makeDepthOfField();
         });

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gfx/clock.h"
+#include "gfx/shader.h"
 #include "gfx/window.h"
 #include "support/window_harness.h"
 #include "support/xvfb.h"

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/frame_present.h"
 #include "app/start_up.h"
 #include "app/world_assembly.h"
 #include "culling/frustum.h"
@@ -44,6 +45,10 @@ void removeDataCopy() {
 // The game's start-up table up to the title, reporting instead of exiting.
 bool runStartUp() { return runStartSteps(owner, StartScope::windowTests) == 0; }
 
+// The game's shutdown walk when the test binary ends, before the shared
+// X server goes.
+void shutDownOwner() { runShutdownSteps(owner); }
+
 }  // namespace
 
 bool startSceneWorld(const std::function<bool(const std::string&)>& prepare) {
@@ -62,6 +67,7 @@ bool startSceneWorld(const std::function<bool(const std::string&)>& prepare) {
     }
     fs::current_path(dataDir);
     bool ok = false;
+    std::atexit(shutDownOwner);
     startLog = captureOutput([&] { ok = runStartUp(); });
     if (!ok) {
         std::cerr << "start-up failed:\n" << startLog << std::endl;
@@ -117,6 +123,7 @@ bool renderAndGrab(Picture& picture, int frames) {
         SceneCamera camera = cameraOf(world.player);
         if (figureViewOverride) camera.figureView = *figureViewOverride;
         renderScene(owner.renderer, camera, world, owner.level, owner.levelGpu, owner.characters);
+        presentFrame(owner.window);
     }
     glFinish();
     return grabScreen(picture);
