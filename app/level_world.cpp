@@ -19,8 +19,10 @@ bool loadLevelWorld(Quendorax& q) {
     return true;
 }
 
+// The GPU record before the level it was made of: the level's textures, then
+// its buffers, then its CPU records.
 void releaseLevelWorld(Quendorax& q) {
-    unloadLevel(q.level);
     releaseLevelGpu(q.levelGpu);
+    unloadLevel(q.level);
     releaseCharacterBuffers(q.characters);
 }

@@ -11,7 +11,8 @@
 // printed why; the game ends with exit code 1, before any model is loaded).
 bool loadLevelWorld(Quendorax& q);
 
-// Releases what loadLevelWorld made: the level's pictures and textures
-// first (as shutdown always has), then its lightmaps, the level's GPU record
-// and the characters' buffers. Another loadLevelWorld may follow.
+// Releases what loadLevelWorld made: the level's GPU record (its pictures'
+// textures first, as shutdown always has, then its lightmaps, sky and stage
+// textures and its buffers), the level's records and the characters'
+// buffers. Another loadLevelWorld may follow.
 void releaseLevelWorld(Quendorax& q);

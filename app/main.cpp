@@ -80,7 +80,7 @@ bool keepRunning(GLFWwindow* window) {
         q.reports.eyeMoved = false;
         const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan, clockNow(), q.sound.enabled);
         if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView, projectionOf(q.level.look));
-        if (effects.resampleTextures) applyTextureSampling(q.level.level);
+        if (effects.resampleTextures) applyTextureSampling(q.level.level, q.levelGpu.textures);
         sounds.bombRefused = effects.bombRefused;
         updateGameSound(q.sound, world, sounds);
         if (!running) {

@@ -6,10 +6,11 @@
 #include "app/game_reports.h"
 #include "app/input_rules.h"
 #include "audio/game_sound.h"
-#include "assets/level_visibility.h"
+#include "assets/loaded_level.h"
 #include "game/world.h"
 #include "gfx/window.h"
 #include "render/buffers.h"
+#include "render/level_gpu.h"
 #include "render/renderer.h"
 #include "render/scene.h"
 

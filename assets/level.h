@@ -109,10 +109,7 @@ struct Level {
     int32_t numModels = 0;
     std::vector<BspModel> models;
     int32_t numTextures = 0;
-    std::vector<uint32_t> textureImages;  // DevIL image per texture
-    std::vector<uint32_t> textureIds;     // GL texture per texture, indexed by BspFace.texture
-    std::vector<BspTexture> textures;
-    std::vector<uint32_t> lightmapIds;    // GL texture per lightmap, indexed by BspFace.lightmap
+    std::vector<BspTexture> textures;  // their pictures' file names, indexed by BspFace.texture
     int32_t numVertices = 0;
     std::vector<BspVertex> vertices;
     int32_t numMeshVerts = 0;
@@ -127,28 +124,15 @@ struct Level {
     bool failed = true;
     int32_t playerStart[3] = {0, 0, 0};
 
-    // Kept between the parse and the GPU upload, then released.
+    // The lightmaps as the file holds them, indexed by BspFace.lightmap; kept
+    // for as long as the level, so its textures can be made again from it.
     std::vector<uint8_t> lightmapBytes;  // numLightmaps * bspLightmapBytes
-    // Stands in for faces without a usable lightmap (index -1 or out of range).
-    uint32_t whiteLightmapId = 0;
 };
 
-// Parses the bytes of a BSP file into a GL-free Level, printing the loader's
+// Parses the bytes of a BSP file into a Level (no GL, no picture library), printing the loader's
 // log. One entry point for files, tests and fuzzers. `path` is only logged.
 void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level& level);
-
-// Creates the GL textures of a parsed level: lightmaps, the white stand-in
-// lightmap and one texture per BSP texture picture. Needs a current context.
-void uploadLevel(Level& level);
-
-// The level's part of shutdown: every DevIL image in index order, then every
-// GL texture in index order, each deleted once.
-void releaseLevelTextures(const Level& level);
 
 // Whether a BSP texture name may be opened as a picture path: absolute names
 // and names with a ".." component are refused (treated as missing pictures).
 bool texturePathAllowed(const std::string& name);
-
-// The GL lightmap texture a face is drawn with: the white stand-in for a
-// lightmap index of -1 or out of range.
-uint32_t lightmapTextureFor(const Level& level, const BspFace& face);

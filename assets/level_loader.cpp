@@ -44,14 +44,11 @@ bool loadLump(const BspFile& file, const char* title, int32_t& count, MakeTables
     return true;
 }
 
-// Lightmaps: the bytes are kept for the upload; each one logs its first two bytes raw.
+// Lightmaps: the bytes are kept for the GPU step; each one logs its first two bytes raw.
 bool loadLightmaps(const BspFile& file, Level& level) {
     return loadLump<lumpLightmaps>(
         file, "Number of lightmaps; ", level.numLightmaps,
-        [&](size_t count) {
-            level.lightmapBytes.resize(count * bspLightmapBytes);
-            level.lightmapIds.assign(count, 0);
-        },
+        [&](size_t count) { level.lightmapBytes.resize(count * bspLightmapBytes); },
         [&](size_t i, const DiskLightmap& d) {
             std::memcpy(&level.lightmapBytes[i * bspLightmapBytes], d.texels, bspLightmapBytes);
             std::cout << "XXX: " << static_cast<char>(d.texels[0]) << " " << static_cast<char>(d.texels[1])
@@ -109,10 +106,7 @@ bool loadEntities(const BspFile& file, Level& level) {
 // Textures: names up to the first NUL of their 64-byte field; the pictures
 // are found and uploaded later.
 bool loadTextures(const BspFile& file, Level& level) {
-    if (!loadRecords<lumpTextures>(file, "Number of Textures: ", level.numTextures, level.textures)) return false;
-    level.textureImages.assign(level.textures.size(), 0);
-    level.textureIds.assign(level.textures.size(), 0);
-    return true;
+    return loadRecords<lumpTextures>(file, "Number of Textures: ", level.numTextures, level.textures);
 }
 
 // True when [first, first + count) lies inside an array of `size` entries.
@@ -229,12 +223,6 @@ void parseLevel(const uint8_t* data, size_t size, const std::string& path, Level
 
     scanPlayerStart(level);
     level.failed = false;
-}
-
-uint32_t lightmapTextureFor(const Level& level, const BspFace& face) {
-    if (face.lightmap < 0 || size_t(face.lightmap) >= level.lightmapIds.size())
-        return level.whiteLightmapId;
-    return level.lightmapIds[size_t(face.lightmap)];
 }
 
 bool texturePathAllowed(const std::string& name) {

@@ -1,5 +1,5 @@
-// The GL half of the level loader: DevIL set-up, reading the file, and the
-// textures made from a parsed level. It prints nothing; the log is the parse's.
+// The GL half of the level loader: the textures made from a loaded level.
+// It prints nothing; the log is the parse's.
 
 #include <GL/glew.h>
 #include <IL/il.h>
@@ -7,16 +7,15 @@
 #include <IL/ilut.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "assets/level_textures.h"
+
 #include "assets/level.h"
-#include "assets/brush_entities.h"
-#include "assets/level_visibility.h"
 #include "assets/sky_box.h"
 #include "gfx/paths.h"
 #include "gfx/texture_upload.h"
@@ -88,36 +87,23 @@ GLuint uploadStagePicture(const std::string& name) {
     return texture;
 }
 
-// The stages of the look matched to the level's textures by name (the case
-// aside), and their pictures uploaded, each picture once however many
-// stages or frames name it (a map's table may name one picture many times).
-void uploadStages(LoadedLevel& loaded) {
-    const Level& level = loaded.level;
-    auto lower = [](std::string text) {
-        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::map<std::string, int32_t> stageOf;
-    for (size_t k = 0; k < loaded.look.stages.size(); ++k)
-        stageOf.emplace(lower(loaded.look.stages[k].texture), int32_t(k));
-    loaded.textureStage.assign(level.textures.size(), -1);
-    for (size_t t = 0; t < level.textures.size(); ++t) {
-        const auto found = stageOf.find(lower(level.textures[t].name));
-        if (found != stageOf.end()) loaded.textureStage[t] = found->second;
-    }
+// The stages' pictures uploaded, each picture once however many stages or
+// frames name it (a map's table may name one picture many times).
+std::vector<StageTextures> uploadStages(const LoadedLevel& loaded) {
     std::map<std::string, GLuint> uploaded;
     auto picture = [&](const std::string& name) {
         const auto known = uploaded.find(name);
         if (known != uploaded.end()) return known->second;
         return uploaded[name] = uploadStagePicture(name);
     };
-    loaded.stageTextures.assign(loaded.look.stages.size(), StageTextures{});
+    std::vector<StageTextures> stages(loaded.look.stages.size());
     for (size_t k = 0; k < loaded.look.stages.size(); ++k) {
         const SurfaceStage& stage = loaded.look.stages[k];
-        StageTextures& textures = loaded.stageTextures[k];
+        StageTextures& textures = stages[k];
         for (const std::string& frame : stage.frames) textures.frames.push_back(picture(frame));
         if (!stage.glow.empty()) textures.glow = picture(stage.glow);
     }
+    return stages;
 }
 
 GLuint uploadPicture(const std::string& name, bool standIn) {
@@ -200,70 +186,51 @@ GLuint uploadSkyBox(const std::string& box) {
 
 }  // namespace
 
-void uploadLevel(Level& level) {
-    level.lightmapIds.assign(size_t(level.numLightmaps), 0);
+void uploadLevelPictures(const Level& level, LevelTextures& textures) {
+    textures.lightmapIds.assign(size_t(level.numLightmaps), 0);
     for (int32_t i = 0; i < level.numLightmaps; ++i)
-        level.lightmapIds[size_t(i)] =
+        textures.lightmapIds[size_t(i)] =
             createTexture(GL_RGB, 128, 128, level.lightmapBytes.data() + size_t(i) * bspLightmapBytes);
-    level.lightmapBytes.clear();
-    level.lightmapBytes.shrink_to_fit();
 
     const uint8_t white[3] = {255, 255, 255};
-    level.whiteLightmapId = createTexture(GL_RGB, 1, 1, white);
+    textures.whiteLightmapId = createTexture(GL_RGB, 1, 1, white);
 
-    level.textureImages.assign(size_t(level.numTextures), 0);
-    level.textureIds.assign(size_t(level.numTextures), 0);
+    // Each picture is decoded into an image of its own, uploaded, and its
+    // image let go: the texture is all the game draws with.
+    textures.textureIds.assign(size_t(level.numTextures), 0);
     for (int32_t i = 0; i < level.numTextures; ++i) {
         ILuint image = 0;
         ilGenImages(1, &image);
         ilBindImage(image);
-        level.textureImages[size_t(i)] = image;
-        level.textureIds[size_t(i)] = uploadPicture(level.textures[size_t(i)].name);
+        textures.textureIds[size_t(i)] = uploadPicture(level.textures[size_t(i)].name);
+        ilDeleteImages(1, &image);
     }
 }
 
-LoadedLevel loadLevel(const std::string& name) {
-    const std::string path = "maps\\" + name + ".bsp";
-    std::string bytes;
-    const bool opened = readGameFile(path, bytes);
-    LoadedLevel loaded;
-    Level& level = loaded.level;
-    parseLevel(opened ? reinterpret_cast<const uint8_t*>(bytes.data()) : nullptr, bytes.size(), path, level);
-    // The visibility data in a step of its own that prints nothing, so the
-    // loader's log stays as it is; from the bytes already read.
-    if (!level.failed) readLevelVisibility(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loaded.visibility);
-    // Doors, buttons and lifts at rest join the world's faces, also silently.
-    if (!level.failed) placeBrushEntities(level);
-    // How far and under which sky an installed map is seen, also silently.
-    if (!level.failed) loaded.look = readLevelLook(level.entities);
-    if (!level.failed) uploadLevel(level);
-    if (!level.failed && !loaded.look.skyBox.empty()) loaded.skyBoxTexture = uploadSkyBox(loaded.look.skyBox);
-    if (!level.failed) uploadStages(loaded);
-    if (!level.failed && loaded.look.skyLayer && !loaded.look.skyGlow.empty())
-        loaded.skyGlowTexture = uploadStagePicture(loaded.look.skyGlow);
-    return loaded;
+LevelTextures uploadLevelTextures(const LoadedLevel& loaded) {
+    LevelTextures textures;
+    if (loaded.level.failed) return textures;
+    uploadLevelPictures(loaded.level, textures);
+    if (!loaded.look.skyBox.empty()) textures.skyBoxTexture = uploadSkyBox(loaded.look.skyBox);
+    textures.stageTextures = uploadStages(loaded);
+    if (loaded.look.skyLayer && !loaded.look.skyGlow.empty())
+        textures.skyGlowTexture = uploadStagePicture(loaded.look.skyGlow);
+    return textures;
 }
 
-// Images before textures, as the pictures were loaded before they were uploaded.
-void releaseLevelTextures(const Level& level) {
-    for (ILuint image : level.textureImages) ilDeleteImages(1, &image);
-    for (GLuint texture : level.textureIds) glDeleteTextures(1, &texture);
-}
-
-void unloadLevel(LoadedLevel& loaded) {
-    Level& level = loaded.level;
-    releaseLevelTextures(level);
-    for (GLuint lightmap : level.lightmapIds) glDeleteTextures(1, &lightmap);
-    if (level.whiteLightmapId != 0) glDeleteTextures(1, &level.whiteLightmapId);
-    if (loaded.skyBoxTexture != 0) glDeleteTextures(1, &loaded.skyBoxTexture);
-    if (loaded.skyGlowTexture != 0) glDeleteTextures(1, &loaded.skyGlowTexture);
+void releaseLevelTextures(LevelTextures& textures) {
+    for (GLuint texture : textures.textureIds) glDeleteTextures(1, &texture);
+    for (GLuint lightmap : textures.lightmapIds) glDeleteTextures(1, &lightmap);
+    if (textures.whiteLightmapId != 0) glDeleteTextures(1, &textures.whiteLightmapId);
+    if (textures.skyBoxTexture != 0) glDeleteTextures(1, &textures.skyBoxTexture);
+    if (textures.skyGlowTexture != 0) glDeleteTextures(1, &textures.skyGlowTexture);
     // Stages share their pictures' textures: each deleted once.
     std::set<GLuint> stagePictures;
-    for (const StageTextures& textures : loaded.stageTextures) {
-        stagePictures.insert(textures.frames.begin(), textures.frames.end());
-        stagePictures.insert(textures.glow);
+    for (const StageTextures& stage : textures.stageTextures) {
+        stagePictures.insert(stage.frames.begin(), stage.frames.end());
+        stagePictures.insert(stage.glow);
     }
     for (GLuint texture : stagePictures)
         if (texture != 0) glDeleteTextures(1, &texture);
-    loaded = LoadedLevel{};
+    textures = LevelTextures{};
 }

@@ -15,7 +15,6 @@
 
 #include "assets/bsp_tree.h"
 #include "assets/level.h"
-#include "assets/level_look.h"
 
 struct LevelVisibility {
     struct Leaf {
@@ -31,37 +30,6 @@ struct LevelVisibility {
     std::vector<uint8_t> clusterBits;
     bool usable = false;  // a tree to find the eye's leaf in, and the clusters' bits
 };
-
-// A level as the game loads it: the file's records and its visibility data,
-// read from the same bytes and kept and released together. The GL textures
-// the upload made for it are in `level`; unloadLevel releases them.
-// A stage's pictures as textures.
-struct StageTextures {
-    std::vector<uint32_t> frames;
-    uint32_t glow = 0;
-};
-
-struct LoadedLevel {
-    Level level;
-    LevelVisibility visibility;  // not usable when the file has no such data
-    LevelLook look;              // the game's own unless an installer asked for more
-    uint32_t skyBoxTexture = 0;  // the look's sky box as a cube map; 0 for none
-    uint32_t skyGlowTexture = 0;  // the picture added over the sky's layer; 0 for none
-    // Per level texture, the index of its stage in look.stages, or -1; and
-    // per stage, its uploaded frames and glow (0 where a picture is missing).
-    std::vector<int32_t> textureStage;
-    std::vector<StageTextures> stageTextures;
-};
-
-// The whole load the game runs: "maps\NAME.bsp" read, parsed (printing the
-// loader's log), its visibility data read silently from the same bytes, and
-// uploaded (the graphics start has started the picture library). `level.failed` tells.
-LoadedLevel loadLevel(const std::string& name);
-
-// Releases what loadLevel made: the level's pictures and textures as
-// releaseLevelTextures does (the order shutdown has always had), then its
-// lightmaps; the record is left empty, as a failed load.
-void unloadLevel(LoadedLevel& loaded);
 
 // Reads the data from the bytes of a BSP file (the format's lumps 2, 3, 4,
 // 5 and 16); false, with `out` not usable, when any of it is missing or

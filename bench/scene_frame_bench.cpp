@@ -411,7 +411,9 @@ void measureEyePoints(const std::string& map, int frames) {
             // What the frame drew: its batches and their triangles.
             int64_t triangles = 0;
             const LevelGpu& gpu = owner.levelGpu;
-            for (int32_t k = 0; k < gpu.plannedRuns; ++k) triangles += gpu.runs[size_t(gpu.runOrder[size_t(k)])].indexCount / 3;
+            const LevelCulling& culling = owner.renderer.sceneState.levelCulling;
+            for (int32_t k = 0; k < culling.plannedRuns; ++k)
+                triangles += gpu.runs[size_t(culling.runOrder[size_t(k)])].indexCount / 3;
             // The level's fragments that passed the depth test (and so were
             // shaded), in screens: the level alone, into the scene's target.
             owner.renderer.content = SceneContent::levelOnly;
@@ -425,7 +427,7 @@ void measureEyePoints(const std::string& map, int frames) {
             glDeleteQueries(1, &query);
             owner.renderer.content = SceneContent::full;
             std::printf("  %d of %zu batches drawn, %lld triangles, %.2f screens of level fragments shaded\n",
-                        gpu.plannedRuns, gpu.runs.size(), static_cast<long long>(triangles),
+                        culling.plannedRuns, gpu.runs.size(), static_cast<long long>(triangles),
                         double(passed) / (double(windowWidth) * double(windowHeight)));
             measureStages(frames);
         }

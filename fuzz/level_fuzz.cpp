@@ -85,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
+    // No textures made: every face batched as with texture name 0.
     LevelBatch batch;
-    fillLevelBatch(level, table, batch);
+    fillLevelBatch(level, LevelTextures{}, table, batch);
     volatile size_t bytes = levelBufferLayoutOf(batch).total;
     (void)bytes;
 

@@ -73,7 +73,8 @@ SurfaceDraw faceDraw(const Level& level, const BspFace& face) {
 // volume and the cube their middle lies in; each key's faces keep their
 // order, and the keys come in the order of their first faces. Hidden faces
 // are left out.
-void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch) {
+void fillLevelBatch(const Level& level, const LevelTextures& textures, const std::vector<FaceArrays>& table,
+                    LevelBatch& batch) {
     batch = LevelBatch{};
     struct Key {
         uint32_t colorTexture, lightmapTexture;
@@ -97,8 +98,9 @@ void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, Le
         Key key{};
         key.draw = draw;
         key.effect = face.effect < 0 ? -1 : face.effect;
-        key.colorTexture = size_t(face.texture) < level.textureIds.size() ? level.textureIds[size_t(face.texture)] : 0;
-        key.lightmapTexture = lightmapTextureFor(level, face);
+        key.colorTexture =
+            size_t(face.texture) < textures.textureIds.size() ? textures.textureIds[size_t(face.texture)] : 0;
+        key.lightmapTexture = lightmapTextureFor(textures, face);
         const size_t vertices = entry.positions.size() / 4;
         for (int k = 0; k < 3; ++k) {
             float sum = 0.0f;
@@ -167,91 +169,6 @@ LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch) {
     at += batch.lightmapCoords.size() * 4;
     layout.total = at;
     return layout;
-}
-
-namespace {
-
-// The tables the frames mark batches in, from the level's visibility data.
-void prepareVisibility(const LoadedLevel& loaded, LevelGpu& gpu) {
-    const Level& level = loaded.level;
-    gpu.faceBatch.assign(gpu.faceArrays.size(), -1);
-    for (size_t b = 0; b < gpu.runs.size(); ++b)
-        for (int32_t f = gpu.runs[b].firstFace; f < gpu.runs[b].firstFace + gpu.runs[b].faceCount; ++f)
-            gpu.faceBatch[size_t(gpu.runFaces[size_t(f)])] = int32_t(b);
-    std::vector<uint8_t> inLeaf(gpu.faceArrays.size(), 0);
-    for (int32_t face : loaded.visibility.leafFaces) {
-        const int64_t entry = int64_t(face) - level.firstFace;
-        if (entry >= 0 && entry < int64_t(inLeaf.size())) inLeaf[size_t(entry)] = 1;
-    }
-    gpu.runAlwaysSeen.assign(gpu.runs.size(), 0);
-    for (size_t e = 0; e < gpu.faceBatch.size(); ++e)
-        if (gpu.faceBatch[e] >= 0 && !inLeaf[e]) gpu.runAlwaysSeen[size_t(gpu.faceBatch[e])] = 1;
-    gpu.runSeen.assign(gpu.runs.size(), 1);
-    gpu.seenCluster = -2;
-}
-
-}  // namespace
-
-void markBatchesSeenFrom(LevelGpu& gpu, const LoadedLevel& loaded, int32_t cluster) {
-    gpu.seenCluster = cluster;
-    const LevelVisibility& v = loaded.visibility;
-    if (cluster < 0 || !v.usable || loaded.level.failed) {
-        std::fill(gpu.runSeen.begin(), gpu.runSeen.end(), uint8_t(1));
-        return;
-    }
-    std::copy(gpu.runAlwaysSeen.begin(), gpu.runAlwaysSeen.end(), gpu.runSeen.begin());
-    const int64_t firstFace = loaded.level.firstFace;
-    for (const LevelVisibility::Leaf& leaf : v.leafs) {
-        if (leaf.cluster >= 0 && !clusterSees(v, cluster, leaf.cluster)) continue;
-        for (int32_t i = leaf.firstLeafFace; i < leaf.firstLeafFace + leaf.leafFaceCount; ++i) {
-            const int64_t entry = int64_t(v.leafFaces[size_t(i)]) - firstFace;
-            if (entry < 0 || entry >= int64_t(gpu.faceBatch.size())) continue;
-            const int32_t batch = gpu.faceBatch[size_t(entry)];
-            if (batch >= 0) gpu.runSeen[size_t(batch)] = 1;
-        }
-    }
-}
-
-LevelGpu makeLevelGpu(const LoadedLevel& loaded) {
-    LevelGpu gpu;
-    if (loaded.level.failed) return gpu;
-    const Level& level = loaded.level;
-    fillFaceArrays(level, gpu.faceArrays);
-    LevelBatch levelBatch;
-    fillLevelBatch(level, gpu.faceArrays, levelBatch);
-    gpu.layout = levelBufferLayoutOf(levelBatch);
-    const LevelBufferLayout& layout = gpu.layout;
-    glGenBuffers(1, &gpu.vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layout.total), nullptr, GL_STATIC_DRAW);
-    const auto write = [](size_t offset, const std::vector<float>& data) {
-        if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(data.size() * 4), data.data());
-    };
-    write(layout.positions, levelBatch.positions);
-    write(layout.normals, levelBatch.normals);
-    write(layout.colors, levelBatch.colors);
-    write(layout.texCoords, levelBatch.texCoords);
-    write(layout.lightmapCoords, levelBatch.lightmapCoords);
-    glGenBuffers(1, &gpu.indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(levelBatch.indices.size() * 4), levelBatch.indices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gpu.runs = std::move(levelBatch.runs);
-    gpu.runFaces = std::move(levelBatch.faces);
-    for (const LevelRun& run : gpu.runs) gpu.runBounds.push_back(run.bounds);
-    gpu.runOrder.assign(gpu.runs.size(), 0);
-    prepareVisibility(loaded, gpu);
-    return gpu;
-}
-
-void releaseLevelGpu(LevelGpu& gpu) {
-    if (gpu.vertexBuffer != 0) glDeleteBuffers(1, &gpu.vertexBuffer);
-    if (gpu.indexBuffer != 0) glDeleteBuffers(1, &gpu.indexBuffer);
-    const bool drawFromBuffer = gpu.drawFromBuffer;
-    gpu = LevelGpu{};
-    gpu.drawFromBuffer = drawFromBuffer;
 }
 
 // Float counts in, byte offsets out: 4 bytes per float.

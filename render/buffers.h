@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/level.h"
-#include "assets/level_visibility.h"
+#include "assets/level_textures.h"
 #include "assets/model.h"
 #include "culling/frustum.h"
 #include "game/game_state.h"
@@ -91,64 +91,15 @@ struct LevelBatch {
     std::vector<int32_t> faces;  // the faces (index - firstFace) batch after batch
 };
 
-// Groups the filled entries of `table` into batches; textures come from `level`.
-void fillLevelBatch(const Level& level, const std::vector<FaceArrays>& table, LevelBatch& batch);
+// Groups the filled entries of `table` into batches by the textures of `textures`.
+void fillLevelBatch(const Level& level, const LevelTextures& textures, const std::vector<FaceArrays>& table,
+                    LevelBatch& batch);
 
 // Byte offsets of the five arrays inside the level's vertex buffer.
 struct LevelBufferLayout {
     size_t positions = 0, normals = 0, colors = 0, texCoords = 0, lightmapCoords = 0, total = 0;
 };
 LevelBufferLayout levelBufferLayoutOf(const LevelBatch& batch);
-
-// What the renderer builds of one loaded level, made by makeLevelGpu and
-// released by releaseLevelGpu, for as long as that level is loaded.
-struct LevelGpu {
-    // One entry per face of the world model's range (see fillFaceArrays):
-    // the client-memory path draws from them.
-    std::vector<FaceArrays> faceArrays;
-    // The batches the level is drawn by; their arrays live only in the
-    // buffers below once uploaded.
-    std::vector<LevelRun> runs;
-    // Their bounds, side by side for the culling and the ordering, and room
-    // for the order of one frame's visible batches (sized once, so a frame
-    // allocates nothing).
-    std::vector<Bounds> runBounds;
-    std::vector<int32_t> runOrder;
-    // How many of runOrder the last frame drew (the bench reads it).
-    int32_t plannedRuns = 0;
-    // The faces of the batches, batch after batch (index - firstFace): the
-    // client-memory path draws the same batches face by face.
-    std::vector<int32_t> runFaces;
-    // What the scene pass keeps of the level's visibility data: the batch of
-    // each drawn face (index - firstFace, -1 for none), the batches holding a
-    // face no leaf holds (always drawn), and which batches the clusters seen
-    // from the eye's cluster hold, made again when the eye enters another
-    // cluster. All sized once.
-    std::vector<int32_t> faceBatch;
-    std::vector<uint8_t> runAlwaysSeen;
-    std::vector<uint8_t> runSeen;
-    int32_t seenCluster = -2;  // the cluster runSeen was made for; -2 none yet
-    // The static buffers: the five arrays back to back, and the indices.
-    uint32_t vertexBuffer = 0;
-    uint32_t indexBuffer = 0;
-    LevelBufferLayout layout;
-    // On: the level is drawn from vertexBuffer by runs; off: face by face
-    // from client memory. Both give the same picture.
-    bool drawFromBuffer = true;
-};
-
-// Builds the face arrays, the batches with their buffers and the visibility
-// marks of a loaded level; needs the current context. A failed level gives
-// an empty record.
-LevelGpu makeLevelGpu(const LoadedLevel& loaded);
-
-// Deletes the record's buffers and leaves it empty; releasing twice is harmless.
-void releaseLevelGpu(LevelGpu& gpu);
-
-// Marks in gpu.runSeen the batches of every face in a leaf that `cluster`
-// may see (or in a leaf of no cluster), and those always seen; every batch
-// for a cluster below 0 or without visibility data. No GL, no allocation.
-void markBatchesSeenFrom(LevelGpu& gpu, const LoadedLevel& loaded, int32_t cluster);
 
 // Byte layout of one frame's vertex buffer: positions at 0, then normals, then colours.
 struct FrameBufferLayout {

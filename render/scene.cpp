@@ -155,8 +155,8 @@ SceneLocations locationsOf(GLuint p, GLuint general) {
 
 // The level's sky: its box when it has one uploaded, else its layer, else
 // the night sky.
-SkyKind skyKindOf(const LoadedLevel& level) {
-    if (level.skyBoxTexture != 0) return SkyKind::box;
+SkyKind skyKindOf(const LoadedLevel& level, const LevelGpu& gpu) {
+    if (gpu.textures.skyBoxTexture != 0) return SkyKind::box;
     return level.look.skyLayer ? SkyKind::layer : SkyKind::night;
 }
 
@@ -369,9 +369,9 @@ glm::vec3 eyePosition(const glm::mat4& view) { return glm::vec3(glm::inverse(vie
 // The stage of a solid run that shows a second picture in its light (under
 // its picture or added to it), or -1. Only opaque faces do: a cut-out or
 // see-through face is drawn with its picture alone.
-int32_t secondInLight(const LoadedLevel& level, const LevelRun& run) {
+int32_t secondInLight(const LoadedLevel& level, const LevelTextures& textures, const LevelRun& run) {
     const int32_t stage = stageOfRun(level, run);
-    if (stage < 0 || run.draw != SurfaceDraw::opaque || level.stageTextures[size_t(stage)].glow == 0) return -1;
+    if (stage < 0 || run.draw != SurfaceDraw::opaque || textures.stageTextures[size_t(stage)].glow == 0) return -1;
     return level.look.stages[size_t(stage)].glowKind == GlowKind::own ? -1 : stage;
 }
 
@@ -387,14 +387,15 @@ void useSecondPicture(SceneState& s, const SurfaceStage& surface, GLuint texture
 
 // What a run is drawn with in `pass`: its moves set, and the picture it
 // shows now (its frame, its glow, or its own).
-GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
+GLuint prepareRunPicture(SceneState& s, const LoadedLevel& level, const LevelTextures& levelTextures,
+                         const LevelRun& run, LevelPass pass) {
     const int32_t stage = stageOfRun(level, run);
     if (stage < 0) {
         useSurfaceMove(s, nullptr);
         return run.colorTexture;
     }
     const SurfaceStage& surface = level.look.stages[size_t(stage)];
-    const StageTextures& textures = level.stageTextures[size_t(stage)];
+    const StageTextures& textures = levelTextures.stageTextures[size_t(stage)];
     const StageMoves& moves = pass == LevelPass::glow ? surface.glowMoves : surface.moves;
     const SurfaceMove move = stageMoveAt(moves, s.frameSeconds);
     useSurfaceMove(s, &move);
@@ -414,12 +415,12 @@ const LevelFog* fogOfRun(const LoadedLevel& level, const LevelRun& run) {
 // Whether a run is drawn in `pass`: by its way of drawing, in the glow pass
 // only with a glow in its own light uploaded, in the fog pass only inside a
 // fog volume the level's look gives.
-bool runInPass(const LoadedLevel& level, const LevelRun& run, LevelPass pass) {
+bool runInPass(const LoadedLevel& level, const LevelTextures& textures, const LevelRun& run, LevelPass pass) {
     if (!drawnInPass(run.draw, pass)) return false;
     if (pass == LevelPass::fog) return fogOfRun(level, run) != nullptr;
     if (pass != LevelPass::glow) return true;
     const int32_t stage = stageOfRun(level, run);
-    return stage >= 0 && level.stageTextures[size_t(stage)].glow != 0 &&
+    return stage >= 0 && textures.stageTextures[size_t(stage)].glow != 0 &&
            level.look.stages[size_t(stage)].glowKind == GlowKind::own;
 }
 
@@ -439,8 +440,8 @@ void useFog(SceneState& s, const LevelFog& fog) {
 // A solid run's program and surface mode: the level faces' own, or, with a
 // second picture in its light, the program that samples it, with that
 // picture (unit 4) and its moves.
-void useSolidRun(SceneState& s, const LoadedLevel& level, const LevelRun& run) {
-    const int32_t stage = secondInLight(level, run);
+void useSolidRun(SceneState& s, const LoadedLevel& level, const LevelTextures& textures, const LevelRun& run) {
+    const int32_t stage = secondInLight(level, textures, run);
     const ScenePart part = stage >= 0 ? ScenePart::secondPicture : ScenePart::levelFaces;
     if (s.partLocations[static_cast<int>(part)].program != s.scene.program) useScenePart(s, part, SceneMode::level);
     if (stage < 0) {
@@ -449,7 +450,7 @@ void useSolidRun(SceneState& s, const LoadedLevel& level, const LevelRun& run) {
     }
     const SurfaceStage& second = level.look.stages[size_t(stage)];
     useSurfaceMode(s, second.glowKind == GlowKind::lit ? SurfaceMode::addedInLight : SurfaceMode::underPicture);
-    useSecondPicture(s, second, level.stageTextures[size_t(stage)].glow);
+    useSecondPicture(s, second, textures.stageTextures[size_t(stage)].glow);
 }
 
 bool depthClampAvailable() { return GLEW_ARB_depth_clamp || GLEW_VERSION_3_2; }
@@ -518,8 +519,8 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
         bool begun = false;
         for (int32_t k = 0; k < batchCount; ++k) {
             const int32_t at = plannedBatchAt(pass, k, batchCount);
-            const LevelRun& run = gpu.runs[size_t(gpu.runOrder[size_t(at)])];
-            if (!runInPass(level, run, pass)) continue;
+            const LevelRun& run = gpu.runs[size_t(s.levelCulling.runOrder[size_t(at)])];
+            if (!runInPass(level, gpu.textures, run, pass)) continue;
             if (!begun) beginLevelPass(s, pass);
             begun = true;
             if (pass == LevelPass::glow) {
@@ -528,45 +529,46 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
                 useSurfaceMode(s, SurfaceMode::fogged);
                 useFog(s, *fogOfRun(level, run));
             } else if (pass == LevelPass::solid) {
-                useSolidRun(s, level, run);
+                useSolidRun(s, level, gpu.textures, run);
             } else {
                 useSurface(s, run.draw);
             }
-            draw(run, prepareRunPicture(s, level, run, pass));
+            draw(run, prepareRunPicture(s, level, gpu.textures, run, pass));
         }
         if (begun) endLevelPass(s, pass);
         markFrameStage(levelPassStage(pass));
     }
 }
 
-// This frame's batches into levelRunOrder; returns their count. With culling
+// This frame's batches into the culling's runOrder; returns their count. With culling
 // on, only those whose bounds reach into the view (its planes taken from the
 // matrices as they stand, so a camera that moved without a frustum update is
 // still right) and that the level's own visibility data does not rule out
 // from the eye's cluster; with it off, all of them. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
-int32_t planLevelBatches(const glm::mat4& viewMatrix, const glm::mat4& projection, const LoadedLevel& loaded,
-                         LevelGpu& gpu) {
-    const int32_t total = int32_t(std::min({gpu.runs.size(), gpu.runOrder.size(), gpu.runSeen.size()}));
+int32_t planLevelBatches(LevelCulling& culling, const glm::mat4& viewMatrix, const glm::mat4& projection,
+                         const LoadedLevel& loaded, LevelGpu& gpu) {
+    fitLevelCulling(culling, gpu);
+    const int32_t total = int32_t(std::min({gpu.runs.size(), culling.runOrder.size(), culling.runSeen.size()}));
     int32_t count = 0;
     const glm::vec3 eye = eyePosition(viewMatrix);
     if (options.frustumCulling) {
         // The level's own visibility: the clusters the eye's cluster may see.
         const int32_t leaf = leafAt(loaded.visibility, filePointOf(eye));
         const int32_t cluster = leaf >= 0 ? loaded.visibility.leafs[size_t(leaf)].cluster : -1;
-        if (cluster != gpu.seenCluster) markBatchesSeenFrom(gpu, loaded, cluster);
+        if (cluster != culling.seenCluster) markBatchesSeenFrom(culling, gpu, loaded, cluster);
     }
     const Frustum view = frustumOf(projection * viewMatrix);
     // The sky is drawn at the far plane's depth however far its faces lie,
     // so the view's box does not decide for it.
     for (int32_t i = 0; i < total; ++i)
         if (!options.frustumCulling ||
-            (gpu.runSeen[size_t(i)] &&
+            (culling.runSeen[size_t(i)] &&
              (gpu.runs[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, gpu.runBounds[size_t(i)]))))
-            gpu.runOrder[size_t(count++)] = i;
-    orderFrontToBack(gpu.runBounds.data(), eye, gpu.runOrder.data(), count);
-    gpu.plannedRuns = count;
+            culling.runOrder[size_t(count++)] = i;
+    orderFrontToBack(gpu.runBounds.data(), eye, culling.runOrder.data(), count);
+    culling.plannedRuns = count;
     return count;
 }
 
@@ -579,9 +581,10 @@ void drawLevelFromMemory(SceneState& s, const LoadedLevel& loaded, const LevelGp
             const BspFace& face = level.faces[size_t(level.firstFace + entry)];
             const FaceArrays& arrays = gpu.faceArrays[size_t(entry)];
             // A run's faces share their picture; a stage may show another.
-            bindOn(s, GL_TEXTURE0, picture == run.colorTexture ? level.textureIds[size_t(face.texture)] : picture,
+            bindOn(s, GL_TEXTURE0,
+                   picture == run.colorTexture ? gpu.textures.textureIds[size_t(face.texture)] : picture,
                    s.boundColor);
-            bindOn(s, GL_TEXTURE1, lightmapTextureFor(level, face), s.boundLightmap);
+            bindOn(s, GL_TEXTURE1, lightmapTextureFor(gpu.textures, face), s.boundLightmap);
             pointAt(s.scene.vertex, 4, arrays.positions.data());
             pointAt(s.scene.normal, 4, arrays.normals.data());
             pointAt(s.scene.color, 3, arrays.colors.data());
@@ -622,7 +625,7 @@ void drawLevel(SceneState& s, const LoadedLevel& loaded, LevelGpu& gpu) {
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
     setMatrix(s.scene.model, identityMatrix);
     beginLevelTextures(s);
-    const int32_t batches = planLevelBatches(s.camera.view, s.frameUniforms.projection, loaded, gpu);
+    const int32_t batches = planLevelBatches(s.levelCulling, s.camera.view, s.frameUniforms.projection, loaded, gpu);
     if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, loaded, gpu, batches);
     else drawLevelFromMemory(s, loaded, gpu, batches);
     if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
@@ -737,7 +740,7 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
                  LevelGpu& levelGpu, const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
     s.camera = camera;
-    cacheLocations(renderer, skyKindOf(level));
+    cacheLocations(renderer, skyKindOf(level, levelGpu));
     // One instant for the frame's plan and its moving pictures.
     const double now = clockNow();
     planFrame(s.plan, world, renderer.frustum, now);
@@ -753,18 +756,18 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
     if (options.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnable(GL_MULTISAMPLE);
     s.frameUniforms = FrameUniforms{s.camera.figureView, lightColor, ambientColor, projectionOf(level.look),
-                                    hazeScaleOf(level.look), skyKindOf(level),
+                                    hazeScaleOf(level.look), skyKindOf(level, levelGpu),
                                     skyLayerOf(level.look.skyScroll, level.look.skyScale, now),
                                     skyLayerOf(level.look.skyGlowScroll, level.look.skyGlowScale, now)};
     s.frameSeconds = now;
-    if (level.skyBoxTexture != 0) {
+    if (levelGpu.textures.skyBoxTexture != 0) {
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, level.skyBoxTexture);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, levelGpu.textures.skyBoxTexture);
     }
     // Unit 3 holds the layer's glow, or nothing (which adds black).
     if (s.frameUniforms.skyKind == SkyKind::layer) {
         glActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D, level.skyGlowTexture);
+        glBindTexture(GL_TEXTURE_2D, levelGpu.textures.skyGlowTexture);
     }
     useScenePart(s, ScenePart::models, SceneMode::model, true);
     enableArray(s.scene.vertex);

@@ -6,10 +6,11 @@
 
 #include <glm/glm.hpp>
 
-#include "assets/level_visibility.h"
+#include "assets/loaded_level.h"
 #include "game/game_state.h"
 #include "gfx/window.h"
 #include "render/buffers.h"
+#include "render/level_gpu.h"
 #include "render/renderer.h"
 #include "render/scene_state.h"
 

@@ -11,6 +11,7 @@
 #include "game/camera.h"
 #include "game/game_state.h"
 #include "gfx/scene_modes.h"
+#include "render/level_gpu.h"
 #include "render/scene_programs.h"
 
 // A character drawn this frame: a slot of characterFrames (buffer objects on,
@@ -93,6 +94,9 @@ struct SceneState {
     ParticleLocations particles;
 
     FramePlan plan;
+    // The level's batches this frame: those seen from the eye's cluster and
+    // the order they are drawn in.
+    LevelCulling levelCulling;
     FrameUniforms frameUniforms;
     SurfaceMode currentSurface = SurfaceMode::opaque;
     // The clock's seconds this frame, which moving pictures follow, and

@@ -21,14 +21,14 @@ TextureFilters textureFiltersFor(bool mipmapping, bool bilinearFiltering) {
 // keep their trilinear sampling whatever the options say. A texture shared by
 // many faces is set up once: regenerating its mipmaps per face would only
 // repeat the same work.
-void applyTextureSampling(const Level& level) {
+void applyTextureSampling(const Level& level, const LevelTextures& textures) {
     const TextureFilters filters = textureFiltersFor(options.mipmapping, options.bilinearFiltering);
-    std::vector<bool> done(level.textureIds.size(), false);
+    std::vector<bool> done(textures.textureIds.size(), false);
     glActiveTexture(GL_TEXTURE0);
     for (int32_t i = level.firstFace; i <= level.lastFace; ++i) {
         const BspFace& face = level.faces[size_t(i)];
-        if (face.texture < 0 || size_t(face.texture) >= level.textureIds.size()) continue;
-        glBindTexture(GL_TEXTURE_2D, level.textureIds[size_t(face.texture)]);
+        if (face.texture < 0 || size_t(face.texture) >= textures.textureIds.size()) continue;
+        glBindTexture(GL_TEXTURE_2D, textures.textureIds[size_t(face.texture)]);
         if (!isDrawnFace(face)) continue;
         if (done[size_t(face.texture)]) continue;
         done[size_t(face.texture)] = true;

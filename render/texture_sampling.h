@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "assets/level.h"
+#include "assets/level_textures.h"
 
 // The minification and magnification filters (GL enum values) for the two options.
 struct TextureFilters {
@@ -13,6 +14,6 @@ struct TextureFilters {
 TextureFilters textureFiltersFor(bool mipmapping, bool bilinearFiltering);
 
 // Puts the bilinear-filtering and mipmapping options into effect on the
-// colour texture of every drawn world face of `level` (never on lightmaps,
-// the font or pictures).
-void applyTextureSampling(const Level& level);
+// colour texture (among `textures`) of every drawn world face of `level`
+// (never on lightmaps, the font or pictures).
+void applyTextureSampling(const Level& level, const LevelTextures& textures);

@@ -3,7 +3,6 @@
 // releases.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "gfx/matrices.h"
 #include "gfx/shader.h"
 #include "gfx/window.h"
+#include "render/level_gpu.h"
 #include "render/scene_programs.h"
 #include "render/scene_state.h"
 #include "support/in_process_window_fixture.h"
@@ -116,31 +116,35 @@ TEST_F(GraphicsStartWindowTest, FreedMemoryStaysWithTheProcessForTheNextFrame) {
 
 TEST_F(GraphicsStartWindowTest, ShutdownReleasesTheSceneProgramAndTheLevelPictures) {
     ASSERT_NE(window.handle, nullptr);
-    ilInit();
-    Level level;
-    for (int i = 0; i < 3; ++i) {
-        ILuint image = 0;
-        ilGenImages(1, &image);
-        level.textureImages.push_back(image);
+    // The pictures' images are let go at the upload (level_upload_window_test);
+    // their textures, lightmaps and buffers go with the level's GPU record.
+    LevelGpu gpu;
+    std::vector<GLuint> textures;
+    for (int i = 0; i < 4; ++i) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        level.textureIds.push_back(texture);
+        textures.push_back(texture);
     }
+    gpu.textures.textureIds = {textures[0], textures[1], textures[2]};
+    gpu.textures.lightmapIds = {textures[3]};
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLuint vertexBuffer = gpu.vertexBuffer;
     glBindTexture(GL_TEXTURE_2D, 0);
     const ShaderProgram scene = sceneProgram;
     ASSERT_TRUE(glIsProgram(scene.program));
 
     releaseShaderProgram(sceneProgram);
-    releaseLevelTextures(level);
+    releaseLevelGpu(gpu);
 
     EXPECT_FALSE(glIsProgram(scene.program));
     EXPECT_FALSE(glIsShader(scene.vertexShader));
     EXPECT_FALSE(glIsShader(scene.fragmentShader));
-    for (size_t i = 0; i < level.textureIds.size(); ++i) {
-        EXPECT_FALSE(glIsTexture(level.textureIds[i])) << i;
-        EXPECT_FALSE(ilIsImage(level.textureImages[i])) << i;
-    }
+    for (size_t i = 0; i < textures.size(); ++i) EXPECT_FALSE(glIsTexture(textures[i])) << i;
+    EXPECT_FALSE(glIsBuffer(vertexBuffer));
+    EXPECT_TRUE(gpu.textures.textureIds.empty());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     shutdownGraphics(window);

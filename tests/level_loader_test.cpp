@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/level.h"
+#include "assets/level_textures.h"
 #include "tools/lib/bsp_writer.h"
 #include "support/level_records.h"
 #include "support/log_text.h"
@@ -105,8 +106,7 @@ TEST(LevelLoader, FillsTheRecordWithTheFilesValues) {
     EXPECT_EQ(level.entityLength, int32_t(startEntities.size() + 1));
     EXPECT_EQ(level.numLightmaps, 1);
     EXPECT_EQ(level.lightmapBytes.size(), size_t(bspLightmapBytes));
-    EXPECT_EQ(level.lightmapIds.size(), 1u);
-    EXPECT_EQ(level.textureIds.size(), 2u);
+    EXPECT_EQ(level.textures.size(), 2u);
     EXPECT_EQ(level.lumpOffsets[lumpEntities], 144);
 }
 
@@ -403,14 +403,14 @@ TEST(LevelLoader, TheWorldModelMustExistAndLieInsideTheFaces) {
 }
 
 TEST(LevelLoader, LightmapIndexOutsideTheTableGetsTheWhiteStandIn) {
-    Level level;
-    level.lightmapIds = {11, 12};
-    level.whiteLightmapId = 99;
+    LevelTextures textures;
+    textures.lightmapIds = {11, 12};
+    textures.whiteLightmapId = 99;
     BspFace face{};
     const std::pair<int32_t, uint32_t> cases[] = {{0, 11}, {1, 12}, {-1, 99}, {2, 99}, {-2000000000, 99}};
     for (const auto& c : cases) {
         face.lightmap = c.first;
-        EXPECT_EQ(lightmapTextureFor(level, face), c.second) << c.first;
+        EXPECT_EQ(lightmapTextureFor(textures, face), c.second) << c.first;
     }
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "assets/level.h"
+#include "assets/level_textures.h"
 #include "tests/support/xvfb.h"
 #include "tools/lib/tga_upright.h"
 
@@ -152,18 +153,24 @@ TEST(LevelUploadWindow, TargaOnlyIsUploadedAsRgbaWithRedAndBlueExchanged) {
     savePicture("textures/only_tga.tga", 4, 2, 4, colour);
     savePicture("textures/rgb_tga.tga", 3, 3, 3, {10, 20, 250, 255});  // 24-bit, odd row length
     Level level = levelWithTextures({"textures/only_tga", "textures/rgb_tga"});
-    uploadLevel(level);
-    ASSERT_EQ(level.textureIds.size(), 2u);
-    ASSERT_EQ(level.textureImages.size(), 2u);
-    EXPECT_NE(level.textureImages[0], 0u);
+    // The picture library hands out the names it took back first: the
+    // pictures' images get this name and the next, and must be let go.
+    ILuint firstImage = 0;
+    ilGenImages(1, &firstImage);
+    ilDeleteImages(1, &firstImage);
+    LevelTextures textures;
+    uploadLevelPictures(level, textures);
+    ASSERT_EQ(textures.textureIds.size(), 2u);
+    EXPECT_FALSE(ilIsImage(firstImage));
+    EXPECT_FALSE(ilIsImage(firstImage + 1));
 
-    Readback r = readTexture(level.textureIds[0]);
+    Readback r = readTexture(textures.textureIds[0]);
     EXPECT_EQ(r.internalFormat, GL_RGBA);
     EXPECT_EQ(r.width, 4);
     EXPECT_EQ(r.height, 2);
     expectUniform(r, colour, 0, "32-bit tga");
 
-    r = readTexture(level.textureIds[1]);
+    r = readTexture(textures.textureIds[1]);
     EXPECT_EQ(r.internalFormat, GL_RGBA);
     EXPECT_EQ(r.width, 3);
     expectUniform(r, {10, 20, 250, 255}, 0, "24-bit tga converted");
@@ -184,10 +191,11 @@ TEST(LevelUploadWindow, AnInstalledBottomUpTargaComesTopRowFirst) {
     std::ofstream("textures/pack_banner.tga", std::ios::binary) << bottomUp;
     std::ofstream("textures/installed_banner.tga", std::ios::binary) << turned;
     Level level = levelWithTextures({"textures/pack_banner", "textures/installed_banner"});
-    uploadLevel(level);
-    ASSERT_EQ(level.textureIds.size(), 2u);
-    const Readback pack = readTexture(level.textureIds[0]);
-    const Readback installed = readTexture(level.textureIds[1]);
+    LevelTextures textures;
+    uploadLevelPictures(level, textures);
+    ASSERT_EQ(textures.textureIds.size(), 2u);
+    const Readback pack = readTexture(textures.textureIds[0]);
+    const Readback installed = readTexture(textures.textureIds[1]);
     ASSERT_EQ(installed.height, 2);
     ASSERT_EQ(pack.height, 2);
     EXPECT_EQ(installed.at(0, 0).r, 255);
@@ -202,14 +210,15 @@ TEST(LevelUploadWindow, JpgWinsOverTargaAndIsUploadedAsRgb) {
     savePicture("textures/both.tga", 5, 3, 4, {255, 0, 0, 255});
     savePicture("textures/grey.jpg", 6, 2, 1, {120, 120, 120, 255});  // one channel: converted
     Level level = levelWithTextures({"textures/both", "textures/grey"});
-    uploadLevel(level);
-    Readback r = readTexture(level.textureIds[0]);
+    LevelTextures textures;
+    uploadLevelPictures(level, textures);
+    Readback r = readTexture(textures.textureIds[0]);
     EXPECT_EQ(r.internalFormat, GL_RGB);
     EXPECT_EQ(r.width, 5);
     EXPECT_EQ(r.height, 3);
     expectUniform(r, {30, 160, 90, 255}, 8, "jpg");
 
-    r = readTexture(level.textureIds[1]);
+    r = readTexture(textures.textureIds[1]);
     EXPECT_EQ(r.internalFormat, GL_RGB);
     EXPECT_EQ(r.width, 6);
     expectUniform(r, {120, 120, 120, 255}, 8, "grey jpg");
@@ -224,12 +233,13 @@ TEST(LevelUploadWindow, MissingRefusedAndBrokenPicturesGetTheChecker) {
     // A good picture first, so a failed load could show its leftover pixels.
     Level level = levelWithTextures({"textures/good", "textures/broken", "textures/missing",
                                      "../outside", (scratchDir.root / "outside").string(), "textures/broken2"});
-    uploadLevel(level);
-    expectUniform(readTexture(level.textureIds[0]), {40, 50, 60, 255}, 0, "good");
+    LevelTextures textures;
+    uploadLevelPictures(level, textures);
+    expectUniform(readTexture(textures.textureIds[0]), {40, 50, 60, 255}, 0, "good");
     const char* names[] = {"broken tga", "missing", "dot-dot", "absolute", "broken jpg"};
     for (int i = 1; i < 6; ++i) {
-        EXPECT_NE(level.textureIds[size_t(i)], 0u);
-        expectChecker(readTexture(level.textureIds[size_t(i)]), names[i - 1]);
+        EXPECT_NE(textures.textureIds[size_t(i)], 0u);
+        expectChecker(readTexture(textures.textureIds[size_t(i)]), names[i - 1]);
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -241,11 +251,12 @@ TEST(LevelUploadWindow, LightmapsAndTheWhiteStandIn) {
     level.lightmapBytes.resize(size_t(2 * bspLightmapBytes));
     for (size_t i = 0; i < level.lightmapBytes.size(); ++i) level.lightmapBytes[i] = uint8_t(i * 7 % 251);
     const std::vector<uint8_t> bytes = level.lightmapBytes;
-    uploadLevel(level);
-    ASSERT_EQ(level.lightmapIds.size(), 2u);
-    EXPECT_TRUE(level.lightmapBytes.empty());  // released after the upload
+    LevelTextures textures;
+    uploadLevelPictures(level, textures);
+    ASSERT_EQ(textures.lightmapIds.size(), 2u);
+    EXPECT_EQ(level.lightmapBytes, bytes);  // the level's own, for any upload after
     for (int m = 0; m < 2; ++m) {
-        const Readback r = readTexture(level.lightmapIds[size_t(m)]);
+        const Readback r = readTexture(textures.lightmapIds[size_t(m)]);
         EXPECT_EQ(r.width, 128);
         EXPECT_EQ(r.height, 128);
         EXPECT_EQ(r.internalFormat, GL_RGB);
@@ -262,14 +273,14 @@ TEST(LevelUploadWindow, LightmapsAndTheWhiteStandIn) {
                 EXPECT_EQ(r.rgba[size_t(texel * 4 + c)],
                           bytes[size_t(m) * bspLightmapBytes + size_t(texel * 3 + c)]);
     }
-    ASSERT_NE(level.whiteLightmapId, 0u);
-    const Readback white = readTexture(level.whiteLightmapId);
+    ASSERT_NE(textures.whiteLightmapId, 0u);
+    const Readback white = readTexture(textures.whiteLightmapId);
     expectUniform(white, {255, 255, 255, 255}, 0, "white lightmap");
     BspFace face{};
     face.lightmap = -1;
-    EXPECT_EQ(lightmapTextureFor(level, face), level.whiteLightmapId);
+    EXPECT_EQ(lightmapTextureFor(textures, face), textures.whiteLightmapId);
     face.lightmap = 1;
-    EXPECT_EQ(lightmapTextureFor(level, face), level.lightmapIds[1]);
+    EXPECT_EQ(lightmapTextureFor(textures, face), textures.lightmapIds[1]);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -115,9 +115,10 @@ TEST(SceneBuffers, ALevelWithoutWorldFacesGetsAnEmptyTable) {
 
 TEST(SceneBuffers, TheBatchesGroupFacesByTexturesInFaceOrderWithTheirBounds) {
     Level level = triangles(5, 1);
-    level.textureIds = {11, 12};
-    level.lightmapIds = {21};
-    level.whiteLightmapId = 99;
+    LevelTextures ids;
+    ids.textureIds = {11, 12};
+    ids.lightmapIds = {21};
+    ids.whiteLightmapId = 99;
     level.faces[2].type = 2;  // a patch: not drawn
     const int textures[5] = {0, 0, 0, 1, 0};
     for (int i = 0; i < 5; ++i) level.faces[size_t(i)].texture = textures[i];
@@ -125,7 +126,7 @@ TEST(SceneBuffers, TheBatchesGroupFacesByTexturesInFaceOrderWithTheirBounds) {
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
     LevelBatch batch;
-    fillLevelBatch(level, table, batch);
+    fillLevelBatch(level, ids, table, batch);
     // Faces 0 and 4 share both textures and a cell | 1 (own lightmap) | 3
     // (texture 12): three batches, in the order of their first faces.
     ASSERT_EQ(batch.runs.size(), 3u);
@@ -158,15 +159,16 @@ TEST(SceneBuffers, TheBatchesGroupFacesByTexturesInFaceOrderWithTheirBounds) {
 // are left out; every way of drawing belongs to exactly its pass.
 TEST(SceneBuffers, RunsBreakWhereTheWayOfDrawingChangesAndHiddenFacesAreLeftOut) {
     Level level = triangles(4, 1);
-    level.textureIds = {11, 11, 11};
-    level.whiteLightmapId = 99;
+    LevelTextures ids;
+    ids.textureIds = {11, 11, 11};
+    ids.whiteLightmapId = 99;
     level.textures = {BspTexture{"a", 0, 1}, BspTexture{"b", surfaceAdd, 1}, BspTexture{"c", surfaceNoDraw, 1}};
     const int textures[4] = {0, 1, 2, 1};
     for (int i = 0; i < 4; ++i) level.faces[size_t(i)].texture = textures[i];
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
     LevelBatch batch;
-    fillLevelBatch(level, table, batch);
+    fillLevelBatch(level, ids, table, batch);
     // Face 0 opaque | face 1 and 3 added (face 2 hidden, not a break): two runs.
     ASSERT_EQ(batch.runs.size(), 2u);
     EXPECT_EQ(batch.runs[0].draw, SurfaceDraw::opaque);
@@ -211,14 +213,15 @@ TEST(SceneBuffers, OnlyTheSeeThroughPassDrawsTheBatchesFarthestFirst) {
 
 TEST(SceneBuffers, FacesOfTheSameTexturesFarApartGoIntoBatchesOfTheirOwn) {
     Level level = triangles(3, 1);
-    level.textureIds = {11};
-    level.whiteLightmapId = 99;
+    LevelTextures ids;
+    ids.textureIds = {11};
+    ids.whiteLightmapId = 99;
     // Face 1 moved a whole cell along the file's x.
     for (int k = 0; k < 3; ++k) level.vertices[size_t(3 + k)].position[0] += batchCellSize;
     std::vector<FaceArrays> table;
     fillFaceArrays(level, table);
     LevelBatch batch;
-    fillLevelBatch(level, table, batch);
+    fillLevelBatch(level, ids, table, batch);
     ASSERT_EQ(batch.runs.size(), 2u);
     EXPECT_EQ(batch.runs[0].indexCount, 6);  // faces 0 and 2
     EXPECT_EQ(batch.runs[1].indexCount, 3);  // face 1

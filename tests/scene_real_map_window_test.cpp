@@ -70,7 +70,7 @@ TEST(SceneRealMapWindowTest, TheLargestRealMapRendersWithItsOwnTextures) {
         options.frustumCulling = true;
         Picture culled, everything;
         ASSERT_TRUE(renderAndGrab(culled));
-        const std::vector<uint8_t>& runSeen = sceneOwner().levelGpu.runSeen;
+        const std::vector<uint8_t>& runSeen = sceneOwner().renderer.sceneState.levelCulling.runSeen;
         const size_t seen = size_t(std::count(runSeen.begin(), runSeen.end(), uint8_t(1)));
         EXPECT_LT(seen, runSeen.size()) << "the eye's cluster sees every batch";
         options.frustumCulling = false;
@@ -88,7 +88,7 @@ TEST(SceneRealMapWindowTest, EveryTextureTheArchiveHoldsIsUploadedAsItsPicture) 
         const fs::path base = fs::path(sceneWorldDirectory()) / level.textures[t].name;
         if (!fs::exists(base.string() + ".jpg") && !fs::exists(base.string() + ".tga")) continue;
         ++pictures;
-        glBindTexture(GL_TEXTURE_2D, level.textureIds[t]);
+        glBindTexture(GL_TEXTURE_2D, sceneOwner().levelGpu.textures.textureIds[t]);
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);

@@ -60,9 +60,10 @@ TEST(SceneSecondPictureWindowTest, ASeeThroughPictureShowsTheOneUnderItInItsLigh
     const int32_t floor = levelTextureIndex(loaded.level, floorName), bricks = levelTextureIndex(loaded.level, bricksName);
     ASSERT_GE(floor, 0);
     ASSERT_GE(bricks, 0);
-    StageTextures& stage = loaded.stageTextures[0];
+    LevelTextures& levelTextures = sceneOwner().levelGpu.textures;
+    StageTextures& stage = levelTextures.stageTextures[0];
     ASSERT_NE(stage.glow, 0u);
-    std::vector<uint32_t>& textures = loaded.level.textureIds;
+    std::vector<uint32_t>& textures = levelTextures.textureIds;
 
     Picture under, own, red, alone, added, addedAlone;
     ASSERT_TRUE(renderAndGrab(under));

@@ -280,16 +280,16 @@ TEST_F(SceneWindowTest, TheLevelFromOneStaticBufferLooksExactlyLikeTheClientArra
 TEST_F(SceneWindowTest, TheSamplingOptionsChangeOnlyTheSurfaceTextures) {
     const Picture trilinear = shot("sampling_default");
     options.bilinearFiltering = false;
-    applyTextureSampling(sceneOwner().level.level);
+    applyTextureSampling(sceneOwner().level.level, sceneOwner().levelGpu.textures);
     const Picture nearest = shot("sampling_nearest");
     EXPECT_GT(differingShare(trilinear, nearest, 8), 0.02);
     GLint minFilter = 0;
-    const Level& level = sceneOwner().level.level;
-    glBindTexture(GL_TEXTURE_2D, level.lightmapIds.empty() ? level.whiteLightmapId : level.lightmapIds[0]);
+    const LevelTextures& textures = sceneOwner().levelGpu.textures;
+    glBindTexture(GL_TEXTURE_2D, textures.lightmapIds.empty() ? textures.whiteLightmapId : textures.lightmapIds[0]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     options.bilinearFiltering = true;
-    applyTextureSampling(sceneOwner().level.level);
+    applyTextureSampling(sceneOwner().level.level, sceneOwner().levelGpu.textures);
     const Picture back = shot("sampling_back");
     EXPECT_EQ(differingShare(trilinear, back, 0), 0.0);
 }
@@ -433,13 +433,13 @@ TEST_F(SceneWindowTest, ThePartProgramsDrawWhatTheSceneProgramDrawsAlone) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     for (const int kind : {1, 2}) {
         level.look.skyLayer = kind == 1;
-        level.skyBoxTexture = kind == 2 ? box : 0;
+        sceneOwner().levelGpu.textures.skyBoxTexture = kind == 2 ? box : 0;
         const std::string name = kind == 1 ? "sky_layer" : "sky_box";
         const Picture parts = partsLikeAlone(name);
         EXPECT_GT(differingShare(parts, nightSky, 8), 0.01) << name << ": the sky is drawn as it was";
     }
     level.look.skyLayer = false;
-    level.skyBoxTexture = 0;
+    sceneOwner().levelGpu.textures.skyBoxTexture = 0;
     glDeleteTextures(1, &box);
     markEveryTexture(0);
 }

@@ -102,8 +102,8 @@ bool withDefaultLevelEntities(const std::string& dataDir, const std::string& ent
 }
 
 void remakeSceneLevelGpu() {
-    releaseLevelGpu(owner.levelGpu);
-    owner.levelGpu = makeLevelGpu(owner.level);
+    releaseLevelBuffers(owner.levelGpu);
+    makeLevelBuffers(owner.levelGpu, owner.level);
 }
 
 void resetSceneWorld() {

@@ -48,8 +48,9 @@ const std::string& sceneWorldDirectory();
 // The owner start-up filled: the loaded level and its GPU records.
 Quendorax& sceneOwner();
 
-// The level's GPU record made anew from the loaded level (after a test
-// changed the level's records).
+// The level's batches and buffers made anew from the loaded level (after a
+// test changed the level's records), with the record's textures as they
+// stand (a test may have put others in).
 void remakeSceneLevelGpu();
 
 // Every game record, option and camera back to the start of the level.
