@@ -75,6 +75,8 @@ World& sceneWorld() { return owner.world; }
 
 InputMemory& sceneInput() { return owner.input; }
 
+CharacterModels& sceneModels() { return owner.characterModels; }
+
 const std::string& sceneWorldLog() { return startLog; }
 
 const std::string& sceneWorldDirectory() { return dataDir; }
@@ -103,7 +105,7 @@ void remakeSceneLevelGpu() {
 void resetSceneWorld() {
     resetGameRecords(world);
     options = Options{};
-    for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = &world.enemyModels[i];
+    for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = i;
     placePlayerAtStart(world);
     figureViewOverride.reset();
     updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
@@ -116,7 +118,7 @@ bool renderAndGrab(Picture& picture, int frames) {
     for (int i = 0; i < frames; ++i) {
         SceneCamera camera = cameraOf(world.player);
         if (figureViewOverride) camera.figureView = *figureViewOverride;
-        renderScene(owner.renderer, camera, world, owner.level, owner.levelGpu, owner.characters);
+        renderScene(owner.renderer, camera, world, owner.characterModels, owner.level, owner.levelGpu, owner.characters);
     }
     glFinish();
     return grabScreen(picture);
