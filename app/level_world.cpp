@@ -11,11 +11,11 @@
 bool loadLevelWorld(Quendorax& q) {
     q.level = loadLevel("q3dm1");
     if (q.level.level.failed) return false;
-    assembleWorld(q.world, q.level.level);
+    assembleWorld(q.world, q.characterModels, q.level.level);
     rememberCursorPosition(q.window.handle, q.input);
     updateFrustum(q.renderer.frustum, viewOf(q.world.player), projectionOf(q.level.look));
     q.levelGpu = makeLevelGpu(q.level);
-    q.characters = makeCharacterBuffers(q.world.characterFrames);
+    q.characters = makeCharacterBuffers(q.characterModels.characterFrames);
     return true;
 }
 

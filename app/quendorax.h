@@ -7,6 +7,7 @@
 #include "app/input_rules.h"
 #include "audio/game_sound.h"
 #include "assets/loaded_level.h"
+#include "game/character_models.h"
 #include "game/world.h"
 #include "gfx/window.h"
 #include "render/buffers.h"
@@ -15,10 +16,13 @@
 #include "render/scene.h"
 
 struct Quendorax {
-    // The game's side: the world the rules run on, the clock reading its
-    // update intervals are measured from, what the frame loop keeps of the
-    // rules' reports, and the input memory.
+    // The game's side: the world the rules run on, the character models
+    // world assembly loads (the renderer draws them; the rules keep only
+    // their boxes), the clock reading its update intervals are measured
+    // from, what the frame loop keeps of the rules' reports, and the input
+    // memory.
     World world;
+    CharacterModels characterModels;
     TickClock tickClock;
     FrameReports reports;
     InputMemory input;
@@ -46,5 +50,5 @@ struct Quendorax {
 
 // One frame of the owner's world and level, seen from the player's pose.
 inline void renderFrame(Quendorax& q) {
-    renderScene(q.renderer, cameraOf(q.world.player), q.world, q.level, q.levelGpu, q.characters);
+    renderScene(q.renderer, cameraOf(q.world.player), q.world, q.characterModels, q.level, q.levelGpu, q.characters);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/camera.h"
+#include "game/character_models.h"
 #include "assets/level.h"
 #include "assets/frame_turn.h"
 #include "assets/model.h"
@@ -25,12 +26,12 @@ std::string frameBaseName(int n) { return "char1_f" + std::to_string(n); }
 
 // Runs once after the level load. The collision world is prepared first, from
 // the level as loaded, so every later box query can use it.
-void assembleWorld(World& world, const Level& level) {
+void assembleWorld(World& world, CharacterModels& models, const Level& level) {
     useLevel(world, level);
 
     placePlayerAtStart(world);
 
-    Model* characterFrames = world.characterFrames;
+    Model* characterFrames = models.characterFrames;
     characterFrames[standingFrame] = loadBaseName("char1");
     // The turn cycle shows the walk's poses again, each loaded once more.
     for (int slot = firstWalkFrame; slot <= lastWalkFrame; ++slot)
@@ -38,7 +39,8 @@ void assembleWorld(World& world, const Level& level) {
     for (int slot = firstTurnFrame; slot <= lastTurnFrame; ++slot)
         characterFrames[slot] = loadBaseName(frameBaseName(slot - firstTurnFrame + 1));
 
-    world.playerCollisionModel = loadBaseName("char1");
+    models.playerCollisionModel = loadBaseName("char1");
+    world.rules.playerBox = boxOf(models.playerCollisionModel);
     // The floor under the start sets the eye's height above every floor.
     measureStartFloor(world);
 
@@ -46,8 +48,9 @@ void assembleWorld(World& world, const Level& level) {
     game.enemyCount = enemyTotal;
     world.player.animFrame = standingFrame;
     for (int i = 0; i < enemyTotal; ++i) {
-        world.enemyModels[i] = loadBaseName("char1");
-        world.enemies[i].model = &world.enemyModels[i];
+        models.enemyModels[i] = loadBaseName("char1");
+        world.rules.enemyBoxes[i] = boxOf(models.enemyModels[i]);
+        world.enemies[i].model = i;
         world.enemies[i].skipChecks = false;
     }
     // An installed map brings places of its own for the enemies and the item.

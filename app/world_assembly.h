@@ -1,7 +1,9 @@
 #pragma once
+struct CharacterModels;
 struct Level;
 struct World;
 
-// Places the player, loads every model, creates enemies, item and bomb slots
-// in `world`, for the level just loaded.
-void assembleWorld(World& world, const Level& level);
+// Places the player, loads every model into `models`, creates enemies, item
+// and bomb slots in `world`, for the level just loaded; the boxes the rules
+// collide with are copied from the models into the world's rules.
+void assembleWorld(World& world, CharacterModels& models, const Level& level);

@@ -492,7 +492,7 @@ struct WalkGrid {
     bool open(int cell) {
         if (state[size_t(cell)] < 0) {
             const glm::vec2 c = centreOf(cell);
-            state[size_t(cell)] = playerFitsAt(world.collisionWorld, world.playerCollisionModel, c.x, eyeY, c.y) ? 0 : 1;
+            state[size_t(cell)] = playerFitsAt(world.rules.collisionWorld, world.rules.playerBox, c.x, eyeY, c.y) ? 0 : 1;
         }
         return state[size_t(cell)] == 0;
     }
@@ -537,8 +537,8 @@ std::vector<WalkPose> planWalk(int& stopsReached) {
     grid.depth = std::clamp(int((all[1][2] - all[0][2]) / WalkGrid::step) + 1, 1, 2048);
     grid.state.assign(size_t(grid.width) * size_t(grid.depth), -1);
     std::vector<glm::vec2> stops;
-    for (const EnemyStart& e : world.activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
-    for (const glm::vec3& p : world.activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
+    for (const EnemyStart& e : world.rules.activeStartPlaces.enemies) stops.emplace_back(e.x, e.z);
+    for (const glm::vec3& p : world.rules.activeStartPlaces.itemPlaces) stops.emplace_back(p.x, p.z);
     std::vector<glm::vec2> points;
     int at = grid.cellOf(world.player.x, world.player.z);
     stopsReached = 0;

@@ -302,17 +302,26 @@ FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX
 }
 
 // Replaces whatever collision world was built before.
-void buildCollisionWorld(World& world, const Level& level) { world.collisionWorld = makeCollisionWorld(level); }
+void buildCollisionWorld(World& world, const Level& level) { world.rules.collisionWorld = makeCollisionWorld(level); }
 
 // The game's query goes through the prepared world.
 bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& half) {
-    return boxHitsWorld(world.collisionWorld, centre, half);
+    return boxHitsWorld(world.rules.collisionWorld, centre, half);
+}
+
+ModelBox boxOf(const Model& model) {
+    ModelBox box;
+    for (int i = 0; i < 3; ++i) {
+        box.center[i] = model.center[i];
+        box.halfSize[i] = model.halfSize[i];
+    }
+    return box;
 }
 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX, float aheadZ) {
+FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX, float aheadZ) {
     const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
     return {glm::vec3(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ),
             glm::vec3(model.halfSize[0], flatHalfHeight, model.halfSize[2])};
@@ -321,7 +330,7 @@ FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX, f
 // The root's bounds hold every bounded triangle.
 float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].mins[1]; }
 
-bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
                         float aheadZ) {
     const FlatBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
     return boxHitsWorld(level, box.centre, box.half);
@@ -331,10 +340,10 @@ bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x
 // few units it is barely larger than the step's true sweep.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.playerCollisionModel, player.x, player.y, player.z, 0.0f, 0.0f);
-    if (boxHitsWorld(world.collisionWorld, box.centre, box.half)) return false;
+    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    if (boxHitsWorld(world.rules.collisionWorld, box.centre, box.half)) return false;
     const glm::vec3 step(stepX, 0.0f, stepZ);
-    return boxHitsWorld(world.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
+    return boxHitsWorld(world.rules.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
 }
 
 // The box is tested at points along the path no farther apart than its
@@ -342,7 +351,7 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
 // lie between two of them; a path shorter than that tests only its end.
 bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.playerCollisionModel, player.x, player.y, player.z, 0.0f, 0.0f);
+    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
     const glm::vec3 path(pathX, 0.0f, pathZ);
     const float spacing = std::max(1.0f, std::min(box.half.x, box.half.z));
     const float length = glm::length(path);
@@ -350,13 +359,13 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
     const int pieces = std::max(1, static_cast<int>(std::ceil(length / spacing)));
     for (int i = 1; i <= pieces; ++i) {
         const glm::vec3 at = box.centre + path * (static_cast<float>(i) / static_cast<float>(pieces));
-        if (boxHitsWorld(world.collisionWorld, at, box.half)) return true;
+        if (boxHitsWorld(world.rules.collisionWorld, at, box.half)) return true;
     }
     return false;
 }
 
 bool playerBlocked(const World& world, float stepCos, float stepSin) {
     const Player& player = world.player;
-    return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, player.y, player.z,
+    return playerBoxHitsLevel(world.rules.collisionWorld, world.rules.playerBox, player.x, player.y, player.z,
                               19.0f * stepSin, 19.0f * stepCos);
 }

@@ -80,7 +80,7 @@ FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX
 
 struct World;
 
-// Prepares the world's collisionWorld for `level`.
+// Prepares the world's rules.collisionWorld for `level`.
 void buildCollisionWorld(World& world, const Level& level);
 
 // True when the box touches any world triangle of the world's level.
@@ -101,6 +101,14 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ);
 // so a path shorter than the box is tested at its end alone.
 bool playerPathEntersLevel(const World& world, float pathX, float pathZ);
 
+// The box of a character's model the rules collide with: the model's centre
+// and half size, all they read of it.
+struct ModelBox {
+    float center[3] = {0, 0, 0};
+    float halfSize[3] = {0, 0, 0};
+};
+ModelBox boxOf(const Model& model);
+
 // The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
 // and `aheadZ` against z: its centre and half size, summed in this order.
 // The box every walking check of the player tests.
@@ -108,12 +116,12 @@ struct FlatBox {
     glm::vec3 centre;
     glm::vec3 half;
 };
-FlatBox flatBoxOf(const Model& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
+FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
 
 // The lowest height (the game's y) of the world's triangles; 0 for an empty world.
 float lowestPointOf(const CollisionWorld& world);
 
 // The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
 // along x and `aheadZ` against z; what playerBlocked asks for the player.
-bool playerBoxHitsLevel(const CollisionWorld& level, const Model& model, float x, float y, float z, float aheadX,
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
                         float aheadZ);

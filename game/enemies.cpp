@@ -23,8 +23,7 @@ void walkEnemies(World& world, bool enemyMovement) {
         bool free = true;
         bool collided = false;
         if (!enemy.skipChecks) {
-            static const Model noModel{};
-            const Model& model = enemy.model ? *enemy.model : noModel;
+            const ModelBox& model = enemyBoxOf(world.rules, enemy.model);
             const glm::vec3 half(model.halfSize[0], model.halfSize[1], model.halfSize[2]);
             const glm::vec3 centre(model.center[0] + enemy.x + stepLength * s, model.center[1] + enemy.y,
                                    model.center[2] + enemy.z - stepLength * c);

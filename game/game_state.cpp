@@ -16,14 +16,14 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
 
 void useLevel(World& world, const Level& level) {
     buildCollisionWorld(world, level);
-    world.triggers = readLevelTriggers(level);
-    for (int i = 0; i < 3; ++i) world.levelStart[i] = level.playerStart[i];
+    world.rules.triggers = readLevelTriggers(level);
+    for (int i = 0; i < 3; ++i) world.rules.levelStart[i] = level.playerStart[i];
 }
 
 // Shared by world assembly and the restart, so both place the player alike;
 // a world that took no level starts at the file's origin.
 void placePlayerAtStart(World& world) {
-    const glm::vec3 start = playerStartPosition(world.levelStart);
+    const glm::vec3 start = playerStartPosition(world.rules.levelStart);
     Player& player = world.player;
     player.x = start.x;
     player.y = start.y;
@@ -36,7 +36,7 @@ void placePlayerAtStart(World& world) {
 void placeEnemiesAtStart(World& world) {
     Enemy* enemies = world.enemies;
     for (int i = 0; i < enemyTotal; ++i) {
-        const EnemyStart& start = world.activeStartPlaces.enemies[i];
+        const EnemyStart& start = world.rules.activeStartPlaces.enemies[i];
         enemies[i].x = start.x;
         enemies[i].y = start.y;
         enemies[i].z = start.z;
@@ -46,15 +46,15 @@ void placeEnemiesAtStart(World& world) {
     }
 }
 
-// Keeps each enemy's model pointer so a reset game still collides with its box.
+// Keeps each enemy's model index so a reset game still collides with its box.
 void resetGameRecords(World& world) {
     world.player = Player{};
     for (Enemy& enemy : world.enemies) {
-        Model* model = enemy.model;
+        const int32_t model = enemy.model;
         enemy = Enemy{};
         enemy.model = model;
     }
-    world.activeStartPlaces = literalStartPlaces();
+    world.rules.activeStartPlaces = literalStartPlaces();
     placeEnemiesAtStart(world);
     for (Bomb& bomb : world.bombs) bomb = Bomb{};
     world.game = GameState{};

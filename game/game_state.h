@@ -16,7 +16,7 @@ constexpr int enemyTotal = 5;
 constexpr int bombSlotTotal = 5;
 constexpr int itemTotal = 5;
 
-// The slots of the character's frames (World::characterFrames): the standing
+// The slots of the character's frames (CharacterModels::characterFrames): the standing
 // pose, the walk's five poses, then the same five again for the turn cycle.
 // The enemies step through the standing pose and the walk's.
 enum CharacterFrame : int32_t {
@@ -68,7 +68,9 @@ struct Player {
 };
 
 struct Enemy {
-    Model* model = nullptr;  // the enemy's own model; its box is the collision box
+    // The enemy's own model, by index into the character models and the level
+    // rules' enemy boxes (its collision box); -1 for none: no box, nothing drawn.
+    int32_t model = -1;
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -19,7 +19,7 @@ struct Footprint {
     float x, z, halfX, halfZ;
 };
 
-Footprint footprintOf(const Model& model, float x, float z) {
+Footprint footprintOf(const ModelBox& model, float x, float z) {
     const FlatBox box = flatBoxOf(model, x, 0.0f, z);
     return {box.centre.x, box.centre.z, box.half.x, box.half.z};
 }
@@ -30,29 +30,29 @@ Footprint footprintOf(const Model& model, float x, float z) {
 // and a ledge is left once the middle is past its edge.
 constexpr float floorColumnHalf = 4.0f;
 
-Footprint floorColumnOf(const Model& model, float x, float z) {
+Footprint floorColumnOf(const ModelBox& model, float x, float z) {
     const Footprint f = footprintOf(model, x, z);
     return {f.x, f.z, std::min(f.halfX, floorColumnHalf), std::min(f.halfZ, floorColumnHalf)};
 }
 
 // The flat box at (x, z) swept from eye height `fromY` to `toY`.
 bool slabSweepHits(const World& world, float x, float z, float fromY, float toY) {
-    const FlatBox from = flatBoxOf(world.playerCollisionModel, x, fromY, z);
+    const FlatBox from = flatBoxOf(world.rules.playerBox, x, fromY, z);
     const float rise = toY - fromY;
-    return boxHitsWorld(world.collisionWorld, from.centre + glm::vec3(0.0f, rise * 0.5f, 0.0f),
+    return boxHitsWorld(world.rules.collisionWorld, from.centre + glm::vec3(0.0f, rise * 0.5f, 0.0f),
                         from.half + glm::vec3(0.0f, std::fabs(rise) * 0.5f, 0.0f));
 }
 
 // The flat box at eye height `y` swept from (x0, z0) to (x1, z1).
 bool slabPathHits(const World& world, float x0, float z0, float x1, float z1, float y) {
-    const FlatBox from = flatBoxOf(world.playerCollisionModel, x0, y, z0);
+    const FlatBox from = flatBoxOf(world.rules.playerBox, x0, y, z0);
     const glm::vec3 step(x1 - x0, 0.0f, z1 - z0);
-    return boxHitsWorld(world.collisionWorld, from.centre + step * 0.5f, from.half + glm::abs(step) * 0.5f);
+    return boxHitsWorld(world.rules.collisionWorld, from.centre + step * 0.5f, from.half + glm::abs(step) * 0.5f);
 }
 
 // The floor a footprint at (x, z) with its feet at `feet` stands on: what
 // lies from a stair below to a stair above, by the rules of a step.
-FloorStep stepOnFloor(const CollisionWorld& collision, const Model& model, float x, float z, float feet,
+FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, float x, float z, float feet,
                       float eyeAboveFloor) {
     FloorStep step;
     step.eyeY = feet + eyeAboveFloor;
@@ -88,8 +88,8 @@ FloorStep stepOnFloor(const CollisionWorld& collision, const Model& model, float
 // A box of the game's frame touches the player's body: the footprint from the feet to the eye.
 bool touches(const World& world, const TriggerBox& box) {
     const Player& player = world.player;
-    const Footprint f = footprintOf(world.playerCollisionModel, player.x, player.z);
-    const float feet = player.y - world.eyeAboveFloor;
+    const Footprint f = footprintOf(world.rules.playerBox, player.x, player.z);
+    const float feet = player.y - world.rules.eyeAboveFloor;
     return f.x + f.halfX >= box.mins.x && f.x - f.halfX <= box.maxs.x && f.z + f.halfZ >= box.mins.z &&
            f.z - f.halfZ <= box.maxs.z && player.y >= box.mins.y && feet <= box.maxs.y;
 }
@@ -98,14 +98,14 @@ bool touches(const World& world, const TriggerBox& box) {
 // player at once, to stand or fall at its destination.
 void touchTriggers(World& world) {
     Player& player = world.player;
-    for (const JumpPad& pad : world.triggers.jumpPads) {
+    for (const JumpPad& pad : world.rules.triggers.jumpPads) {
         if (!touches(world, pad.box)) continue;
         player.airborne = true;
         player.fallSpeed = pad.launch.y;
         player.flightX = pad.launch.x;
         player.flightZ = pad.launch.z;
     }
-    for (const Teleporter& teleporter : world.triggers.teleporters) {
+    for (const Teleporter& teleporter : world.rules.triggers.teleporters) {
         if (!touches(world, teleporter.box)) continue;
         player.x = teleporter.destination.x;
         player.y = teleporter.destination.y;
@@ -122,6 +122,7 @@ void touchTriggers(World& world) {
 // then up (a ceiling stops the rise) or down (the first floor in the way
 // is landed on, as is a floor up to a stair above the feet).
 void flyOrFall(World& world, float dt) {
+    const LevelRules& rules = world.rules;
     Player& player = world.player;
     const float before = player.fallSpeed;
     player.fallSpeed = before - mapGravity * dt;
@@ -143,12 +144,12 @@ void flyOrFall(World& world, float dt) {
         player.y += rise;
         return;
     }
-    const Footprint f = floorColumnOf(world.playerCollisionModel, player.x, player.z);
-    const float feet = player.y - world.eyeAboveFloor;
-    const FloorProbe probe = probeFloor(world.collisionWorld, f.x, f.z, f.halfX, f.halfZ, feet + stairHeight,
+    const Footprint f = floorColumnOf(rules.playerBox, player.x, player.z);
+    const float feet = player.y - rules.eyeAboveFloor;
+    const FloorProbe probe = probeFloor(rules.collisionWorld, f.x, f.z, f.halfX, f.halfZ, feet + stairHeight,
                                         feet + rise);
     if (probe.found && probe.height < feet + stairHeight) {
-        player.y = probe.height + world.eyeAboveFloor;
+        player.y = probe.height + rules.eyeAboveFloor;
         player.airborne = false;
         player.fallSpeed = player.flightX = player.flightZ = 0.0f;
         return;
@@ -158,9 +159,9 @@ void flyOrFall(World& world, float dt) {
 
 }  // namespace
 
-float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerModel, const glm::vec3& eye) {
-    const Footprint f = floorColumnOf(playerModel, eye.x, eye.z);
-    const FlatBox box = flatBoxOf(playerModel, eye.x, eye.y, eye.z);
+float eyeHeightAboveFloor(const CollisionWorld& collision, const ModelBox& playerBox, const glm::vec3& eye) {
+    const Footprint f = floorColumnOf(playerBox, eye.x, eye.z);
+    const FlatBox box = flatBoxOf(playerBox, eye.x, eye.y, eye.z);
     const float top = box.centre.y - box.half.y;
     const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, eye.y - startFloorReach);
     if (!probe.found || probe.height >= top) return 0.0f;
@@ -168,21 +169,23 @@ float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerMo
 }
 
 void measureStartFloor(World& world) {
+    LevelRules& rules = world.rules;
     const Player& player = world.player;
-    world.eyeAboveFloor =
-        eyeHeightAboveFloor(world.collisionWorld, world.playerCollisionModel, glm::vec3(player.x, player.y, player.z));
+    rules.eyeAboveFloor =
+        eyeHeightAboveFloor(rules.collisionWorld, rules.playerBox, glm::vec3(player.x, player.y, player.z));
 }
 
 FloorStep floorStepTo(const World& world, float x, float z) {
+    const LevelRules& rules = world.rules;
     const Player& player = world.player;
     FloorStep step;
     step.eyeY = player.y;
-    if (world.eyeAboveFloor <= 0.0f) {
+    if (rules.eyeAboveFloor <= 0.0f) {
         step.grounded = true;
         return step;
     }
-    const float feet = player.y - world.eyeAboveFloor;
-    step = stepOnFloor(world.collisionWorld, world.playerCollisionModel, x, z, feet, world.eyeAboveFloor);
+    const float feet = player.y - rules.eyeAboveFloor;
+    step = stepOnFloor(rules.collisionWorld, rules.playerBox, x, z, feet, rules.eyeAboveFloor);
     // Rising into a step needs room for the flat box above it.
     if (step.allowed && step.eyeY > player.y && slabSweepHits(world, x, z, player.y, step.eyeY))
         step.allowed = false;
@@ -190,23 +193,24 @@ FloorStep floorStepTo(const World& world, float x, float z) {
 }
 
 bool playerBlockedAlongFloor(const World& world, float stepCos, float stepSin) {
+    const LevelRules& rules = world.rules;
     const Player& player = world.player;
     float eyeY = player.y;
-    if (world.eyeAboveFloor > 0.0f) {
+    if (rules.eyeAboveFloor > 0.0f) {
         // Walk the line ahead piece by piece over the floor; where a piece
         // meets a wall or leaves the floor, the box stays at the last floor.
-        float feet = player.y - world.eyeAboveFloor;
+        float feet = player.y - rules.eyeAboveFloor;
         for (int piece = 1; piece <= lookAheadPieces; ++piece) {
             const float along = 19.0f * float(piece) / float(lookAheadPieces);
-            const FloorStep step = stepOnFloor(world.collisionWorld, world.playerCollisionModel,
+            const FloorStep step = stepOnFloor(rules.collisionWorld, rules.playerBox,
                                                player.x + along * stepSin, player.z - along * stepCos, feet,
-                                               world.eyeAboveFloor);
+                                               rules.eyeAboveFloor);
             if (!step.allowed || !step.grounded) break;
-            feet = step.eyeY - world.eyeAboveFloor;
+            feet = step.eyeY - rules.eyeAboveFloor;
         }
-        eyeY = feet + world.eyeAboveFloor;
+        eyeY = feet + rules.eyeAboveFloor;
     }
-    return playerBoxHitsLevel(world.collisionWorld, world.playerCollisionModel, player.x, eyeY, player.z,
+    return playerBoxHitsLevel(rules.collisionWorld, rules.playerBox, player.x, eyeY, player.z,
                               19.0f * stepSin, 19.0f * stepCos);
 }
 
@@ -222,7 +226,7 @@ void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
 }
 
 bool playerInHazard(const World& world) {
-    for (const TriggerBox& hazard : world.triggers.hazards)
+    for (const TriggerBox& hazard : world.rules.triggers.hazards)
         if (touches(world, hazard)) return true;
     return false;
 }
@@ -230,12 +234,12 @@ bool playerInHazard(const World& world) {
 PlayerCarry carryPlayer(World& world, double dt) {
     PlayerCarry carry;
     Player& player = world.player;
-    if (world.eyeAboveFloor <= 0.0f || player.dead) return carry;
+    if (world.rules.eyeAboveFloor <= 0.0f || player.dead) return carry;
     const glm::vec4 before(player.x, player.y, player.z, player.heading);
     touchTriggers(world);
     if (player.airborne) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
     if (playerInHazard(world) ||
-        player.y - world.eyeAboveFloor < lowestPointOf(world.collisionWorld) - fallLimit) {
+        player.y - world.rules.eyeAboveFloor < lowestPointOf(world.rules.collisionWorld) - fallLimit) {
         placePlayerAtStart(world);
         player.heading = 90.0f;
         player.teleports += 1;

@@ -26,7 +26,7 @@ constexpr float fallLimit = 1024.0f;
 
 // The player's eye height above the floor under `eye` (the game's frame),
 // within startFloorReach below the flat box; 0 when nothing lies there.
-float eyeHeightAboveFloor(const CollisionWorld& collision, const Model& playerModel, const glm::vec3& eye);
+float eyeHeightAboveFloor(const CollisionWorld& collision, const ModelBox& playerBox, const glm::vec3& eye);
 
 // Takes the eye height at the world's start into the world's rules; after
 // the player's collision model is set.

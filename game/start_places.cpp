@@ -43,7 +43,7 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places) {
 }
 
 void useStartPlaces(World& world, const StartPlaces& places) {
-    world.activeStartPlaces = places;
+    world.rules.activeStartPlaces = places;
     GameState& game = world.game;
     for (int i = 0; i < itemTotal; ++i) {
         const glm::vec3& at = places.itemPlaces[i % itemPlaceTotal];

@@ -200,7 +200,7 @@ void restartLevel(World& world, GameEvents& events) {
     game.kills = 0;
     game.bombLimit = 1;
     for (int i = 0; i < itemTotal; ++i) game.items[i].kind = startItems[i].kind;
-    game.itemPos = world.activeStartPlaces.itemPlaces[0];
+    game.itemPos = world.rules.activeStartPlaces.itemPlaces[0];
     game.itemHidden = false;
 
     game.itemGrowing = true;

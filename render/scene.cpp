@@ -13,6 +13,7 @@
 #include "culling/frustum.h"
 #include "game/camera.h"
 #include "game/start_places.h"
+#include "game/character_models.h"
 #include "game/world.h"
 #include "gfx/clock.h"
 #include "gfx/matrices.h"
@@ -74,14 +75,16 @@ glm::mat4 figureModelMatrix() {
 }
 
 // Only enemies and bombs are culled; killed enemies far away are still tested.
-void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, double now) {
+void planFrame(FramePlan& plan, const World& world, const CharacterModels& models, const Frustum& frustum,
+               double now) {
     const Player& player = world.player;
     const GameState& game = world.game;
     plan.figure = PlannedCharacter{};
     plan.figure.slot = player.animFrame;
     // With buffer objects off the figure's frame comes from client memory, as the enemies' models do.
     const bool figureSlotValid = player.animFrame >= 0 && player.animFrame < characterFrameTotal;
-    if (!options.useVertexBufferObjects && figureSlotValid) plan.figure.model = &world.characterFrames[player.animFrame];
+    if (!options.useVertexBufferObjects && figureSlotValid)
+        plan.figure.model = &models.characterFrames[player.animFrame];
     plan.figure.modelMatrix = figureModelMatrix();
     plan.frozen = game.freezeActive;
     plan.itemShown = !game.itemHidden;
@@ -93,7 +96,8 @@ void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, doub
         PlannedCharacter& drawn = plan.enemies[plan.enemyCount++];
         drawn.enemy = e;
         drawn.slot = options.useVertexBufferObjects ? game.enemyFrame : -1;
-        drawn.model = options.useVertexBufferObjects ? nullptr : enemy.model;
+        const bool modelValid = enemy.model >= 0 && enemy.model < enemyTotal;
+        drawn.model = options.useVertexBufferObjects || !modelValid ? nullptr : &models.enemyModels[enemy.model];
         drawn.modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(enemy.x, enemy.y, enemy.z));
     }
     plan.bombCount = 0;
@@ -736,14 +740,14 @@ void clearOverlayDepth(const SceneState& s) {
 
 // The 3D scene into the composition's framebuffer, then the composition, the
 // radar and the texts onto the window's back buffer.
-void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
-                 LevelGpu& levelGpu, const CharacterBuffers& characters) {
+void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const CharacterModels& models,
+                 const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters) {
     SceneState& s = renderer.sceneState;
     s.camera = camera;
     cacheLocations(renderer, skyKindOf(level, levelGpu));
     // One instant for the frame's plan and its moving pictures.
     const double now = clockNow();
-    planFrame(s.plan, world, renderer.frustum, now);
+    planFrame(s.plan, world, models, renderer.frustum, now);
     const bool full = renderer.content == SceneContent::full;
     s.sceneFramebuffer = renderer.depthOfField.framebuffer;
 

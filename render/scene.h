@@ -27,11 +27,14 @@ constexpr float cullRadius = 30.0f;
 // The figure's model matrix: scaled by 0.2, then 200 along z in the scaled frame.
 glm::mat4 figureModelMatrix();
 
+struct CharacterModels;
 struct World;
 
 // Fills `plan` from the world's records, the options and the frustum; `now`
-// is the clock reading the bombs' times count from.
-void planFrame(FramePlan& plan, const World& world, const Frustum& frustum, double now);
+// is the clock reading the bombs' times count from. With buffer objects off
+// the characters are drawn from `models` in client memory.
+void planFrame(FramePlan& plan, const World& world, const CharacterModels& models, const Frustum& frustum,
+               double now);
 
 // The item cube: 24 corners (x, y, z, 1), their normals and colours, 36 indices.
 extern const float cubePositions[24 * 4];
@@ -40,10 +43,10 @@ extern const float cubeColors[24 * 4];
 extern const uint32_t cubeIndices[36];
 
 // Draws the frame of `world` seen through `camera` with the renderer's
-// records, the loaded level, its GPU record and the characters' buffers into
-// the window's back buffer; the caller presents it.
-void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const LoadedLevel& level,
-                 LevelGpu& levelGpu, const CharacterBuffers& characters);
+// records, the character models, the loaded level, its GPU record and the
+// characters' buffers into the window's back buffer; the caller presents it.
+void renderScene(Renderer& renderer, const SceneCamera& camera, const World& world, const CharacterModels& models,
+                 const LoadedLevel& level, LevelGpu& levelGpu, const CharacterBuffers& characters);
 
 // The camera of the player's pose: the eye's view and the figure's.
 SceneCamera cameraOf(const Player& player);

@@ -36,10 +36,10 @@ bool overlaps(const std::vector<glm::vec3>& corners, glm::vec3 centre, glm::vec3
 void standPlayerIn(World& world, const Level& level, float halfHeight) {
     buildCollisionWorld(world, level);
     resetGameRecords(world);
-    world.playerCollisionModel = Model{};
-    world.playerCollisionModel.halfSize[0] = 10.0f;
-    world.playerCollisionModel.halfSize[1] = halfHeight;
-    world.playerCollisionModel.halfSize[2] = 10.0f;
+    world.rules.playerBox = ModelBox{};
+    world.rules.playerBox.halfSize[0] = 10.0f;
+    world.rules.playerBox.halfSize[1] = halfHeight;
+    world.rules.playerBox.halfSize[2] = 10.0f;
 }
 
 }  // namespace

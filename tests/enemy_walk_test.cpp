@@ -97,7 +97,7 @@ TEST_F(EnemyWalk, FrozenOrHaltedEnemiesStillTurn) {
         game.freezeActive = variant == 0;
         options.enemyMovement = variant == 0;
         Enemy& enemy = enemies[2];
-        enemy = Enemy{&enemyBox, 25.0f, 48.0f, 0.0f, 90.0f, false, 0};
+        enemy = Enemy{enemyBoxModel, 25.0f, 48.0f, 0.0f, 90.0f, false, 0};
         // Pressed to the wall: the box ahead touches it on both sides of the turn,
         // but for five updates nobody looks.
         walkEnemies(world, options.enemyMovement);
@@ -125,7 +125,7 @@ TEST_F(EnemyWalk, HeadingsAfterTurns) {
     for (const Case& c : cases) {
         Enemy& enemy = enemies[0];
         // Standing inside the wall: every look ahead touches.
-        enemy = Enemy{&enemyBox, 30.0f, 48.0f, 0.0f, c.from, false, 0};
+        enemy = Enemy{enemyBoxModel, 30.0f, 48.0f, 0.0f, c.from, false, 0};
         walkEnemies(world, options.enemyMovement);
         EXPECT_EQ(enemy.heading, c.to) << c.from;
     }
@@ -134,7 +134,7 @@ TEST_F(EnemyWalk, HeadingsAfterTurns) {
 TEST_F(EnemyWalk, KilledEnemyWalksOnFarAway) {
     const Level corridor = corridorLevel();
     buildCollisionWorld(world, corridor);
-    enemies[3] = Enemy{&enemyBox, 0.0f, 48.0f, 0.0f, 0.0f, false, 0};
+    enemies[3] = Enemy{enemyBoxModel, 0.0f, 48.0f, 0.0f, 0.0f, false, 0};
     killEnemy(world, 3);
     EXPECT_EQ(enemies[3].z, -100000.0f);
     for (int i = 0; i < 10; ++i) walkEnemies(world, options.enemyMovement);

@@ -182,8 +182,8 @@ TEST_F(CollisionBoxes, EnemyAndPlayerBoxesAreOffsetByTheModelCentre) {
         // The enemy one step (3 units) from the wall at x = 10, heading along +x.
         level = wallAt(10.0f, 20.0f);
         useLevel(world, level);
-        Model enemyModel = *c.model;
-        enemies[2].model = &enemyModel;
+        world.rules.enemyBoxes[2] = boxOf(*c.model);
+        enemies[2].model = 2;
         placeEnemy(world, 2, 4.0f, 0.0f, 90.0f);
         updateAt(0.5);
         EXPECT_EQ(enemies[2].heading, c.blocked ? 270.0f : 90.0f);
@@ -192,12 +192,12 @@ TEST_F(CollisionBoxes, EnemyAndPlayerBoxesAreOffsetByTheModelCentre) {
         // The player's flat box 19 units ahead of an eye at height 48, wall at x = 20.
         level = wallAt(20.0f, 20.0f);
         buildCollisionWorld(world, level);
-        playerCollisionModel = *c.model;
+        playerCollisionModel = boxOf(*c.model);
         player.x = 0.0f;
         player.y = 48.0f;
         player.z = 0.0f;
         EXPECT_EQ(playerBlocked(world, 0.0f, 1.0f), c.blocked);
-        playerCollisionModel = Model{};
+        playerCollisionModel = ModelBox{};
     }
 }
 

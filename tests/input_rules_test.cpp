@@ -61,7 +61,7 @@ protected:
         input = InputMemory{};
         lastCursorX = startCursorX;
         lastCursorY = startCursorY;
-        playerCollisionModel = Model{};
+        playerCollisionModel = ModelBox{};
         playerCollisionModel.halfSize[0] = 10.0f;
         playerCollisionModel.halfSize[1] = 40.0f;
         playerCollisionModel.halfSize[2] = 10.0f;

@@ -42,8 +42,8 @@ namespace {
 World world;
 Player& player = world.player;
 Enemy (&enemies)[enemyTotal] = world.enemies;
-Model& playerCollisionModel = world.playerCollisionModel;
-Model (&enemyModels)[enemyTotal] = world.enemyModels;
+ModelBox& playerCollisionModel = world.rules.playerBox;
+ModelBox (&enemyModels)[enemyTotal] = world.rules.enemyBoxes;
 
 const std::string dataDir = std::string(QX_SOURCE_DIR) + "/data/";
 
@@ -79,10 +79,10 @@ protected:
         level = new Level;
         captureOutput([&] { parseLevel(bytes->data(), bytes->size(), "maps\\q3dm1.bsp", *level); });
         character = new Model(characterModel());
-        playerCollisionModel = *character;
+        playerCollisionModel = boxOf(*character);
         for (int i = 0; i < enemyTotal; ++i) {
-            enemyModels[i] = *character;
-            enemies[i].model = &enemyModels[i];
+            enemyModels[i] = boxOf(*character);
+            enemies[i].model = i;
         }
         useLevel(world, *level);
     }
@@ -367,7 +367,7 @@ const std::vector<glm::vec2>& walkablePlaces(const Level& level) {
         nx, ny, j0 * nx + i0,
         [&](int64_t i, int64_t j) {
             const glm::vec3 at = gamePointOf(glm::vec3(point(i, j), 0.0f));
-            return playerFitsAt(world.collisionWorld, playerCollisionModel, at.x, player.y, at.z);
+            return playerFitsAt(world.rules.collisionWorld, playerCollisionModel, at.x, player.y, at.z);
         },
         [&](int64_t index, int64_t) {
             places.push_back(point(index % nx, index / nx));

@@ -104,10 +104,11 @@ TEST(MapPlaces, RealMapsGetPlacesInOpenSpaceOnAFloor) {
         }
         World world;
         buildCollisionWorld(world, placed);
+        for (ModelBox& box : world.rules.enemyBoxes) box = boxOf(character);
         world.game.enemyCount = enemyTotal;
         options.enemyMovement = true;
         for (int i = 0; i < enemyTotal; ++i) {
-            world.enemies[i].model = &character;
+            world.enemies[i].model = i;
             world.enemies[i].x = start.enemies[i].x;
             world.enemies[i].y = start.enemies[i].y;
             world.enemies[i].z = start.enemies[i].z;

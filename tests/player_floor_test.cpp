@@ -171,7 +171,7 @@ protected:
         built = scene.level();
         useLevel(world, built);
         game.enemyCount = 0;
-        playerCollisionModel = Model{};
+        playerCollisionModel = ModelBox{};
         playerCollisionModel.halfSize[0] = playerCollisionModel.halfSize[2] = 12.0f;
         playerCollisionModel.halfSize[1] = 40.0f;
         playerCollisionModel.center[1] = -4.0f;
@@ -209,7 +209,7 @@ class FloorWalk : public PlayerFloor, public ::testing::WithParamInterface<Floor
 TEST_P(FloorWalk, EndsWhereTheRulesSay) {
     const FloorCase& c = GetParam();
     enter(c.build());
-    ASSERT_EQ(world.eyeAboveFloor, eyeHeight);
+    ASSERT_EQ(world.rules.eyeAboveFloor, eyeHeight);
     for (int i = 0; i < c.frames; ++i) {
         frame(i < c.walkFrames);
         // The flat box never ends a frame inside the level.

@@ -9,6 +9,7 @@
 
 #include "culling/frustum.h"
 #include "game/camera.h"
+#include "game/character_models.h"
 #include "game/game_state.h"
 #include "game/world.h"
 #include "gfx/options.h"
@@ -21,16 +22,17 @@ namespace {
 class ScenePlanTest : public ::testing::Test {
 protected:
     World world;
+    CharacterModels models;
     // The world's records under their own names.
     Player& player = world.player;
     Enemy (&enemies)[enemyTotal] = world.enemies;
     Bomb (&bombs)[bombSlotTotal] = world.bombs;
     GameState& game = world.game;
-    Model (&enemyModels)[enemyTotal] = world.enemyModels;
+    Model (&enemyModels)[enemyTotal] = models.enemyModels;
 
     void SetUp() override {
         options = Options{};
-        for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyModels[i];
+        for (int i = 0; i < enemyTotal; ++i) enemies[i].model = i;
         // The eye at (0, 48, 0) looking along +x.
         player.x = 0;
         player.y = 48;
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(ScenePlanTest, EnemiesInViewAreDrawnInOrderAndThoseOutsideAreCulled) {
     game.enemyFrame = 4;
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     ASSERT_EQ(plan.enemyCount, 3);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     EXPECT_EQ(plan.enemies[1].enemy, 3);
@@ -68,13 +70,13 @@ TEST_F(ScenePlanTest, EnemiesInViewAreDrawnInOrderAndThoseOutsideAreCulled) {
 
 TEST_F(ScenePlanTest, WithCullingOffEveryEnemyIsDrawn) {
     options.frustumCulling = false;
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     EXPECT_EQ(plan.enemyCount, enemyTotal);
 }
 
 TEST_F(ScenePlanTest, WithoutBufferObjectsEachEnemyDrawsItsOwnModel) {
     options.useVertexBufferObjects = false;
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     ASSERT_EQ(plan.enemyCount, 3);
     EXPECT_EQ(plan.enemies[0].model, &enemyModels[0]);
     EXPECT_EQ(plan.enemies[2].model, &enemyModels[4]);
@@ -82,7 +84,7 @@ TEST_F(ScenePlanTest, WithoutBufferObjectsEachEnemyDrawsItsOwnModel) {
 
 TEST_F(ScenePlanTest, TheFigureStands40UnitsOutInFrontOfItsViewScaledToAFifth) {
     player.animFrame = 7;
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     EXPECT_EQ(plan.figure.slot, 7);
     EXPECT_EQ(plan.figure.enemy, -1);
     const glm::vec4 origin = plan.figure.modelMatrix * glm::vec4(0, 0, 0, 1);
@@ -97,23 +99,23 @@ TEST_F(ScenePlanTest, OnlyActiveBombsInViewAreDrawnWithTheirTimeSinceLaying) {
     bombs[1] = Bomb{false, 250, 48, 0, 0.0, false, 10.0f};  // ahead, but its slot is free
     bombs[2] = Bomb{true, -200, 48, 0, 0.0, false, 9.0f};   // behind
     bombs[3] = Bomb{true, 300, 48, 0, 0.0, false, 9.0f};    // beyond the slots in use
-    planFrame(plan, world, frustum, 12.5);
+    planFrame(plan, world, models, frustum, 12.5);
     ASSERT_EQ(plan.bombCount, 1);
     EXPECT_EQ(plan.bombs[0].slot, 0);
     EXPECT_FLOAT_EQ(plan.bombs[0].time, 2.5f);
     EXPECT_EQ(plan.bombs[0].modelMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(200, 48, 0)));
     options.frustumCulling = false;
-    planFrame(plan, world, frustum, 12.5);
+    planFrame(plan, world, models, frustum, 12.5);
     EXPECT_EQ(plan.bombCount, 2);
 }
 
 TEST_F(ScenePlanTest, TheFreezeAndTheItemAwayAreTakenFromTheGame) {
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     EXPECT_FALSE(plan.frozen);
     EXPECT_TRUE(plan.itemShown);
     game.freezeActive = true;
     game.itemHidden = true;
-    planFrame(plan, world, frustum, 0.0);
+    planFrame(plan, world, models, frustum, 0.0);
     EXPECT_TRUE(plan.frozen);
     EXPECT_FALSE(plan.itemShown);
 }

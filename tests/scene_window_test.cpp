@@ -148,7 +148,7 @@ TEST_F(SceneWindowTest, AnEnemyInViewIsDrawnAndOneBehindTheCameraIsCulled) {
     enemies[1].x = behind.x;
     enemies[1].z = behind.z;
     FramePlan plan;
-    planFrame(plan, world, sceneOwner().renderer.frustum, clockNow());
+    planFrame(plan, world, sceneModels(), sceneOwner().renderer.frustum, clockNow());
     ASSERT_EQ(plan.enemyCount, 1);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     const Picture seen = shot("enemy_ahead");

@@ -55,11 +55,11 @@ Model characterModel() {
 void assemble(World& world, const Level& level, const Model& character) {
     useLevel(world, level);
     placePlayerAtStart(world);
-    world.playerCollisionModel = character;
+    world.rules.playerBox = boxOf(character);
     measureStartFloor(world);
     for (int i = 0; i < enemyTotal; ++i) {
-        world.enemyModels[i] = character;
-        world.enemies[i].model = &world.enemyModels[i];
+        world.rules.enemyBoxes[i] = boxOf(character);
+        world.enemies[i].model = i;
     }
     StartPlaces places = literalStartPlaces();
     readStartPlaces(level.entities, places);

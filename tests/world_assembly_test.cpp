@@ -71,7 +71,7 @@ protected:
         fs::remove_all(directory);
         for (Model& model : characterFrames) model = Model{};
         for (Model& model : enemyModels) model = Model{};
-        playerCollisionModel = Model{};
+        models.playerCollisionModel = Model{};
         GameFixture::TearDown();
     }
 };
@@ -79,7 +79,7 @@ protected:
 }  // namespace
 
 TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
-    const std::string out = captureOutput([&] { assembleWorld(world, level); });
+    const std::string out = captureOutput([&] { assembleWorld(world, models, level); });
 
     EXPECT_EQ(player.x, -54.0f);
     EXPECT_EQ(player.y, 24.0f);
@@ -105,13 +105,15 @@ TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
     EXPECT_EQ(countOf(out, "Error opening file: models\\char1_f3.obj\n"), 2);
     for (int slot = 0; slot < characterFrameTotal; ++slot)
         EXPECT_EQ(characterFrames[slot].numFaces, (slot == 3 || slot == 8) ? 0 : 2) << slot;
-    EXPECT_EQ(playerCollisionModel.numFaces, 2);
+    EXPECT_EQ(models.playerCollisionModel.numFaces, 2);
+    EXPECT_EQ(models.playerCollisionModel.halfSize[1], 20.0f);
     EXPECT_EQ(playerCollisionModel.halfSize[1], 20.0f);
 
     EXPECT_EQ(game.enemyCount, 5);
     for (int i = 0; i < enemyTotal; ++i) {
-        EXPECT_EQ(enemies[i].model, &enemyModels[i]) << i;
+        EXPECT_EQ(enemies[i].model, i) << i;
         EXPECT_EQ(enemyModels[i].numFaces, 2) << i;
+        EXPECT_EQ(world.rules.enemyBoxes[i].halfSize[1], enemyModels[i].halfSize[1]) << i;
         EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
         EXPECT_EQ(enemies[i].y, 48.0f) << i;
         EXPECT_EQ(enemies[i].z, enemyStarts[i].z) << i;
@@ -143,7 +145,7 @@ TEST_F(WorldAssembly, BoundsInTheDefaultFloatFormat) {
     level.models[0].maxs[0] = 0.0f;
     level.models[0].maxs[1] = -0.0f;
     level.models[0].maxs[2] = 2.5f;
-    const std::string out = captureOutput([&] { assembleWorld(world, level); });
+    const std::string out = captureOutput([&] { assembleWorld(world, models, level); });
     const std::vector<std::string> mins = linesStartingWith(out, "MINS: ");
     const std::vector<std::string> maxs = linesStartingWith(out, "MAXS: ");
     ASSERT_EQ(mins.size(), 1u);
@@ -164,7 +166,7 @@ TEST_F(WorldAssembly, AnInstalledMapsPlacesReplaceTheLiteralRows) {
         "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"300 400 64\"\n}\n"
         "{\n\"classname\" \"quendorax_enemy\"\n\"origin\" \"7 8 9\"\n\"angle\" \"-45\"\n}\n"
         "{\n\"classname\" \"quendorax_item\"\n\"origin\" \"-300 -400 80\"\n}\n";
-    captureOutput([&] { assembleWorld(world, level); });
+    captureOutput([&] { assembleWorld(world, models, level); });
     const float expected[enemyTotal][4] = {
         {100, 48, -200, 90}, {-100, 148, 200, 0}, {1, 3, -2, 270}, {4.5f, 6, -5, 180}, {7, 9, -8, 135}};
     for (int round = 0; round < 2; ++round) {
@@ -197,7 +199,7 @@ TEST_F(WorldAssembly, IncompletePlacesKeepTheLiteralRows) {
         SCOPED_TRACE(text);
         level.entities = text;
         resetGameRecords(world);
-        captureOutput([&] { assembleWorld(world, level); });
+        captureOutput([&] { assembleWorld(world, models, level); });
         for (int i = 0; i < enemyTotal; ++i) {
             EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
             EXPECT_EQ(enemies[i].z, enemyStarts[i].z) << i;

@@ -13,6 +13,7 @@
 #include "app/input_rules.h"
 #include "app/win_screen.h"
 #include "assets/level.h"
+#include "game/character_models.h"
 #include "game/collision.h"
 #include "game/game_state.h"
 #include "game/items.h"
@@ -44,8 +45,9 @@ inline int recordPicture(PictureKind kind) {
 class GameFixture : public ::testing::Test {
 public:
     Level level;
-    Model enemyBox;
     World world;
+    // The character models, as the game's owner holds them for world assembly.
+    CharacterModels models;
     // The frame loop's side of the rules: the update clock and the reports.
     TickClock tickClock;
     FrameReports reports;
@@ -56,13 +58,17 @@ public:
     Enemy (&enemies)[enemyTotal] = world.enemies;
     Bomb (&bombs)[bombSlotTotal] = world.bombs;
     GameState& game = world.game;
-    StartPlaces& activeStartPlaces = world.activeStartPlaces;
+    StartPlaces& activeStartPlaces = world.rules.activeStartPlaces;
     bool& levelIntroPending = reports.levelIntroPending;
     double& lastFrameTime = tickClock.last;
     bool& gameWon = world.gameWon;
-    Model (&characterFrames)[characterFrameTotal] = world.characterFrames;
-    Model& playerCollisionModel = world.playerCollisionModel;
-    Model (&enemyModels)[enemyTotal] = world.enemyModels;
+    Model (&characterFrames)[characterFrameTotal] = models.characterFrames;
+    Model (&enemyModels)[enemyTotal] = models.enemyModels;
+    // The boxes the rules collide with: the player's, and the one box every
+    // enemy names (model enemyBoxModel) unless a test gives it another.
+    ModelBox& playerCollisionModel = world.rules.playerBox;
+    static constexpr int32_t enemyBoxModel = 0;
+    ModelBox& enemyBox = world.rules.enemyBoxes[enemyBoxModel];
 
     void SetUp() override {
         gamefixture::now = 0.0;
@@ -79,7 +85,7 @@ public:
         reports = FrameReports{};
         soundEnabled = true;
         useLevel(world, level);
-        for (int i = 0; i < enemyTotal; ++i) enemies[i].model = &enemyBox;
+        for (int i = 0; i < enemyTotal; ++i) enemies[i].model = enemyBoxModel;
         for (MessageSlot& slot : messageSlots) slot = MessageSlot{};
         options = Options{};
         levelIntroPending = false;

@@ -81,6 +81,8 @@ World& sceneWorld() { return owner.world; }
 
 InputMemory& sceneInput() { return owner.input; }
 
+CharacterModels& sceneModels() { return owner.characterModels; }
+
 const std::string& sceneWorldLog() { return startLog; }
 
 const std::string& sceneWorldDirectory() { return dataDir; }
@@ -109,7 +111,7 @@ void remakeSceneLevelGpu() {
 void resetSceneWorld() {
     resetGameRecords(world);
     options = Options{};
-    for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = &world.enemyModels[i];
+    for (int i = 0; i < enemyTotal; ++i) world.enemies[i].model = i;
     placePlayerAtStart(world);
     figureViewOverride.reset();
     updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
@@ -122,7 +124,8 @@ bool renderAndGrab(Picture& picture, int frames) {
     for (int i = 0; i < frames; ++i) {
         SceneCamera camera = cameraOf(world.player);
         if (figureViewOverride) camera.figureView = *figureViewOverride;
-        renderScene(owner.renderer, camera, world, owner.level, owner.levelGpu, owner.characters);
+        renderScene(owner.renderer, camera, world, owner.characterModels, owner.level, owner.levelGpu,
+                    owner.characters);
         presentFrame(owner.window);
     }
     glFinish();

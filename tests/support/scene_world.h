@@ -24,6 +24,8 @@ bool withDefaultLevelEntities(const std::string& dataDir, const std::string& ent
 // The world the scene tests' start-up assembled, and the input memory it stored the cursor in.
 World& sceneWorld();
 InputMemory& sceneInput();
+// The character models the start-up loaded.
+CharacterModels& sceneModels();
 
 // The scene world and its records under the names the rules give them, so
 // that a case reads as the game's own code does.
@@ -36,8 +38,8 @@ inline GameState& game = sceneWorld().game;
 // The figure's view the scene tests draw with when set (moved away, say);
 // else the player's own.
 inline std::optional<glm::mat4> figureViewOverride;
-inline Model& playerCollisionModel = sceneWorld().playerCollisionModel;
-inline Model (&enemyModels)[enemyTotal] = sceneWorld().enemyModels;
+inline ModelBox& playerCollisionModel = sceneWorld().rules.playerBox;
+inline Model (&enemyModels)[enemyTotal] = sceneModels().enemyModels;
 
 // What start-up printed.
 const std::string& sceneWorldLog();

@@ -25,7 +25,8 @@ constexpr float patrolFloorStep = 24.0f;
 float patrolLength(Search& search, const glm::vec3& at, float heading, float floorZ) {
     Enemy& enemy = search.world.enemies[0];
     enemy = Enemy{};
-    enemy.model = &search.enemyModel;
+    enemy.model = 0;
+    search.world.rules.enemyBoxes[enemy.model] = boxOf(search.enemyModel);
     enemy.x = at.x;
     enemy.y = at.y;
     enemy.z = at.z;

@@ -47,14 +47,14 @@ void fillReachFloors(Search& search) {
         queue.push_back(State{x, z, feet});
     };
     const glm::vec3 start = gamePointOf(search.eye);
-    enter(start.x, start.z, start.y - world.eyeAboveFloor);
+    enter(start.x, start.z, start.y - world.rules.eyeAboveFloor);
     for (size_t next = 0; next < queue.size(); ++next) {
         const State state = queue[next];
         standAt(world, state.x, state.z, state.feet);
         if (!carryUntilStanding(world)) continue;
         const Player& carried = world.player;
-        if (carried.x != state.x || carried.z != state.z || carried.y != state.feet + world.eyeAboveFloor) {
-            enter(carried.x, carried.z, carried.y - world.eyeAboveFloor);
+        if (carried.x != state.x || carried.z != state.z || carried.y != state.feet + world.rules.eyeAboveFloor) {
+            enter(carried.x, carried.z, carried.y - world.rules.eyeAboveFloor);
             continue;
         }
         const int64_t cell = cellOf(grid, state.x, state.z);
@@ -67,13 +67,13 @@ void fillReachFloors(Search& search) {
             const FloorStep floorStep = floorStepTo(world, x, z);
             if (!floorStep.allowed || !playerFits(search, x, z, floorStep.eyeY)) continue;
             if (floorStep.grounded) {
-                enter(x, z, floorStep.eyeY - world.eyeAboveFloor);
+                enter(x, z, floorStep.eyeY - world.rules.eyeAboveFloor);
                 continue;
             }
-            standAt(world, x, z, floorStep.eyeY - world.eyeAboveFloor);
+            standAt(world, x, z, floorStep.eyeY - world.rules.eyeAboveFloor);
             world.player.airborne = true;
             if (carryUntilStanding(world))
-                enter(world.player.x, world.player.z, world.player.y - world.eyeAboveFloor);
+                enter(world.player.x, world.player.z, world.player.y - world.rules.eyeAboveFloor);
         }
     }
 }

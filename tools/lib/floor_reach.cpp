@@ -24,7 +24,7 @@ FloorReach measureFloorReach(const Level& parsed, const BspSpace& space, const M
         if (const std::string* origin = entityField(entities[size_t(places.startEntity)], "origin"))
             startEye = spawnEye(*origin);
     searchFromEye(search, startEye);
-    const float eyeAboveFloor = world.eyeAboveFloor;
+    const float eyeAboveFloor = world.rules.eyeAboveFloor;
     if (eyeAboveFloor <= 0.0f) return reach;
     search.grid = ReachGrid{};
     fillReachGrid(search, true);

@@ -154,7 +154,7 @@ MapPlaces placesFromStart(Search& search, const std::vector<LevelEntity>& entiti
     places.startEntity = start.entity;
     search.grid = ReachGrid{};
     searchFromEye(search, start.eye);
-    fillReachGrid(search, search.world.eyeAboveFloor > 0.0f);
+    fillReachGrid(search, search.world.rules.eyeAboveFloor > 0.0f);
 
     std::vector<Option> enemyOptions, itemOptions;
     for (const LevelEntity& entity : entities) {

@@ -7,7 +7,7 @@
 #include "game/player_floor.h"
 
 bool playerFits(const Search& search, float x, float z, float eyeHeight) {
-    return playerFitsAt(search.world.collisionWorld, search.playerModel, x, eyeHeight, z) &&
+    return playerFitsAt(search.world.rules.collisionWorld, search.world.rules.playerBox, x, eyeHeight, z) &&
            inOpenSpace(search.space, filePointOf(glm::vec3(x, eyeHeight, z)));
 }
 
@@ -15,7 +15,7 @@ void standAt(World& world, float x, float z, float feet) {
     Player& player = world.player;
     player = Player{};
     player.x = x;
-    player.y = feet + world.eyeAboveFloor;
+    player.y = feet + world.rules.eyeAboveFloor;
     player.z = z;
 }
 
@@ -23,7 +23,7 @@ void prepareSearchWorld(const Level& parsed, const Model& playerModel, Level& le
     level = parsed;
     placeBrushEntities(level);
     useLevel(world, level);
-    world.playerCollisionModel = playerModel;
+    world.rules.playerBox = boxOf(playerModel);
     world.game.enemyCount = 1;
     world.game.freezeActive = false;
 }

@@ -47,8 +47,8 @@ std::vector<StartChoice> playableStarts(const Search& search, const std::vector<
     // look into the map.
     for (StartChoice& start : starts) {
         start.viewDepth = firstViewDepth(search, start.eye);
-        start.floorUnder =
-            eyeHeightAboveFloor(search.world.collisionWorld, search.playerModel, gamePointOf(start.eye)) > 0.0f;
+        const LevelRules& rules = search.world.rules;
+        start.floorUnder = eyeHeightAboveFloor(rules.collisionWorld, rules.playerBox, gamePointOf(start.eye)) > 0.0f;
     }
     std::stable_sort(starts.begin(), starts.end(), [](const StartChoice& a, const StartChoice& b) {
         if (a.floorUnder != b.floorUnder) return a.floorUnder;
