@@ -255,8 +255,9 @@ int enemyBombedAfter(int degrees, bool otherFloor) {
     return hit;
 }
 
-// Searches the walks breadth first, at most fourteen of them (a climb to
-// another floor of oa_dm1 takes thirteen), with the game's own
+// Searches the walks breadth first, at most eighteen of them (a climb to
+// another floor of oa_dm1 took thirteen while a turn's slide could pass
+// through the level's edges; it takes more now that it cannot), with the game's own
 // input step, floor rules and collision on the records the game would have.
 bool findBombRoute(BombRoute& route, bool otherFloor) {
     struct State {
@@ -277,7 +278,7 @@ bool findBombRoute(BombRoute& route, bool otherFloor) {
                 return true;
             }
         }
-        if (state.legs.size() >= 14) continue;
+        if (state.legs.size() >= 18) continue;
         for (int step = 0; step < 12; ++step) {
             player = state.player;
             lastCursorX = state.cursor;
