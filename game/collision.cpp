@@ -7,10 +7,10 @@
 #include "game/world.h"
 
 // Each square and the sum are rounded to float before the root, as in every reach test.
-bool withinRange(float ax, float ay, float az, float bx, float by, float bz) {
-    const float dx = ax - bx;
-    const float dy = ay - by;
-    const float dz = az - bz;
+bool withinRange(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
     const float sum = dx * dx + dy * dy + dz * dz;
     return std::sqrt(sum) <= touchReach;
 }

@@ -17,7 +17,7 @@
 constexpr float touchReach = 100.0f;
 
 // True when the two points are at most 100 apart.
-bool withinRange(float ax, float ay, float az, float bx, float by, float bz);
+bool withinRange(const glm::vec3& a, const glm::vec3& b);
 
 // True when the plane through `point` (relative to the box centre) with this
 // normal cuts or touches the box of half size `half` centred at the origin.

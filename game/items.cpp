@@ -63,7 +63,7 @@ void checkItemPickUp(World& world, const GameTick& tick, GameEvents& events) {
     const Player& player = world.player;
     GameState& game = world.game;
     if (game.itemHidden) return;
-    if (!withinRange(player.x, player.y, player.z, game.itemPos.x, game.itemPos.y, game.itemPos.z)) return;
+    if (!withinRange(glm::vec3(player.x, player.y, player.z), game.itemPos)) return;
     game.itemIndex += 1;
     if (game.itemIndex > itemTotal - 1) game.itemIndex = 0;
     game.itemPos = glm::vec3(0.0f);

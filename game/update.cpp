@@ -44,7 +44,7 @@ void checkEnemyContact(World& world, const GameTick& tick, GameEvents& events) {
     for (int e = 0; e < count; ++e) {
         const Enemy& enemy = world.enemies[e];
         if (enemy.killed) continue;
-        if (!withinRange(player.x, player.y, player.z, enemy.x, enemy.y, enemy.z)) continue;
+        if (!withinRange(glm::vec3(player.x, player.y, player.z), glm::vec3(enemy.x, enemy.y, enemy.z))) continue;
         if (game.ramboActive) killEnemy(world, events, e);
         else hitPlayer(world, tick, events, HitCause::Enemy);
         if (world.gameWon) return;
@@ -76,14 +76,16 @@ void runBombs(World& world, const GameTick& tick, GameEvents& events) {
         const int count = std::clamp(game.enemyCount, 0, enemyTotal);
         for (int e = 0; e < count; ++e) {
             if (enemies[e].killed) continue;
-            if (withinRange(bx, by, bz, enemies[e].x, enemies[e].y, enemies[e].z)) killEnemy(world, events, e);
+            if (withinRange(glm::vec3(bx, by, bz), glm::vec3(enemies[e].x, enemies[e].y, enemies[e].z)))
+                killEnemy(world, events, e);
             if (world.gameWon) return;
         }
         if (bomb.timer > blastSeconds) {
             bomb.exploded = false;
             bomb.timer = 0.0;
             bomb.active = false;
-            if (withinRange(bx, by, bz, player.x, player.y, player.z)) hitPlayer(world, tick, events, HitCause::Bomb);
+            if (withinRange(glm::vec3(bx, by, bz), glm::vec3(player.x, player.y, player.z)))
+                hitPlayer(world, tick, events, HitCause::Bomb);
         }
     }
 }

@@ -55,7 +55,7 @@ TEST(WithinRange, ReachIsHundredInclusive) {
         {{5, 5, 5}, {5, 5, 5}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(withinRange(c.a.x, c.a.y, c.a.z, c.b.x, c.b.y, c.b.z), c.within)
+        EXPECT_EQ(withinRange(c.a, c.b), c.within)
             << c.a.x << "," << c.a.y << "," << c.a.z << " to " << c.b.x << "," << c.b.y << "," << c.b.z;
 }
 

@@ -69,7 +69,8 @@ TEST_F(KilledEnemy, StaysOutOfContactAndTheKillCountUntilTheRestart) {
                     game.ramboStart = t;
                 }
                 updateAt(t);
-                if (withinRange(player.x, player.y, player.z, enemies[3].x, enemies[3].y, enemies[3].z))
+                if (withinRange(glm::vec3(player.x, player.y, player.z),
+                                glm::vec3(enemies[3].x, enemies[3].y, enemies[3].z)))
                     passedThePlayer = true;
             }
         });
@@ -204,8 +205,8 @@ TEST_F(CollisionBoxes, EnemyAndPlayerBoxesAreOffsetByTheModelCentre) {
 // The exact distance is 100.0000007, beyond the reach; in 32-bit floats the
 // squares sum to 10000 and the two points touch.
 TEST(Reach, IsMeasuredInThirtyTwoBitFloats) {
-    EXPECT_TRUE(withinRange(0.0f, 0.0f, 0.0f, 90.0f, 12.0f, 41.9046555f));
-    EXPECT_TRUE(withinRange(90.0f, 12.0f, 41.9046555f, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(withinRange(glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(90.0f, 12.0f, 41.9046555f)));
+    EXPECT_TRUE(withinRange(glm::vec3(90.0f, 12.0f, 41.9046555f), glm::vec3(0.0f, 0.0f, 0.0f)));
 }
 
 TEST_F(UpdateOrder, ADeadPlayerStandingOnTheItemStillPicksItUp) {

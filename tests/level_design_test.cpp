@@ -338,7 +338,8 @@ TEST_F(LevelDesign, PlayerReachesBothItemPlacesAndEveryPatrol) {
     EXPECT_TRUE(items[0]) << "item place (600, -1600)";
     EXPECT_TRUE(items[1]) << "item place (1000, -1600)";
     // The pick-up itself, as the game measures it, at the eye height.
-    EXPECT_TRUE(withinRange(600.0f - 90.0f, player.y, -1600.0f, startItems[0].x, startItems[0].y, startItems[0].z));
+    EXPECT_TRUE(withinRange(glm::vec3(600.0f - 90.0f, player.y, -1600.0f),
+                            glm::vec3(startItems[0].x, startItems[0].y, startItems[0].z)));
 
     std::vector<glm::vec2> patrols;
     for (const EnemyStart& s : enemyStarts) patrols.push_back({s.x, s.z});
