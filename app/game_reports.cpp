@@ -42,6 +42,11 @@ void report(const GameEvent& event, FrameReports& reports) {
             showEnemyCounter(event.c);
             break;
         case GameEventKind::EyeMoved: reports.eyeMoved = true; break;
+        case GameEventKind::BackToStart:
+            // Latin-1: "\xFC" is the u-umlaut.
+            showStatus(event.a == 1 ? "Gefahrenzone ber\xFChrt: zur\xFCck zum Start."
+                                    : "Aus der Welt gefallen: zur\xFCck zum Start.");
+            break;
         case GameEventKind::ItemPickedUp:
             showStatus(pickUpText(event.item));
             if (event.item == BombItem)

@@ -51,7 +51,7 @@ void rememberCursorPosition(GLFWwindow* window, InputMemory& memory) {
 // Reads every device once, then lets the rules act; the texture sampling they
 // may ask for is GL work on the loaded level, done by the caller.
 InputEffects processInput(GLFWwindow* window, World& world, InputMemory& memory, bool updateRan, double now,
-                          bool& sound) {
+                          bool& sound, double updateInterval) {
     if (!window) return InputEffects{};
     InputDevices devices;
     readCursor(window, devices.cursorX, devices.cursorY);
@@ -70,6 +70,7 @@ InputEffects processInput(GLFWwindow* window, World& world, InputMemory& memory,
     devices.turnLeft = held(window, GLFW_KEY_A);
     devices.turnRight = held(window, GLFW_KEY_D);
     devices.layBomb = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    devices.jump = held(window, GLFW_KEY_SPACE);
     for (int key = 0; key < optionKeyCount; ++key) devices.optionKeys[key] = held(window, optionKeyCodes[key]);
-    return applyInput(world, memory, devices, updateRan, now, sound);
+    return applyInput(world, memory, devices, updateRan, now, sound, updateInterval);
 }

@@ -64,7 +64,7 @@ void switchOptions(InputLatches& latches, const InputDevices& devices, bool& sou
 // The moves' order is the rules' own (game/player_moves.h); the cursor
 // memory and the bomb button's latch stay here, with the devices.
 InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& devices, bool updateRan,
-                        double now, bool& sound) {
+                        double now, bool& sound, double updateInterval) {
     InputEffects effects;
     const int32_t mx = devices.cursorX;
     const int32_t my = devices.cursorY;
@@ -78,8 +78,10 @@ InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& d
     command.mouseTurnRight = mx - mouseTurnDeadZone > memory.lastCursorX;
     command.tilt = my != memory.lastCursorY;
     command.tiltBy = static_cast<float>(my - memory.lastCursorY) * degreesPerPixel;
+    command.jump = devices.jump;
     command.updateRan = updateRan;
     command.now = now;
+    command.interval = updateInterval;
     // One bomb per click: the button counts again once released, or once the player died.
     const bool bombHeld = devices.layBomb && !world.player.dead;
     command.layBomb = bombHeld && !memory.inputLatches.bombButton;

@@ -35,6 +35,7 @@ struct InputDevices {
     bool turnLeft = false;  // A
     bool turnRight = false; // D
     bool layBomb = false;   // left mouse button
+    bool jump = false;      // Space (installed maps)
     bool optionKeys[optionKeyCount] = {};
     int32_t cursorX = 0;
     int32_t cursorY = 0;
@@ -74,6 +75,7 @@ constexpr float degreesPerPixel = 0.125f;
 // The whole input step: walking, turning, looking and the bomb click by the
 // game's rules on `world`, the frustum taken as the moves left it due, the
 // option keys (M switches `sound`), then the cursor stored as the last one in
-// `memory`. `now` is the frame's clock reading.
+// `memory`. `now` is the frame's clock reading, `updateInterval` the seconds
+// the frame's game update stepped.
 InputEffects applyInput(World& world, InputMemory& memory, const InputDevices& devices, bool updateRan,
-                        double now, bool& sound);
+                        double now, bool& sound, double updateInterval = 0.0);

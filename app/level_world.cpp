@@ -13,7 +13,7 @@ bool loadLevelWorld(Quendorax& q) {
     if (q.level.level.failed) return false;
     assembleWorld(q.world, q.characterModels, q.level.level);
     rememberCursorPosition(q.window.handle, q.input);
-    updateFrustum(q.renderer.frustum, viewOf(q.world.player), projectionOf(q.level.look));
+    updateFrustum(q.renderer.frustum, playerViewOf(q.world).view, projectionOf(q.level.look));
     q.levelGpu = makeLevelGpu(q.level);
     q.characters = makeCharacterBuffers(q.characterModels.characterFrames);
     return true;

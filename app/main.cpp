@@ -49,10 +49,13 @@ bool keepRunning(GLFWwindow* window) {
     double lastUpdateTime = clockNow();
     for (;;) {
         bool updateRan = false;
+        double updateInterval = 0.0;
         double now = clockNow();
         if (gameUpdateDue(now, lastUpdateTime)) {
             GameEvents events;
-            updateGame(world, nextTick(q.tickClock, clockNow(), options.enemyMovement), events);
+            const GameTick tick = nextTick(q.tickClock, clockNow(), options.enemyMovement);
+            updateInterval = tick.interval;
+            updateGame(world, tick, events);
             reportGameEvents(events, q.reports);
             if (world.gameWon) {
                 // The fanfare plays on through the win picture's wait.
@@ -76,9 +79,9 @@ bool keepRunning(GLFWwindow* window) {
         }
         bool running = keepRunning(q.window.handle);
         // A fall or a teleporter moved the eye: culling follows it.
-        if (q.reports.eyeMoved) updateFrustum(q.renderer.frustum, viewOf(world.player), projectionOf(q.level.look));
+        if (q.reports.eyeMoved) updateFrustum(q.renderer.frustum, playerViewOf(world).view, projectionOf(q.level.look));
         q.reports.eyeMoved = false;
-        const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan, clockNow(), q.sound.enabled);
+        const InputEffects effects = processInput(q.window.handle, world, q.input, updateRan, clockNow(), q.sound.enabled, updateInterval);
         if (effects.frustumDue) updateFrustum(q.renderer.frustum, effects.frustumView, projectionOf(q.level.look));
         if (effects.resampleTextures) applyTextureSampling(q.level.level, q.levelGpu.textures);
         sounds.bombRefused = effects.bombRefused;

@@ -50,5 +50,5 @@ struct Quendorax {
 
 // One frame of the owner's world and level, seen from the player's pose.
 inline void renderFrame(Quendorax& q) {
-    renderScene(q.renderer, cameraOf(q.world.player), q.world, q.characterModels, q.level, q.levelGpu, q.characters);
+    renderScene(q.renderer, cameraOf(q.world), q.world, q.characterModels, q.level, q.levelGpu, q.characters);
 }

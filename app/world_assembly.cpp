@@ -54,8 +54,16 @@ void assembleWorld(World& world, CharacterModels& models, const Level& level) {
         world.enemies[i].skipChecks = false;
     }
     // An installed map brings places of its own for the enemies and the item.
+    // It also moves its player as the map's engine does, from its spawn's heading.
     StartPlaces places = literalStartPlaces();
-    readStartPlaces(level.entities, places);
+    world.rules.movement = PlayerMovement::eyeWalk;
+    world.rules.startHeading = 90.0f;
+    if (readStartPlaces(level.entities, places)) {
+        world.rules.movement = PlayerMovement::mapMovement;
+        float heading = 90.0f;
+        if (readStartHeading(level.entities, heading)) world.rules.startHeading = heading;
+        world.player.heading = world.rules.startHeading;
+    }
     useStartPlaces(world, places);
     placeEnemiesAtStart(world);
 

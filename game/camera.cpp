@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/game_state.h"
+#include "game/map_movement.h"
+#include "game/world.h"
 
 // The product of two floats is exact in double, so this equals the float product.
 float radiansOf(float degrees) { return degrees * degreeFactor; }
@@ -34,6 +36,47 @@ glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading) {
 glm::mat4 figureCameraMatrix(float pitch) {
     const glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(pitch), glm::vec3(1.0f, 0.0f, 0.0f));
     return glm::translate(view, glm::vec3(0.0f, 0.0f, -75.0f));
+}
+
+// GLM's argument order: the translation happens in the already scaled frame.
+glm::mat4 figureModelMatrix() {
+    return glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(0.2f)), glm::vec3(0.0f, 0.0f, 200.0f));
+}
+
+namespace {
+
+// The camera keeps this far from the level's faces, so the near plane never cuts one.
+constexpr float cameraClearance = 4.0f;
+
+}  // namespace
+
+PlayerView playerViewOf(const World& world) {
+    const Player& player = world.player;
+    PlayerView seen;
+    seen.eye = glm::vec3(player.x, player.y, player.z);
+    if (world.rules.movement != PlayerMovement::mapMovement) {
+        seen.view = viewOf(player);
+        seen.figureView = figureViewOf(player);
+        seen.figureModel = figureModelMatrix();
+        return seen;
+    }
+    // The figure's origin stands as high over the feet as its lowest point lies below it.
+    const ModelBox& box = world.rules.playerBox;
+    const float feet = player.y - eyeAboveFeetOf(world.rules);
+    const glm::vec3 figure(player.x, feet + box.halfSize[1] - box.center[1], player.z);
+    const float c = cosDegrees(player.heading), s = sinDegrees(player.heading);
+    const float cp = cosDegrees(player.pitch), sp = sinDegrees(player.pitch);
+    const glm::vec3 ahead(s * cp, -sp, -c * cp);
+    const glm::vec3 back = -ahead * figureDistance;
+    const MoveTrace pulled =
+        traceBox(world.rules.collisionWorld, figure, glm::vec3(cameraClearance), back);
+    seen.eye = pulled.startSolid && pulled.fraction <= 0.0f ? figure : pulled.end;
+    seen.figureShown = glm::length(seen.eye - figure) >= nearestFigureView;
+    seen.view = cameraMatrix(seen.eye, player.heading, player.pitch);
+    seen.figureView = seen.view;
+    seen.figureModel = glm::rotate(glm::translate(glm::mat4(1.0f), figure), radiansOf(-player.heading),
+                                   glm::vec3(0.0f, 1.0f, 0.0f));
+    return seen;
 }
 
 // The eye is the player's position. At pitch 0 the pitch factor is the

@@ -24,12 +24,41 @@ glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading);
 // R(pitch, x) x T(0, 0, -75): the player figure's view.
 glm::mat4 figureCameraMatrix(float pitch);
 
+// The player figure's model matrix in its own view: a fifth of its size,
+// 35 units ahead, so it looks like the whole figure 175 units ahead.
+glm::mat4 figureModelMatrix();
+// How far ahead of the eye the figure appears, at its whole size.
+constexpr float figureDistance = 175.0f;
+
 struct Player;
 struct ItemPose;
+struct World;
 
 // The world-to-eye transform of the player's eye, heading and pitch.
 glm::mat4 viewOf(const Player& player);
 // The player figure's view, from the player's pitch.
 glm::mat4 figureViewOf(const Player& player);
+// What a frame draws the player's world with: the world's view, and the
+// figure's view and model matrix.
+struct PlayerView {
+    glm::mat4 view = glm::mat4(1.0f);
+    glm::mat4 figureView = glm::mat4(1.0f);
+    glm::mat4 figureModel = glm::mat4(1.0f);
+    glm::vec3 eye{0.0f};  // where the camera stands
+    // False when a wall behind pulls the camera so close to the figure that
+    // it would fill the view: then the view is the figure's own.
+    bool figureShown = true;
+};
+
+// A camera pulled in closer than this to the figure's origin leaves the figure out.
+constexpr float nearestFigureView = 70.0f;
+
+// On the default level the eye is the player and the figure stands ahead of
+// it in a view of its own. On an installed map the figure stands where the
+// player's body is, on its feet, and the camera orbits behind it at the
+// distance and height the figure is seen at on the default level, pulled in
+// front of whatever lies between them, so it never looks out of a wall.
+PlayerView playerViewOf(const World& world);
+
 // The item's model matrix for its pose.
 glm::mat4 itemMatrixOf(const ItemPose& pose);

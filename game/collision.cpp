@@ -226,6 +226,30 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
     });
 }
 
+glm::vec3 touchedNormal(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half,
+                        const glm::vec3& way) {
+    glm::vec3 best = -way;
+    float bestFacing = 2.0f;
+    forEachTriangleNear(world, centre, half, [&](const CollisionTriangle& triangle) {
+        if (!triangleBoxOverlap(triangle.corners, centre, half)) return false;
+        const glm::vec3 a(triangle.corners[0][0], triangle.corners[0][1], triangle.corners[0][2]);
+        const glm::vec3 b(triangle.corners[1][0], triangle.corners[1][1], triangle.corners[1][2]);
+        const glm::vec3 c(triangle.corners[2][0], triangle.corners[2][1], triangle.corners[2][2]);
+        const glm::vec3 cross = glm::cross(b - a, c - a);
+        const float length = glm::length(cross);
+        if (!(length > 0.0f)) return false;
+        glm::vec3 normal = cross / length;
+        if (glm::dot(normal, way) > 0.0f) normal = -normal;
+        const float facing = glm::dot(normal, way);
+        if (facing < bestFacing) {
+            bestFacing = facing;
+            best = normal;
+        }
+        return false;
+    });
+    return best;
+}
+
 namespace {
 
 // Sutherland-Hodgman against one axis-aligned limit: keeps the part of the

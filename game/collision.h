@@ -78,6 +78,11 @@ struct FloorProbe {
 FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
                       float bottom);
 
+// The unit normal of the triangle the box touches most head-on for a move
+// along `way`, turned to face against it; -way when it touches none.
+glm::vec3 touchedNormal(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half,
+                        const glm::vec3& way);
+
 struct World;
 
 // Prepares the world's rules.collisionWorld for `level`.

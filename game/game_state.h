@@ -65,6 +65,9 @@ struct Player {
     float flightX = 0.0f;    // a jump pad's speed across, units per second
     float flightZ = 0.0f;
     int32_t teleports = 0;  // teleporters taken, counted for their sound
+    // On an installed map: the jump key was held at the last move, so
+    // holding it jumps once, not again at every landing.
+    bool jumpHeld = false;
 };
 
 struct Enemy {

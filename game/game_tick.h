@@ -28,6 +28,7 @@ GameTick nextTick(TickClock& clock, double now, bool enemiesMove);
 enum class GameEventKind : int32_t {
     CountersDue,      // the item tick: bombs lying `a` of the limit `b`, enemies left `c`
     EyeMoved,         // a fall, a flight or a teleporter moved the eye
+    BackToStart,      // a hazard (`a` 1) or a fall out of the level (`a` 0) put the player back at the start
     ItemPickedUp,     // the item gave `item`; after a bomb item the limit is `a`
     EffectCountdown,  // a running effect's countdown shows the digit `a`
     EffectEnded,      // the effect of kind `item` ran out

@@ -13,7 +13,17 @@
 #include "game/level_triggers.h"
 #include "game/start_places.h"
 
+// How the player moves: the default level's walk with the eye as the body,
+// or, on an installed map, its own engine's movement with the body where the
+// figure stands and the camera behind it.
+enum class PlayerMovement : int32_t { eyeWalk, mapMovement };
+
 struct LevelRules {
+    PlayerMovement movement = PlayerMovement::eyeWalk;
+    // The heading the player starts with and is put back with: the map's
+    // spawn's on an installed map.
+    float startHeading = 90.0f;
+
     // The places in use, read by placeEnemiesAtStart and the restart.
     StartPlaces activeStartPlaces = literalStartPlaces();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/camera.h"
+#include "game/map_movement.h"
 #include "game/world.h"
 
 namespace {
@@ -85,9 +86,16 @@ FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, fl
     return step;
 }
 
-// A box of the game's frame touches the player's body: the footprint from the feet to the eye.
+// A box of the game's frame touches the player's body: the footprint from
+// the feet to the eye, or on an installed map the body's box.
 bool touches(const World& world, const TriggerBox& box) {
     const Player& player = world.player;
+    if (world.rules.movement == PlayerMovement::mapMovement) {
+        const FlatBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
+        const glm::vec3 low = body.centre - body.half, high = body.centre + body.half;
+        return high.x >= box.mins.x && low.x <= box.maxs.x && high.y >= box.mins.y && low.y <= box.maxs.y &&
+               high.z >= box.mins.z && low.z <= box.maxs.z;
+    }
     const Footprint f = footprintOf(world.rules.playerBox, player.x, player.z);
     const float feet = player.y - world.rules.eyeAboveFloor;
     return f.x + f.halfX >= box.mins.x && f.x - f.halfX <= box.maxs.x && f.z + f.halfZ >= box.mins.z &&
@@ -234,16 +242,19 @@ bool playerInHazard(const World& world) {
 PlayerCarry carryPlayer(World& world, double dt) {
     PlayerCarry carry;
     Player& player = world.player;
-    if (world.rules.eyeAboveFloor <= 0.0f || player.dead) return carry;
+    const bool mapMovement = world.rules.movement == PlayerMovement::mapMovement;
+    if ((world.rules.eyeAboveFloor <= 0.0f && !mapMovement) || player.dead) return carry;
     const glm::vec4 before(player.x, player.y, player.z, player.heading);
     touchTriggers(world);
-    if (player.airborne) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
-    if (playerInHazard(world) ||
-        player.y - world.rules.eyeAboveFloor < lowestPointOf(world.rules.collisionWorld) - fallLimit) {
+    // On an installed map the move itself falls and flies (game/map_movement.h).
+    if (player.airborne && !mapMovement) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
+    const bool hazard = playerInHazard(world);
+    if (hazard || player.y - world.rules.eyeAboveFloor < lowestPointOf(world.rules.collisionWorld) - fallLimit) {
         placePlayerAtStart(world);
-        player.heading = 90.0f;
+        player.heading = world.rules.startHeading;
         player.teleports += 1;
         carry.backToStart = true;
+        carry.inHazard = hazard;
     }
     carry.moved = glm::vec4(player.x, player.y, player.z, player.heading) != before;
     return carry;

@@ -60,6 +60,7 @@ bool playerInHazard(const World& world);
 struct PlayerCarry {
     bool moved = false;        // the eye moved or turned (fall, flight, landing, teleporter)
     bool backToStart = false;  // a hazard or a fall below the level put the player back at the start
+    bool inHazard = false;     // it was a hazard, not a fall
 };
 
 // One update of `dt` seconds: jump pads and teleporters touched, then the

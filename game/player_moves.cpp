@@ -4,6 +4,7 @@
 
 #include "game/camera.h"
 #include "game/collision.h"
+#include "game/map_movement.h"
 #include "game/player_floor.h"
 #include "game/world.h"
 
@@ -26,7 +27,7 @@ constexpr float keyTurn = 2.0f;
 // The view culling is to use: the camera as it stands before the move.
 void takeFrustumView(const World& world, PlayerMoves& moves) {
     moves.frustumDue = true;
-    moves.frustumView = viewOf(world.player);
+    moves.frustumView = playerViewOf(world).view;
 }
 
 // Turns by d degrees and slides the eye by -d along the old right vector, so
@@ -106,6 +107,37 @@ bool layBomb(World& world, double now) {
     return true;
 }
 
+// An installed map's moves: the body turns on the spot, then walks along
+// the new heading by the map's own movement, which also runs with no key
+// held, for friction and falls.
+PlayerMoves moveOnInstalledMap(World& world, const PlayerCommand& command) {
+    PlayerMoves moves;
+    Player& player = world.player;
+    player.movement = Standing;
+    if (player.dead) return moves;
+    takeFrustumView(world, moves);
+    float turn = 0.0f;
+    if (command.turnLeft) turn -= keyTurn;
+    if (command.turnRight) turn += keyTurn;
+    if (command.mouseTurnLeft || command.mouseTurnRight) turn += command.mouseTurn;
+    const bool turned = command.turnLeft || command.turnRight || command.mouseTurnLeft || command.mouseTurnRight;
+    player.heading = player.heading + turn;
+    if (turned) player.movement = command.mouseTurnRight ? TurningRight : Turning;
+    if (command.tilt) player.pitch = player.pitch + command.tiltBy;
+    if (command.updateRan) {
+        MapMoveWish wish;
+        wish.forward = (command.forward ? 1.0f : 0.0f) - (command.backward ? 1.0f : 0.0f);
+        wish.jump = command.jump;
+        const float x = player.x, z = player.z;
+        moveOnMap(world, wish, command.interval);
+        const bool walked = player.x != x || player.z != z;
+        if (walked && wish.forward > 0.0f) player.movement = Forward;
+        if (walked && wish.forward < 0.0f) player.movement = Backward;
+    }
+    if (command.layBomb) moves.bombRefused = layBomb(world, command.now);
+    return moves;
+}
+
 }  // namespace
 
 // Order matters: walking reads the heading before this frame's turns, and the
@@ -115,6 +147,7 @@ PlayerMoves movePlayer(World& world, const PlayerCommand& command) {
     Player& player = world.player;
     player.movement = Standing;
     bool moved = false;
+    if (world.rules.movement == PlayerMovement::mapMovement) return moveOnInstalledMap(world, command);
     if (player.dead) return moves;
 
     // Forward only in frames with a game update, so its speed follows the update rate.

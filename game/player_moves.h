@@ -19,8 +19,10 @@ struct PlayerCommand {
     bool tilt = false;            // the cursor moved up or down
     float tiltBy = 0.0f;          // degrees of pitch
     bool layBomb = false;         // a new press of the bomb button
+    bool jump = false;            // the jump key held (installed maps)
     bool updateRan = false;       // the game update ran in this frame
     double now = 0.0;             // the frame's clock reading: a bomb's laying time
+    double interval = 0.0;        // seconds the update of this frame stepped: an installed map's move
 };
 
 // What the moves leave to the layers above.
@@ -35,5 +37,7 @@ struct PlayerMoves {
 
 // Makes the command's moves on the world's player, camera and bombs: walking
 // reads the heading from before this frame's turns, the bomb is laid along the
-// heading after them. A dead player does nothing.
+// heading after them. On an installed map the turns turn the body on the
+// spot first and the walk moves as the map's engine moves (game/map_movement.h),
+// once per update, for the update's interval. A dead player does nothing.
 PlayerMoves movePlayer(World& world, const PlayerCommand& command);

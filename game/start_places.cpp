@@ -1,6 +1,7 @@
 #include "game/start_places.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "assets/entities.h"
 #include "game/world.h"
@@ -39,6 +40,16 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places) {
     }
     if (enemyCount < enemyTotal || itemCount < itemPlaceTotal) return false;
     places = read;
+    return true;
+}
+
+bool readStartHeading(const std::string& entities, float& heading) {
+    const std::vector<LevelEntity> parsed = parseEntities(entities);
+    const LevelEntity* spawn = firstEntityOfClass(parsed, "info_player_deathmatch");
+    if (!spawn) spawn = firstEntityOfClass(parsed, "info_player_start");
+    if (!spawn || !entityField(*spawn, "origin")) return false;
+    const std::string* angle = entityField(*spawn, "angle");
+    heading = headingOfEntityAngle(angle ? std::atof(angle->c_str()) : 0.0);
     return true;
 }
 

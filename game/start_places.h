@@ -36,6 +36,11 @@ bool readStartPlaces(const std::string& entities, StartPlaces& places);
 // (sin h, 0, -cos h), the angle A along (cos A, sin A) in the file's plane.
 float headingOfEntityAngle(double angle);
 
+// The game heading of the start the level loader takes (the first
+// info_player_deathmatch, else the first info_player_start): its "angle",
+// 0 when it names none; false when the text has no such spawn.
+bool readStartHeading(const std::string& entities, float& heading);
+
 struct World;
 
 // Takes the places of the level (or the literal rows) into the world's use:

@@ -130,7 +130,13 @@ void updateGame(World& world, const GameTick& tick, GameEvents& events) {
     }
 
     // The floor, jump pads and teleporters carry the player before anything is touched there.
-    if (carryPlayer(world, tick.interval).moved) addEvent(events, {GameEventKind::EyeMoved});
+    const PlayerCarry carry = carryPlayer(world, tick.interval);
+    if (carry.moved) addEvent(events, {GameEventKind::EyeMoved});
+    if (carry.backToStart) {
+        GameEvent back{GameEventKind::BackToStart};
+        back.a = carry.inHazard ? 1 : 0;
+        addEvent(events, back);
+    }
 
     checkItemPickUp(world, tick, events);
     runRamboEffect(world, tick, events);
@@ -194,7 +200,7 @@ void restartLevel(World& world, GameEvents& events) {
 
     placePlayerAtStart(world);
 
-    player.heading = 90.0f;
+    player.heading = world.rules.startHeading;
     player.pitch = 0.0f;
 
     game.bombSlots = bombSlotTotal;

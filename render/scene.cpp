@@ -69,11 +69,6 @@ const uint32_t cubeIndices[36] = {
     20, 21, 22, 20, 22, 23,                          //
 };
 
-// GLM's argument order: the translation happens in the already scaled frame.
-glm::mat4 figureModelMatrix() {
-    return glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(0.2f)), glm::vec3(0.0f, 0.0f, 200.0f));
-}
-
 // Only enemies and bombs are culled; killed enemies far away are still tested.
 void planFrame(FramePlan& plan, const World& world, const CharacterModels& models, const Frustum& frustum,
                double now) {
@@ -748,6 +743,11 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
     // One instant for the frame's plan and its moving pictures.
     const double now = clockNow();
     planFrame(s.plan, world, models, renderer.frustum, now);
+    s.plan.figure.modelMatrix = camera.figureModel;
+    if (!camera.figureShown) {
+        s.plan.figure.model = nullptr;
+        s.plan.figure.slot = -1;
+    }
     const bool full = renderer.content == SceneContent::full;
     s.sceneFramebuffer = renderer.depthOfField.framebuffer;
 
@@ -811,4 +811,11 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
     }
 }
 
-SceneCamera cameraOf(const Player& player) { return SceneCamera{viewOf(player), figureViewOf(player)}; }
+SceneCamera cameraOf(const Player& player) {
+    return SceneCamera{viewOf(player), figureViewOf(player), figureModelMatrix(), true};
+}
+
+SceneCamera cameraOf(const World& world) {
+    const PlayerView seen = playerViewOf(world);
+    return SceneCamera{seen.view, seen.figureView, seen.figureModel, seen.figureShown};
+}

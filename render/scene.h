@@ -50,3 +50,6 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
 
 // The camera of the player's pose: the eye's view and the figure's.
 SceneCamera cameraOf(const Player& player);
+// The camera the game draws the world's player with: the eye's on the
+// default level, behind the figure on an installed map (game/camera.h).
+SceneCamera cameraOf(const World& world);

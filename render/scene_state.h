@@ -77,11 +77,14 @@ struct FrameUniforms {
     glm::vec4 skyGlowLayer{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
-// The two views a frame is drawn with: the eye's, and the player figure's.
-// The caller derives them from the player's pose (cameraOf, render/scene.h).
+// The two views a frame is drawn with, the eye's and the player figure's,
+// and where the figure stands in its view. The caller derives them from the
+// player's pose (cameraOf, render/scene.h).
 struct SceneCamera {
     glm::mat4 view = glm::mat4(1.0f);
     glm::mat4 figureView = figureCameraMatrix(0.0f);
+    glm::mat4 figureModel = figureModelMatrix();
+    bool figureShown = true;
 };
 
 struct SceneState {

@@ -206,24 +206,26 @@ bool nearAnEnemy() {
     return false;
 }
 
-// Walks forward until a wall stops the player, each frame as the game runs
-// it (the update's floor, jump pads and teleporters, then the walk); false
-// when an enemy comes near, a hazard puts the player back at the start, or a
-// jump pad throws the player, whose landing would follow the real frames'
-// lengths.
+// Walks forward until a wall stops the player (sliding along the walls it
+// meets at a slant, into the corner that stops it), each frame as the game
+// runs it (the update's jump pads and teleporters, then the move for the
+// update's interval); false when an enemy comes near, a hazard puts the
+// player back at the start, or a jump pad throws the player, whose landing
+// would follow the real frames' lengths.
+constexpr double simulatedFrame = 0.05;
 bool simulateWalk() {
     InputDevices devices;
     devices.forward = true;
     devices.cursorX = lastCursorX;
     devices.cursorY = lastCursorY;
     for (int frame = 0; frame < 4000; ++frame) {
-        const float x = player.x, y = player.y, z = player.z;
+        const glm::vec3 before(player.x, player.y, player.z);
         // A walk into a hazard starts over from the start, again and again.
-        if (carryPlayer(world, 0.05).backToStart) return false;
-        if (player.flightX != 0.0f || player.flightZ != 0.0f) return false;
-        applyInput(world, input, devices, true, 0.0, soundEnabled);
+        if (carryPlayer(world, simulatedFrame).backToStart) return false;
+        if (player.airborne && player.fallSpeed > 0.0f) return false;
+        applyInput(world, input, devices, true, 0.0, soundEnabled, simulatedFrame);
         if (nearAnEnemy()) return false;
-        if (!player.airborne && player.x == x && player.y == y && player.z == z) return true;
+        if (!player.airborne && glm::length(glm::vec3(player.x, player.y, player.z) - before) < 0.01f) return true;
     }
     return false;
 }
@@ -298,7 +300,7 @@ bool findBombRoute(BombRoute& route, bool otherFloor) {
 
 // The records as the game has them right after its start on the level in
 // `workDir`: the level, its collision, the player's box, the player at the
-// start looking along +x, the enemies at the places the installer chose.
+// start facing its spawn's angle, the enemies at the places the installer chose.
 bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     const std::string bsp = readFileText(workDir + "/maps/q3dm1.bsp");
     const std::string obj = readFileText(workDir + "/models/char1.obj");
@@ -319,7 +321,10 @@ bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     placePlayerAtStart(world);
     measureStartFloor(world);
     startFloor = player.y - world.rules.eyeAboveFloor;
-    player.heading = 90.0f;
+    // As world assembly: the map's own movement, facing its spawn.
+    world.rules.movement = PlayerMovement::mapMovement;
+    readStartHeading(level.entities, world.rules.startHeading);
+    player.heading = world.rules.startHeading;
     player.pitch = 0.0f;
     inputLatches = InputLatches{};
     lastCursorX = 512;
