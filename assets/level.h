@@ -66,6 +66,8 @@ constexpr int32_t surfaceNoDraw = 0x80;
 constexpr int32_t surfaceNonSolid = 0x4000;
 constexpr int32_t contentsSolid = 0x1;
 constexpr int32_t contentsPlayerClip = 0x10000;
+constexpr int32_t contentsSlime = 0x10;
+constexpr int32_t contentsWater = 0x20;
 // Marks the map installer adds from a surface's script, in bits no map
 // compiler uses, so the game needs no script reader: how the surface's
 // picture goes onto what lies behind it.

@@ -112,18 +112,19 @@ bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float tri
 
 namespace {
 
-// Calls `visit` for every world triangle in face and mesh-vertex order until it returns true.
-template <typename Visit>
-bool forEachLevelTriangle(const Level& level, Visit visit) {
+// Calls `visit` for every world triangle whose face's texture `takes` (a face
+// without a texture record counts as solid) in face and mesh-vertex order
+// until it returns true.
+template <typename Takes, typename Visit>
+bool forEachWorldTriangle(const Level& level, Takes takes, Visit visit) {
     const int64_t faceCount = static_cast<int64_t>(level.faces.size());
     const int64_t first = std::max<int64_t>(level.firstFace, 0);
     const int64_t last = std::min<int64_t>(level.lastFace, faceCount - 1);
     for (int64_t f = first; f <= last; ++f) {
         const BspFace& face = level.faces[f];
         if (!isDrawnFace(face)) continue;
-        if (face.texture >= 0 && size_t(face.texture) < level.textures.size() &&
-            !textureIsSolid(level.textures[size_t(face.texture)]))
-            continue;
+        const bool textured = face.texture >= 0 && size_t(face.texture) < level.textures.size();
+        if (!takes(textured ? &level.textures[size_t(face.texture)] : nullptr)) continue;
         const int64_t end = static_cast<int64_t>(face.firstMeshVert) + face.numMeshVerts - 1;
         for (int64_t k = face.firstMeshVert; k < end; k += 3) {
             float triangle[3][3];
@@ -132,6 +133,32 @@ bool forEachLevelTriangle(const Level& level, Visit visit) {
         }
     }
     return false;
+}
+
+// The triangles the game collides with: every solid world triangle.
+template <typename Visit>
+bool forEachLevelTriangle(const Level& level, Visit visit) {
+    return forEachWorldTriangle(
+        level, [](const BspTexture* texture) { return !texture || textureIsSolid(*texture); }, visit);
+}
+
+bool finiteCorners(const float corners[3][3]) {
+    for (int j = 0; j < 3; ++j)
+        for (int q = 0; q < 3; ++q)
+            if (!std::isfinite(corners[j][q])) return false;
+    return true;
+}
+
+// The bounds of a triangle's corners.
+CollisionTriangle boundedTriangle(const float corners[3][3]) {
+    CollisionTriangle triangle;
+    for (int j = 0; j < 3; ++j)
+        for (int q = 0; q < 3; ++q) triangle.corners[j][q] = corners[j][q];
+    for (int q = 0; q < 3; ++q) {
+        triangle.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
+        triangle.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
+    }
+    return triangle;
 }
 
 }  // namespace
@@ -163,20 +190,17 @@ inline bool boundsOutside(const float mins[3], const float maxs[3], const glm::v
 CollisionWorld makeCollisionWorld(const Level& level) {
     CollisionWorld world;
     forEachLevelTriangle(level, [&](const float corners[3][3]) {
-        CollisionTriangle triangle;
-        bool finite = true;
-        for (int j = 0; j < 3; ++j)
-            for (int q = 0; q < 3; ++q) {
-                triangle.corners[j][q] = corners[j][q];
-                finite = finite && std::isfinite(corners[j][q]);
-            }
-        for (int q = 0; q < 3; ++q) {
-            triangle.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
-            triangle.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
-        }
-        (finite ? world.triangles : world.unboundedTriangles).push_back(triangle);
+        (finiteCorners(corners) ? world.triangles : world.unboundedTriangles).push_back(boundedTriangle(corners));
         return false;
     });
+    // The faces of water and slime: where a player swims.
+    forEachWorldTriangle(
+        level,
+        [](const BspTexture* texture) { return texture && (texture->contents & (contentsWater | contentsSlime)); },
+        [&](const float corners[3][3]) {
+            if (finiteCorners(corners)) world.waterTriangles.push_back(boundedTriangle(corners));
+            return false;
+        });
     world.nodes = buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) {
         BoundingBox box;
         for (int q = 0; q < 3; ++q) {
@@ -224,6 +248,32 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
     return forEachTriangleNear(world, centre, half, [&](const CollisionTriangle& triangle) {
         return triangleBoxOverlap(triangle.corners, centre, half);
     });
+}
+
+bool waterSurfaceAbove(const CollisionWorld& world, const glm::vec3& point, float& surface) {
+    bool found = false;
+    for (const CollisionTriangle& triangle : world.waterTriangles) {
+        if (point.x < triangle.mins[0] || point.x > triangle.maxs[0] || point.z < triangle.mins[2] ||
+            point.z > triangle.maxs[2] || triangle.maxs[1] < point.y)
+            continue;
+        const glm::vec3 a(triangle.corners[0][0], triangle.corners[0][1], triangle.corners[0][2]);
+        const glm::vec3 b(triangle.corners[1][0], triangle.corners[1][1], triangle.corners[1][2]);
+        const glm::vec3 c(triangle.corners[2][0], triangle.corners[2][1], triangle.corners[2][2]);
+        // Where the upright line through the point meets the triangle, by its corners' shares in x-z.
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::fabs(d) < 1.0e-6f) continue;
+        const float u = ((b.z - c.z) * (point.x - c.x) + (c.x - b.x) * (point.z - c.z)) / d;
+        const float v = ((c.z - a.z) * (point.x - c.x) + (a.x - c.x) * (point.z - c.z)) / d;
+        if (u < 0.0f || v < 0.0f || u + v > 1.0f) continue;
+        const float height = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+        if (height < point.y || (found && height >= surface)) continue;
+        surface = height;
+        found = true;
+    }
+    if (!found) return false;
+    // A floor or ceiling between the point and the surface: a room under the pool.
+    const FloorProbe between = probeFloor(world, point.x, point.z, 0.5f, 0.5f, surface - 0.5f, point.y);
+    return !between.found;
 }
 
 glm::vec3 touchedNormal(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half,

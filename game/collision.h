@@ -55,6 +55,8 @@ struct CollisionWorld {
     std::vector<CollisionTriangle> triangles;  // in hierarchy order
     std::vector<CollisionNode> nodes;          // nodes[0] is the root, when any
     std::vector<CollisionTriangle> unboundedTriangles;
+    // The faces of water and slime, not collided with: where a player swims.
+    std::vector<CollisionTriangle> waterTriangles;
 };
 
 // Gathers the level's world triangles and builds the hierarchy over them.
@@ -77,6 +79,10 @@ struct FloorProbe {
 
 FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
                       float bottom);
+
+// The height of the water surface nearest above `point`, with nothing solid
+// between them; false where no water lies over it.
+bool waterSurfaceAbove(const CollisionWorld& world, const glm::vec3& point, float& surface);
 
 // The unit normal of the triangle the box touches most head-on for a move
 // along `way`, turned to face against it; -way when it touches none.

@@ -36,6 +36,13 @@ struct Body {
     glm::vec3 half;
 };
 
+// The body's waist under water: the box's centre.
+bool swimsAt(const Body& body, const glm::vec3& point) {
+    if (body.collision.waterTriangles.empty()) return false;
+    float surface = 0.0f;
+    return waterSurfaceAbove(body.collision, point + body.offset, surface);
+}
+
 Body bodyOf(const World& world) {
     const FlatBox box = bodyBoxAt(world.rules, glm::vec3(0.0f));
     return Body{world.rules.collisionWorld, box.centre, box.half};
@@ -210,6 +217,16 @@ void applyFriction(glm::vec3& velocity, float time) {
     velocity *= kept;
 }
 
+// Water holds back every way alike, up and down too.
+void applyWaterFriction(glm::vec3& velocity, float time) {
+    const float speed = glm::length(velocity);
+    if (speed < 1.0f) {
+        velocity = glm::vec3(0.0f);
+        return;
+    }
+    velocity *= std::max(0.0f, speed - speed * mapWaterFriction * 2.0f * time) / speed;
+}
+
 void accelerate(glm::vec3& velocity, const glm::vec3& wishDir, float wishSpeed, float acceleration, float time) {
     const float addSpeed = wishSpeed - glm::dot(velocity, wishDir);
     if (addSpeed <= 0.0f) return;
@@ -230,7 +247,20 @@ void movePiece(World& world, const Body& body, const MapMoveWish& wish, float ti
         ground = Ground{};
     }
     const glm::vec3 ahead(sinDegrees(player.heading), 0.0f, -cosDegrees(player.heading));
-    if (ground.onGround) {
+    if (swimsAt(body, point)) {
+        // Ahead or back at half speed, Space up; with no key the body sinks slowly.
+        applyWaterFriction(velocity, time);
+        glm::vec3 swim = ahead * (wish.forward * mapRunSpeed);
+        if (wish.jump) swim.y += mapRunSpeed;
+        if (wish.forward == 0.0f && !wish.jump) swim.y -= mapSinkSpeed;
+        const float swimLength = glm::length(swim);
+        if (swimLength > 0.0f)
+            accelerate(velocity, swim / swimLength, std::min(swimLength, mapRunSpeed) * mapSwimScale,
+                       mapWaterAcceleration, time);
+        if (ground.onGround && glm::dot(velocity, ground.normal) < 0.0f)
+            velocity = clipVelocity(velocity, ground.normal);
+        slideMove(body, point, velocity, time, false, ground);
+    } else if (ground.onGround) {
         applyFriction(velocity, time);
         glm::vec3 wishDir = clipVelocity(ahead, ground.normal);
         const float wishLength = glm::length(wishDir);
@@ -253,7 +283,7 @@ void movePiece(World& world, const Body& body, const MapMoveWish& wish, float ti
 
     // Walking off a stair's edge keeps to the stairs below rather than falling.
     const Ground after = groundUnder(body, point, velocity);
-    if (ground.onGround && !after.onGround && velocity.y <= 0.0f) {
+    if (ground.onGround && !after.onGround && velocity.y <= 0.0f && !swimsAt(body, point)) {
         const MoveTrace down = trace(body, point, glm::vec3(0.0f, -mapStepHeight, 0.0f));
         if (!down.startSolid && down.fraction < 1.0f && down.normal.y >= mapWalkableNormal) {
             point = down.end;
@@ -261,7 +291,7 @@ void movePiece(World& world, const Body& body, const MapMoveWish& wish, float ti
         }
     }
     const Ground now = groundUnder(body, point, velocity);
-    if (now.onGround && velocity.y < 0.0f) velocity.y = 0.0f;
+    if (now.onGround && velocity.y < 0.0f && !swimsAt(body, point)) velocity.y = 0.0f;
     player.x = point.x;
     player.y = point.y;
     player.z = point.z;
@@ -336,6 +366,11 @@ bool bodyOnGround(const World& world) {
     return groundUnder(bodyOf(world), glm::vec3(player.x, player.y, player.z),
                        glm::vec3(player.flightX, player.fallSpeed, player.flightZ))
         .onGround;
+}
+
+bool bodySwims(const World& world) {
+    const Player& player = world.player;
+    return swimsAt(bodyOf(world), glm::vec3(player.x, player.y, player.z));
 }
 
 bool moveOnMap(World& world, const MapMoveWish& wish, double seconds) {

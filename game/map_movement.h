@@ -27,6 +27,12 @@ constexpr float mapJumpSpeed = 270.0f;
 constexpr float mapStepHeight = 18.0f;
 // The up part of the steepest floor that holds a player: 45 degrees.
 constexpr float mapWalkableNormal = 0.7f;
+// In water the player swims at half the running speed, accelerating at 4
+// against a friction of 1, and sinks at 60 units a second with no key held.
+constexpr float mapSwimScale = 0.5f;
+constexpr float mapWaterAcceleration = 4.0f;
+constexpr float mapWaterFriction = 1.0f;
+constexpr float mapSinkSpeed = 60.0f;
 // The body: 30 units across, 56 high from the feet.
 constexpr float mapBodyHalfWidth = 15.0f;
 constexpr float mapBodyHeight = 56.0f;
@@ -39,7 +45,7 @@ constexpr double mapMovePiece = 0.01;
 // What the keys ask of the body in one update.
 struct MapMoveWish {
     float forward = 0.0f;  // 1 ahead, -1 back, 0 neither (both keys cancel)
-    bool jump = false;     // held
+    bool jump = false;     // held; in water, swims up
 };
 
 // A box's way through the level: how much of the move it makes before it
@@ -65,6 +71,9 @@ FlatBox bodyBoxAt(const LevelRules& rules, const glm::vec3& point);
 
 // The player is standing on a floor it can walk: a short trace down meets one.
 bool bodyOnGround(const World& world);
+
+// The body's waist is under water: the player swims.
+bool bodySwims(const World& world);
 
 // One update of `seconds`: friction, acceleration toward the wish along the
 // heading, a jump, gravity and the slide through the level. Jump pads and

@@ -58,6 +58,8 @@ int32_t& lastCursorX = input.lastCursorX;
 int32_t& lastCursorY = input.lastCursorY;
 
 const char* const mapName = "oa_dm1";
+// The map the scripted player's route is planned and played on.
+std::string routeMap = mapName;
 
 // The 3D view without the status lines above and the counters below.
 constexpr int viewLeft = 120, viewTop = 90, viewRight = 880, viewBottom = 580;
@@ -209,20 +211,24 @@ bool nearAnEnemy() {
 // Walks forward until a wall stops the player (sliding along the walls it
 // meets at a slant, into the corner that stops it), each frame as the game
 // runs it (the update's jump pads and teleporters, then the move for the
-// update's interval); false when an enemy comes near, a hazard puts the
-// player back at the start, or a jump pad throws the player, whose landing
-// would follow the real frames' lengths.
+// update's interval); false when an enemy comes near or a hazard puts the
+// player back at the start. A jump pad's throw and a teleporter are ridden
+// to where the player lands and the walk goes on from there; `flew` and
+// `teleported` say so.
 constexpr double simulatedFrame = 0.05;
-bool simulateWalk() {
+bool simulateWalk(bool& flew, bool& teleported) {
     InputDevices devices;
     devices.forward = true;
     devices.cursorX = lastCursorX;
     devices.cursorY = lastCursorY;
     for (int frame = 0; frame < 4000; ++frame) {
         const glm::vec3 before(player.x, player.y, player.z);
+        const int32_t teleports = player.teleports;
         // A walk into a hazard starts over from the start, again and again.
         if (carryPlayer(world, simulatedFrame).backToStart) return false;
-        if (player.airborne && player.fallSpeed > 0.0f) return false;
+        if (player.teleports != teleports) teleported = true;
+        // Only a pad throws the player upward: walks never jump.
+        if (player.airborne && player.fallSpeed > 0.0f) flew = true;
         applyInput(world, input, devices, true, 0.0, soundEnabled, simulatedFrame);
         if (nearAnEnemy()) return false;
         if (!player.airborne && glm::length(glm::vec3(player.x, player.y, player.z) - before) < 0.01f) return true;
@@ -257,21 +263,29 @@ int enemyBombedAfter(int degrees, bool otherFloor) {
     return hit;
 }
 
+// What a route must have done before its bomb.
+enum class RouteGoal { anyFloor, otherFloor, afterJumpPad, afterTeleporter };
+
 // Searches the walks breadth first, at most eighteen of them (a climb to
 // another floor of oa_dm1 took thirteen while a turn's slide could pass
-// through the level's edges; it takes more now that it cannot), with the game's own
-// input step, floor rules and collision on the records the game would have.
-bool findBombRoute(BombRoute& route, bool otherFloor) {
+// through the level's edges), with the game's own input step, floor rules,
+// movement and collision on the records the game would have.
+bool findBombRoute(BombRoute& route, RouteGoal goal) {
     struct State {
         Player player;
         int32_t cursor;
         std::vector<int> legs;
+        bool flew = false;
+        bool teleported = false;
     };
     std::vector<State> queue = {{player, lastCursorX, {}}};
-    std::set<std::tuple<int, int, int>> seen;
+    std::set<std::tuple<int, int, int, int>> seen;
+    const bool otherFloor = goal == RouteGoal::otherFloor;
     for (size_t next = 0; next < queue.size() && next < 200000; ++next) {
         const State state = queue[next];
-        for (int step = 0; step < 12; ++step) {
+        const bool ready = (goal != RouteGoal::afterJumpPad || state.flew) &&
+                           (goal != RouteGoal::afterTeleporter || state.teleported);
+        for (int step = 0; step < 12 && ready; ++step) {
             player = state.player;
             lastCursorX = state.cursor;
             const int enemy = enemyBombedAfter(turnOfStep(step), otherFloor);
@@ -285,12 +299,15 @@ bool findBombRoute(BombRoute& route, bool otherFloor) {
             player = state.player;
             lastCursorX = state.cursor;
             simulateTurn(turnOfStep(step));
-            if (!simulateWalk()) continue;
-            // Every state tries all twelve headings next, so where it stands is what tells it apart.
+            State moved{player, lastCursorX, state.legs, state.flew, state.teleported};
+            if (!simulateWalk(moved.flew, moved.teleported)) continue;
+            moved.player = player;
+            // Every state tries all twelve headings next, so where it stands
+            // (and whether it has done what the goal asks) tells it apart.
+            const int done = (moved.flew ? 1 : 0) + (moved.teleported ? 2 : 0);
             const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
-                                             int(std::lround(player.y / 8)));
+                                             int(std::lround(player.y / 8)), done);
             if (!seen.insert(key).second) continue;
-            State moved{player, lastCursorX, state.legs};
             moved.legs.push_back(turnOfStep(step));
             queue.push_back(moved);
         }
@@ -303,6 +320,7 @@ bool findBombRoute(BombRoute& route, bool otherFloor) {
 // start facing its spawn's angle, the enemies at the places the installer chose.
 bool prepareGameRecords(const std::string& workDir, Level& level, Model& box) {
     const std::string bsp = readFileText(workDir + "/maps/q3dm1.bsp");
+    world = World{};
     const std::string obj = readFileText(workDir + "/models/char1.obj");
     const std::string mtl = readFileText(workDir + "/models/char1.mtl");
     captureOutput([&] {
@@ -343,24 +361,30 @@ protected:
         WalkingWindowTest::TearDown();
         world = World{};
     }
-    void playRouteToAnEnemy(bool otherFloor, const std::string& shotName);
+    void installRouteMap();
+    void playRouteToAnEnemy(RouteGoal goal, const std::string& shotName);
 };
 
 }  // namespace
 
-// Installs the map, plans the route on the game's records and plays it in
-// the window: the turns and walks, the last turn and the bomb, and the kill.
-void InstalledMapPlayWindowTest::playRouteToAnEnemy(bool otherFloor, const std::string& shotName) {
+void InstalledMapPlayWindowTest::installRouteMap() {
     const std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir +
-                                "' --map " + mapName + " '" + realMapsArchive + "' >/dev/null";
+                                "' --map " + routeMap + " '" + realMapsArchive + "' >/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+// Installs the map, plans the route on the game's records and plays it in
+// the window: the turns and walks, the last turn and the bomb, and the kill.
+void InstalledMapPlayWindowTest::playRouteToAnEnemy(RouteGoal goal, const std::string& shotName) {
+    installRouteMap();
+    if (HasFatalFailure()) return;
 
     Level level;
     Model box;
     ASSERT_TRUE(prepareGameRecords(workDir, level, box)) << "the installed map holds no places";
     BombRoute route;
-    ASSERT_TRUE(findBombRoute(route, otherFloor)) << "no way to an enemy in fourteen walks";
+    ASSERT_TRUE(findBombRoute(route, goal)) << "no way to an enemy in eighteen walks";
     std::cout << "Route to enemy " << route.enemy << ":";
     for (int degrees : route.legTurns) std::cout << " turn " << degrees << ", walk;";
     std::cout << " turn " << route.finalTurn << ", bomb" << std::endl;
@@ -370,7 +394,7 @@ void InstalledMapPlayWindowTest::playRouteToAnEnemy(bool otherFloor, const std::
     // every turn and every step show in the view.
     pressKey("1", holdSeconds);
     pause(1.0);
-    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + shotName + "_start.png");
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + routeMap + shotName + "_start.png");
     for (int degrees : route.legTurns) {
         turn(degrees);
         walkUntilStopped("w");
@@ -379,18 +403,81 @@ void InstalledMapPlayWindowTest::playRouteToAnEnemy(bool otherFloor, const std::
     sawKill = false;
     const Clock::time_point laid = layBomb();
     EXPECT_TRUE(waitForKill(laid, 15.0)) << "no kill was shown";
-    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + mapName + shotName + "_kill.png");
+    takeScreenshot(std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + routeMap + shotName + "_kill.png");
     EXPECT_EQ(gameOutput(run).find("Error opening file"), std::string::npos);
 }
 
 TEST_F(InstalledMapPlayWindowTest, AWalkToAnEnemyThatTheInstallerPlacedAndABombKillIt) {
     if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
-    playRouteToAnEnemy(false, "");
+    playRouteToAnEnemy(RouteGoal::anyFloor, "");
 }
 
 // The route climbs stairs or ramps, or drops off a ledge, to an enemy whose
 // floor is not the start's.
 TEST_F(InstalledMapPlayWindowTest, AClimbOrDropToAnEnemyOnAnotherFloorAndABombKillIt) {
     if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
-    playRouteToAnEnemy(true, "_other_floor");
+    playRouteToAnEnemy(RouteGoal::otherFloor, "_other_floor");
+}
+
+// oa_spirit3's jump pad, ridden to its target on the way to an enemy the bomb kills there.
+TEST_F(InstalledMapPlayWindowTest, AJumpPadRiddenOnTheWayToAnEnemy) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    routeMap = "oa_spirit3";
+    playRouteToAnEnemy(RouteGoal::afterJumpPad, "_jump_pad");
+    routeMap = mapName;
+}
+
+// oasago2's teleporter taken, and an enemy bombed from where it leads.
+TEST_F(InstalledMapPlayWindowTest, ATeleporterTakenOnTheWayToAnEnemy) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    routeMap = "oasago2";
+    playRouteToAnEnemy(RouteGoal::afterTeleporter, "_teleporter");
+    routeMap = mapName;
+}
+
+// Fast mouse turns at the start (a quarter turn in one frame, then half and
+// whole turns) turn the body where it stands: the view never goes black and
+// W still walks on inside the map. Then a wall at the player's back: the
+// camera stands in front of it, so the view shows the room, not the wall's
+// inside.
+TEST_F(InstalledMapPlayWindowTest, FastTurnsAndAWallBehindKeepTheViewInside) {
+    if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
+    installRouteMap();
+    if (HasFatalFailure()) return;
+    startWithEnemiesHeld(120.0);
+    pressKey("1", holdSeconds);
+    pause(1.0);
+    const std::string shots = std::string(QX_BINARY_DIR) + "/screenshots/install_map_" + routeMap;
+    const int total = (sceneRegion.x1 - sceneRegion.x0) * (sceneRegion.y1 - sceneRegion.y0);
+    auto blackShare = [&](const Picture& picture) {
+        return double(countPixels(picture, sceneRegion, isNearBlack)) / total;
+    };
+    int shot = 0;
+    for (int pixels : {720, 720, -1440, 2880, -720}) {
+        const Picture before = capture();
+        moveMouseBy(pixels, 0);
+        ASSERT_TRUE(waitForChange(before, sceneRegion, 0.2, 30.0)) << "a turn of " << pixels << " pixels did not show";
+        pause(0.5);
+        const Picture after = capture();
+        takeScreenshot(shots + "_fast_turn_" + std::to_string(++shot) + ".png");
+        EXPECT_LT(blackShare(after), 0.5) << "turn " << shot;
+    }
+    pressKey("w", 1.0);
+    pause(0.5);
+    EXPECT_LT(blackShare(capture()), 0.5) << "after the walk";
+    // Walk away from a wall and turn round: the wall is at the player's back.
+    turn(180);
+    walkUntilStopped("w");
+    turn(180);
+    pause(0.5);
+    const Picture backToTheWall = capture();
+    takeScreenshot(shots + "_wall_behind.png");
+    EXPECT_LT(blackShare(backToTheWall), 0.5);
+    // A wall seen from inside is one flat colour or the void behind it; the
+    // room shows walls, floor and light in many shades.
+    const double mean = meanBrightness(backToTheWall, sceneRegion);
+    const int varied = countPixels(backToTheWall, sceneRegion, [&](Rgb p) {
+        return std::fabs((p.r + p.g + p.b) / 3.0 - mean) > 24.0;
+    });
+    EXPECT_GT(double(varied) / total, 0.1);
 }

@@ -57,12 +57,23 @@ Scene wallBehind() {
     return scene;
 }
 
+// A pool: water up to y 200 over the ground from x 0 to 3000.
+Scene pool() {
+    Scene scene = ground();
+    scene.addMesh({{0, 200, -600}, {3000, 200, -600}, {3000, 200, 200}, {0, 200, 200}}, {0, 2, 1, 0, 3, 2});
+    scene.faces.back().texture = 1;
+    return scene;
+}
+
 class MapMovement : public GameFixture {
 protected:
     Level built;
 
     void enter(const Scene& scene, float heading = 90.0f) {
         built = scene.level();
+        // Texture 0 is solid, 1 is water.
+        built.textures = {BspTexture{"wall", 0, contentsSolid}, BspTexture{"water", 0, contentsWater}};
+        built.numTextures = 2;
         useLevel(world, built);
         player = Player{};
         world.rules.movement = PlayerMovement::mapMovement;
@@ -214,6 +225,25 @@ TEST_F(MapMovement, TheCameraIsPulledInFrontOfTheWallBehind) {
     // The figure stands on the floor: its lowest point (the box's bottom) at the feet.
     const glm::vec4 feet = near.figureModel * glm::vec4(0.0f, -44.0f, 0.0f, 1.0f);
     EXPECT_NEAR(feet.y, 0.0f, 0.01f);
+}
+
+// In water the player swims at half the running speed, sinks slowly with
+// no key held (not the fall's 400 units in a second) and swims up on Space.
+TEST_F(MapMovement, InWaterThePlayerSwimsSinksAndRises) {
+    enter(pool());
+    ASSERT_TRUE(bodySwims(world));
+    for (int i = 0; i < 100; ++i) frame(0.02, true);
+    EXPECT_GT(player.x - startX, 250.0f);
+    EXPECT_LT(player.x - startX, 330.0f);
+    // Lifted into the middle of the water, it sinks at most 60 units a second.
+    player.y = 100.0f + eyeHeight;
+    player.fallSpeed = 0.0f;
+    for (int i = 0; i < 50; ++i) frame(0.02, false);
+    EXPECT_LT(player.y, 100.0f + eyeHeight - 20.0f);
+    EXPECT_GT(player.y, 100.0f + eyeHeight - 60.0f);
+    const float sunk = player.y;
+    for (int i = 0; i < 25; ++i) frame(0.02, false, true);
+    EXPECT_GT(player.y, sunk + 40.0f);
 }
 
 // Into a hazard: back at the start, facing the start's heading, with word why.
