@@ -45,22 +45,22 @@ void updateFrustum(Frustum& frustum, const glm::mat4& view) { updateFrustum(frus
 
 // The corner farthest along each plane's normal decides: if even it lies
 // behind the plane, the whole box does.
-bool boxMayBeVisible(const Frustum& planes, const Bounds& box) {
+bool boxMayBeVisible(const Frustum& planes, const Box& box) {
     for (int i = 0; i < 6; ++i) {
-        const float x = planes.planeX[i] >= 0.0f ? box.max[0] : box.min[0];
-        const float y = planes.planeY[i] >= 0.0f ? box.max[1] : box.min[1];
-        const float z = planes.planeZ[i] >= 0.0f ? box.max[2] : box.min[2];
+        const float x = planes.planeX[i] >= 0.0f ? box.maxs[0] : box.mins[0];
+        const float y = planes.planeY[i] >= 0.0f ? box.maxs[1] : box.mins[1];
+        const float z = planes.planeZ[i] >= 0.0f ? box.maxs[2] : box.mins[2];
         const float s = planes.planeX[i] * x + planes.planeY[i] * y + planes.planeZ[i] * z + planes.planeD[i];
         if (s < 0.0f) return false;
     }
     return true;
 }
 
-float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye) {
+float distanceSquaredToBox(const Box& box, const glm::vec3& eye) {
     float sum = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        const float below = box.min[k] - eye[k];
-        const float above = eye[k] - box.max[k];
+        const float below = box.mins[k] - eye[k];
+        const float above = eye[k] - box.maxs[k];
         const float d = std::max(0.0f, std::max(below, above));
         sum += d * d;
     }
@@ -69,7 +69,7 @@ float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye) {
 }
 
 // std::sort sorts in place without allocating.
-void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count) {
+void orderFrontToBack(const Box* boxes, const glm::vec3& eye, int32_t* order, int32_t count) {
     std::sort(order, order + count, [&](int32_t a, int32_t b) {
         const float da = distanceSquaredToBox(boxes[a], eye);
         const float db = distanceSquaredToBox(boxes[b], eye);

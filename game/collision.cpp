@@ -148,11 +148,10 @@ namespace {
 // The narrow phase's box-axis test on a bounding box. Float subtraction is
 // monotonic, so a box rejected here is rejected by the same test on every
 // triangle inside it: the broad phase never drops a triangle that overlaps.
-inline bool boundsOutside(const float mins[3], const float maxs[3], const glm::vec3& centre,
-                          const glm::vec3& half) {
+inline bool boundsOutside(const Box& bounds, const glm::vec3& centre, const glm::vec3& half) {
     for (int q = 0; q < 3; ++q) {
-        if (mins[q] - centre[q] > half[q]) return true;
-        if (maxs[q] - centre[q] < -half[q]) return true;
+        if (bounds.mins[q] - centre[q] > half[q]) return true;
+        if (bounds.maxs[q] - centre[q] < -half[q]) return true;
     }
     return false;
 }
@@ -171,20 +170,14 @@ CollisionWorld makeCollisionWorld(const Level& level) {
                 finite = finite && std::isfinite(corners[j][q]);
             }
         for (int q = 0; q < 3; ++q) {
-            triangle.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
-            triangle.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
+            triangle.bounds.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
+            triangle.bounds.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
         }
         (finite ? world.triangles : world.unboundedTriangles).push_back(triangle);
         return false;
     });
-    world.nodes = buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) {
-        BoundingBox box;
-        for (int q = 0; q < 3; ++q) {
-            box.mins[q] = triangle.mins[q];
-            box.maxs[q] = triangle.maxs[q];
-        }
-        return box;
-    });
+    world.nodes =
+        buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) { return triangle.bounds; });
     return world;
 }
 
@@ -202,11 +195,11 @@ bool forEachTriangleNear(const CollisionWorld& world, const glm::vec3& centre, c
     stack[depth++] = 0;
     while (depth > 0) {
         const CollisionNode& node = world.nodes[stack[--depth]];
-        if (boundsOutside(node.mins, node.maxs, centre, half)) continue;
+        if (boundsOutside(node.bounds, centre, half)) continue;
         if (node.count > 0) {
             for (int32_t i = node.first; i < node.first + node.count; ++i) {
                 const CollisionTriangle& triangle = world.triangles[i];
-                if (boundsOutside(triangle.mins, triangle.maxs, centre, half)) continue;
+                if (boundsOutside(triangle.bounds, centre, half)) continue;
                 if (visit(triangle)) return true;
             }
         } else {
@@ -309,30 +302,23 @@ bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& 
     return boxHitsWorld(world.rules.collisionWorld, centre, half);
 }
 
-ModelBox boxOf(const Model& model) {
-    ModelBox box;
-    for (int i = 0; i < 3; ++i) {
-        box.center[i] = model.center[i];
-        box.halfSize[i] = model.halfSize[i];
-    }
-    return box;
-}
+ModelBox boxOf(const Model& model) { return ModelBox{model.center, model.halfSize}; }
 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX, float aheadZ) {
-    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-    return {glm::vec3(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ),
-            glm::vec3(model.halfSize[0], flatHalfHeight, model.halfSize[2])};
+CentredBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX, float aheadZ) {
+    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.half.y) * 0.025);
+    return {glm::vec3(x + model.centre.x + aheadX, y + model.centre.y, z + model.centre.z - aheadZ),
+            glm::vec3(model.half.x, flatHalfHeight, model.half.z)};
 }
 
 // The root's bounds hold every bounded triangle.
-float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].mins[1]; }
+float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].bounds.mins.y; }
 
 bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
                         float aheadZ) {
-    const FlatBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
+    const CentredBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
     return boxHitsWorld(level, box.centre, box.half);
 }
 
@@ -340,7 +326,7 @@ bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, floa
 // few units it is barely larger than the step's true sweep.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
     if (boxHitsWorld(world.rules.collisionWorld, box.centre, box.half)) return false;
     const glm::vec3 step(stepX, 0.0f, stepZ);
     return boxHitsWorld(world.rules.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
@@ -351,7 +337,7 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
 // lie between two of them; a path shorter than that tests only its end.
 bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
     const glm::vec3 path(pathX, 0.0f, pathZ);
     const float spacing = std::max(1.0f, std::min(box.half.x, box.half.z));
     const float length = glm::length(path);

@@ -12,6 +12,7 @@
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/bounding_tree.h"
+#include "gfx/box.h"
 
 // The reach of contact, pick-up and blast.
 constexpr float touchReach = 100.0f;
@@ -39,11 +40,11 @@ bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float tri
 // fast query is checked and measured against.
 bool boxHitsLevelReference(const Level& level, const glm::vec3& centre, const glm::vec3& half);
 
-// A world triangle in the game's frame with its bounds.
+// A world triangle in the game's frame with its bounds. The corners stay a
+// plain float array: the exact test and levelTriangle read them that way.
 struct CollisionTriangle {
     float corners[3][3];
-    float mins[3];
-    float maxs[3];
+    Box bounds;
 };
 
 // A node of the bounding-volume hierarchy over the triangles.
@@ -103,20 +104,13 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ);
 
 // The box of a character's model the rules collide with: the model's centre
 // and half size, all they read of it.
-struct ModelBox {
-    float center[3] = {0, 0, 0};
-    float halfSize[3] = {0, 0, 0};
-};
+using ModelBox = CentredBox;
 ModelBox boxOf(const Model& model);
 
 // The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
 // and `aheadZ` against z: its centre and half size, summed in this order.
 // The box every walking check of the player tests.
-struct FlatBox {
-    glm::vec3 centre;
-    glm::vec3 half;
-};
-FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
+CentredBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
 
 // The lowest height (the game's y) of the world's triangles; 0 for an empty world.
 float lowestPointOf(const CollisionWorld& world);

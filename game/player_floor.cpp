@@ -20,7 +20,7 @@ struct Footprint {
 };
 
 Footprint footprintOf(const ModelBox& model, float x, float z) {
-    const FlatBox box = flatBoxOf(model, x, 0.0f, z);
+    const CentredBox box = flatBoxOf(model, x, 0.0f, z);
     return {box.centre.x, box.centre.z, box.half.x, box.half.z};
 }
 
@@ -37,7 +37,7 @@ Footprint floorColumnOf(const ModelBox& model, float x, float z) {
 
 // The flat box at (x, z) swept from eye height `fromY` to `toY`.
 bool slabSweepHits(const World& world, float x, float z, float fromY, float toY) {
-    const FlatBox from = flatBoxOf(world.rules.playerBox, x, fromY, z);
+    const CentredBox from = flatBoxOf(world.rules.playerBox, x, fromY, z);
     const float rise = toY - fromY;
     return boxHitsWorld(world.rules.collisionWorld, from.centre + glm::vec3(0.0f, rise * 0.5f, 0.0f),
                         from.half + glm::vec3(0.0f, std::fabs(rise) * 0.5f, 0.0f));
@@ -45,7 +45,7 @@ bool slabSweepHits(const World& world, float x, float z, float fromY, float toY)
 
 // The flat box at eye height `y` swept from (x0, z0) to (x1, z1).
 bool slabPathHits(const World& world, float x0, float z0, float x1, float z1, float y) {
-    const FlatBox from = flatBoxOf(world.rules.playerBox, x0, y, z0);
+    const CentredBox from = flatBoxOf(world.rules.playerBox, x0, y, z0);
     const glm::vec3 step(x1 - x0, 0.0f, z1 - z0);
     return boxHitsWorld(world.rules.collisionWorld, from.centre + step * 0.5f, from.half + glm::abs(step) * 0.5f);
 }
@@ -86,7 +86,7 @@ FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, fl
 }
 
 // A box of the game's frame touches the player's body: the footprint from the feet to the eye.
-bool touches(const World& world, const TriggerBox& box) {
+bool touches(const World& world, const Box& box) {
     const Player& player = world.player;
     const Footprint f = footprintOf(world.rules.playerBox, player.x, player.z);
     const float feet = player.y - world.rules.eyeAboveFloor;
@@ -161,7 +161,7 @@ void flyOrFall(World& world, float dt) {
 
 float eyeHeightAboveFloor(const CollisionWorld& collision, const ModelBox& playerBox, const glm::vec3& eye) {
     const Footprint f = floorColumnOf(playerBox, eye.x, eye.z);
-    const FlatBox box = flatBoxOf(playerBox, eye.x, eye.y, eye.z);
+    const CentredBox box = flatBoxOf(playerBox, eye.x, eye.y, eye.z);
     const float top = box.centre.y - box.half.y;
     const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, eye.y - startFloorReach);
     if (!probe.found || probe.height >= top) return 0.0f;
@@ -226,7 +226,7 @@ void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
 }
 
 bool playerInHazard(const World& world) {
-    for (const TriggerBox& hazard : world.rules.triggers.hazards)
+    for (const Box& hazard : world.rules.triggers.hazards)
         if (touches(world, hazard)) return true;
     return false;
 }
