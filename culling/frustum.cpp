@@ -12,12 +12,12 @@ namespace {
 float element(const glm::mat4& m, int row, int column) { return m[column][row]; }
 
 // Stores plane i scaled to a unit normal, so the test reads distances without a root.
-void storePlane(Frustum& target, int i, float a, float b, float c, float d) {
-    const float length = std::sqrt(a * a + b * b + c * c);
-    target.planeX[i] = a / length;
-    target.planeY[i] = b / length;
-    target.planeZ[i] = c / length;
-    target.planeD[i] = d / length;
+void storePlane(Frustum& target, int i, const glm::vec4& plane) {
+    const float length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+    target.planeX[i] = plane.x / length;
+    target.planeY[i] = plane.y / length;
+    target.planeZ[i] = plane.z / length;
+    target.planeD[i] = plane.w / length;
 }
 
 }  // namespace
@@ -29,10 +29,11 @@ Frustum frustumOf(const glm::mat4& clip) {
     for (int i = 0; i < 6; ++i) {
         const int row = i / 2;
         const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        storePlane(planes, i, element(clip, 3, 0) + sign * element(clip, row, 0),
-                   element(clip, 3, 1) + sign * element(clip, row, 1),
-                   element(clip, 3, 2) + sign * element(clip, row, 2),
-                   element(clip, 3, 3) + sign * element(clip, row, 3));
+        storePlane(planes, i,
+                   glm::vec4(element(clip, 3, 0) + sign * element(clip, row, 0),
+                             element(clip, 3, 1) + sign * element(clip, row, 1),
+                             element(clip, 3, 2) + sign * element(clip, row, 2),
+                             element(clip, 3, 3) + sign * element(clip, row, 3)));
     }
     return planes;
 }

@@ -57,10 +57,11 @@ inline float radiusY(const Vec& e, const glm::vec3& h) { return std::fabs(e.z) *
 inline float projectZ(const Vec& e, const Vec& c) { return e.y * c.x - e.x * c.y; }
 inline float radiusZ(const Vec& e, const glm::vec3& h) { return std::fabs(e.y) * h.x + std::fabs(e.x) * h.y; }
 
-// The box-axis test on the triangle's extent along one axis.
-inline bool outsideAlong(float a, float b, float c, float halfSize) {
-    const float low = std::min(a, std::min(b, c));
-    const float high = std::max(a, std::max(b, c));
+// The box-axis test on the triangle's extent along one axis: `along` holds
+// the three corners' coordinates on it.
+inline bool outsideAlong(const glm::vec3& along, float halfSize) {
+    const float low = std::min(along.x, std::min(along.y, along.z));
+    const float high = std::max(along.x, std::max(along.y, along.z));
     return low > halfSize || high < -halfSize;
 }
 
@@ -88,9 +89,9 @@ bool triangleBoxOverlap(const float triangle[3][3], const glm::vec3& centre, con
     if (separatedOnAxis(projectY(e2, c0), projectY(e2, c1), radiusY(e2, half))) return false;
     if (separatedOnAxis(projectZ(e2, c1), projectZ(e2, c2), radiusZ(e2, half))) return false;
 
-    if (outsideAlong(c0.x, c1.x, c2.x, half.x)) return false;
-    if (outsideAlong(c0.y, c1.y, c2.y, half.y)) return false;
-    if (outsideAlong(c0.z, c1.z, c2.z, half.z)) return false;
+    if (outsideAlong(glm::vec3(c0.x, c1.x, c2.x), half.x)) return false;
+    if (outsideAlong(glm::vec3(c0.y, c1.y, c2.y), half.y)) return false;
+    if (outsideAlong(glm::vec3(c0.z, c1.z, c2.z), half.z)) return false;
 
     const glm::vec3 normal(e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x);
     return planeBoxOverlap(normal, glm::vec3(c0.x, c0.y, c0.z), half);
@@ -281,8 +282,10 @@ void considerFloor(const CollisionTriangle& triangle, const float lows[3], const
 
 }  // namespace
 
-FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
-                      float bottom) {
+FloorProbe probeFloor(const CollisionWorld& world, const FloorColumn& column) {
+    const float x = column.footprint.x, z = column.footprint.z;
+    const float halfX = column.footprint.halfX, halfZ = column.footprint.halfZ;
+    const float top = column.top, bottom = column.bottom;
     FloorProbe probe;
     if (!(top >= bottom)) return probe;
     const float lows[3] = {x - halfX, bottom, z - halfZ}, highs[3] = {x + halfX, top, z + halfZ};
@@ -307,18 +310,18 @@ ModelBox boxOf(const Model& model) { return ModelBox{model.center, model.halfSiz
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-CentredBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX, float aheadZ) {
+CentredBox flatBoxOf(const ModelBox& model, const glm::vec3& eye, const glm::vec2& ahead) {
     const float flatHalfHeight = static_cast<float>(static_cast<double>(model.half.y) * 0.025);
-    return {glm::vec3(x + model.centre.x + aheadX, y + model.centre.y, z + model.centre.z - aheadZ),
+    return {glm::vec3(eye.x + model.centre.x + ahead.x, eye.y + model.centre.y, eye.z + model.centre.z - ahead.y),
             glm::vec3(model.half.x, flatHalfHeight, model.half.z)};
 }
 
 // The root's bounds hold every bounded triangle.
 float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].bounds.mins.y; }
 
-bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
-                        float aheadZ) {
-    const CentredBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, const glm::vec3& eye,
+                        const glm::vec2& ahead) {
+    const CentredBox box = flatBoxOf(model, eye, ahead);
     return boxHitsWorld(level, box.centre, box.half);
 }
 
@@ -326,7 +329,7 @@ bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, floa
 // few units it is barely larger than the step's true sweep.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     const Player& player = world.player;
-    const CentredBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(player.x, player.y, player.z));
     if (boxHitsWorld(world.rules.collisionWorld, box.centre, box.half)) return false;
     const glm::vec3 step(stepX, 0.0f, stepZ);
     return boxHitsWorld(world.rules.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
@@ -337,7 +340,7 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
 // lie between two of them; a path shorter than that tests only its end.
 bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
     const Player& player = world.player;
-    const CentredBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(player.x, player.y, player.z));
     const glm::vec3 path(pathX, 0.0f, pathZ);
     const float spacing = std::max(1.0f, std::min(box.half.x, box.half.z));
     const float length = glm::length(path);
@@ -352,6 +355,6 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
 
 bool playerBlocked(const World& world, float stepCos, float stepSin) {
     const Player& player = world.player;
-    return playerBoxHitsLevel(world.rules.collisionWorld, world.rules.playerBox, player.x, player.y, player.z,
-                              19.0f * stepSin, 19.0f * stepCos);
+    return playerBoxHitsLevel(world.rules.collisionWorld, world.rules.playerBox,
+                              glm::vec3(player.x, player.y, player.z), glm::vec2(19.0f * stepSin, 19.0f * stepCos));
 }

@@ -64,20 +64,30 @@ CollisionWorld makeCollisionWorld(const Level& level);
 // Same answer as boxHitsLevelReference for the level the world was made from.
 bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);
 
+// A rectangle of the game's x-z plane: its centre and half sizes.
+struct Footprint {
+    float x = 0.0f, z = 0.0f, halfX = 0.0f, halfZ = 0.0f;
+};
+
+// The column over a footprint, from `bottom` up to `top`.
+struct FloorColumn {
+    Footprint footprint;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
 // What holds up a footprint: the highest point of the level's triangles
-// within the column over the rectangle of half sizes (halfX, halfZ) about
-// (x, z), from `bottom` up to `top`, and how flat the triangle that gives it
-// is (the up part of its unit normal, sign dropped). Where two triangles
-// reach the same height, as a stair's tread and riser do at its edge, the
-// flatter one counts. A wall in the column reaches `top`.
+// within the column, and how flat the triangle that gives it is (the up
+// part of its unit normal, sign dropped). Where two triangles reach the
+// same height, as a stair's tread and riser do at its edge, the flatter one
+// counts. A wall in the column reaches its top.
 struct FloorProbe {
     bool found = false;
     float height = 0.0f;
     float flatness = 0.0f;
 };
 
-FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
-                      float bottom);
+FloorProbe probeFloor(const CollisionWorld& world, const FloorColumn& column);
 
 struct World;
 
@@ -107,15 +117,15 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ);
 using ModelBox = CentredBox;
 ModelBox boxOf(const Model& model);
 
-// The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
-// and `aheadZ` against z: its centre and half size, summed in this order.
-// The box every walking check of the player tests.
-CentredBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
+// The flat box of `model` with the eye at `eye`, moved `ahead.x` along x and
+// `ahead.y` against z: its centre and half size, summed in this order. The
+// box every walking check of the player tests.
+CentredBox flatBoxOf(const ModelBox& model, const glm::vec3& eye, const glm::vec2& ahead = glm::vec2(0.0f));
 
 // The lowest height (the game's y) of the world's triangles; 0 for an empty world.
 float lowestPointOf(const CollisionWorld& world);
 
-// The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
-// along x and `aheadZ` against z; what playerBlocked asks for the player.
-bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
-                        float aheadZ);
+// The same flat box for `model` with the eye at `eye`, moved `ahead.x` along
+// x and `ahead.y` against z; what playerBlocked asks for the player.
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, const glm::vec3& eye,
+                        const glm::vec2& ahead);
