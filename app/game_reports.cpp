@@ -3,7 +3,6 @@
 #include <iostream>
 #include <string>
 
-#include "game/update.h"
 #include "hud/hud_texts.h"
 #include "hud/message_styles.h"
 
@@ -84,8 +83,3 @@ void showBombCounter(int lying, int limit) {
 }
 
 void showEnemyCounter(int left) { setMessage("&x" + std::to_string(left), enemyCounterMessage); }
-
-void showCounters(const World& world) {
-    FrameReports unused;
-    report(countersOf(world), unused);
-}

@@ -5,8 +5,6 @@
 
 #include "game/game_tick.h"
 
-struct World;
-
 // What the frame loop keeps of the reports until it acts on them.
 struct FrameReports {
     // The next frame shows the level intro; the start and every restart set it.
@@ -25,5 +23,3 @@ bool takeLevelIntro(FrameReports& reports);
 void showBombCounter(int lying, int limit);
 // "&x" + enemies left, in slot 5.
 void showEnemyCounter(int left);
-// Both counters as the world's records stand now.
-void showCounters(const World& world);

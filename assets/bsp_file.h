@@ -234,6 +234,15 @@ template <typename From, typename To, size_t n>
 void copyField(const From (&from)[n], To (&to)[n]) {
     for (size_t i = 0; i < n; ++i) copyField(from[i], to[i]);
 }
+// A record's vector from a disk record's three numbers, and back.
+template <typename From>
+void copyField(const From (&from)[3], glm::vec3& to) {
+    for (int i = 0; i < 3; ++i) copyField(from[i], to[i]);
+}
+template <typename To>
+void copyField(const glm::vec3& from, To (&to)[3]) {
+    for (int i = 0; i < 3; ++i) copyField(from[i], to[i]);
+}
 template <size_t n>
 void copyField(const char (&from)[n], std::string& to) {
     to.assign(from, strnlen(from, n));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 constexpr int bspLumpCount = 17;
 constexpr int bspLightmapBytes = 128 * 128 * 3;
 // A texture whose picture is missing, refused or broken shows an 8 x 8 RGBA
@@ -49,8 +51,8 @@ struct BspFace {
 inline bool isDrawnFace(const BspFace& face) { return face.type == faceTypePolygon || face.type == faceTypeMesh; }
 
 struct BspModel {
-    float mins[3];
-    float maxs[3];
+    glm::vec3 mins{0.0f};
+    glm::vec3 maxs{0.0f};
     int32_t firstFace, numFaces, firstBrush, numBrushes;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 constexpr int maxMaterials = 100;
 constexpr float modelScale = 10.0f;
 
@@ -32,10 +34,10 @@ struct Model {
     std::vector<Material> materials;
     int32_t numTexCoords = 0;
     std::vector<float> texCoords;  // 2 per coordinate
-    float min[3] = {10000, 10000, 10000};
-    float max[3] = {-10000, -10000, -10000};
-    float halfSize[3] = {0, 0, 0};
-    float center[3] = {0, 0, 0};
+    glm::vec3 min{10000.0f};
+    glm::vec3 max{-10000.0f};
+    glm::vec3 halfSize{0.0f};
+    glm::vec3 center{0.0f};
     std::vector<float> vertexArray;   // x, y, z, 1 per corner
     int32_t vertexArrayLength = 0;
     std::vector<float> normalArray;   // x, y, z, 1 per corner

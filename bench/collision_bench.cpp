@@ -26,16 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Box {
-    glm::vec3 centre;
-    glm::vec3 half;
-};
-
 struct BenchLevel {
     std::string name;
     Level level;
     CollisionWorld world;
-    std::vector<Box> boxes;
+    std::vector<CentredBox> boxes;
 };
 
 // Processor seconds per iteration of the last run of each benchmark, by name.
@@ -53,21 +48,22 @@ bool parseQuietly(const std::string& path, Level& level) {
 }
 
 // Player and enemy boxes, half of them at a triangle corner, half anywhere in the level's bounds.
-std::vector<Box> gameLikeBoxes(const CollisionWorld& world, size_t count) {
+std::vector<CentredBox> gameLikeBoxes(const CollisionWorld& world, size_t count) {
     std::mt19937 random(42);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<Box> boxes;
+    std::vector<CentredBox> boxes;
     if (world.nodes.empty()) return boxes;
     const CollisionNode& root = world.nodes[0];
     while (boxes.size() < count) {
-        Box box;
+        CentredBox box;
         box.half = (random() % 2) ? glm::vec3(15.0f, 1.0f, 15.0f) : glm::vec3(15.0f, 40.0f, 15.0f);
         if (random() % 2) {
             const CollisionTriangle& t = world.triangles[random() % world.triangles.size()];
             box.centre = glm::vec3(t.corners[0][0], t.corners[0][1], t.corners[0][2]) +
                          glm::vec3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) * 100.0f;
         } else {
-            for (int q = 0; q < 3; ++q) box.centre[q] = root.mins[q] + unit(random) * (root.maxs[q] - root.mins[q]);
+            for (int q = 0; q < 3; ++q)
+                box.centre[q] = root.bounds.mins[q] + unit(random) * (root.bounds.maxs[q] - root.bounds.mins[q]);
         }
         boxes.push_back(box);
     }
@@ -82,7 +78,7 @@ bool boundsScan(const CollisionWorld& world, const glm::vec3& centre, const glm:
     for (const CollisionTriangle& t : world.triangles) {
         bool outside = false;
         for (int q = 0; q < 3 && !outside; ++q)
-            outside = t.mins[q] - centre[q] > half[q] || t.maxs[q] - centre[q] < -half[q];
+            outside = t.bounds.mins[q] - centre[q] > half[q] || t.bounds.maxs[q] - centre[q] < -half[q];
         if (!outside && triangleBoxOverlap(t.corners, centre, half)) return true;
     }
     for (const CollisionTriangle& t : world.unboundedTriangles)
@@ -95,7 +91,7 @@ void runQueries(benchmark::State& state, const BenchLevel* bench, Query query, s
     size_t hits = 0;
     const std::clock_t begin = std::clock();
     for (auto _ : state) {
-        for (const Box& box : bench->boxes) {
+        for (const CentredBox& box : bench->boxes) {
             bool hit = false;
             switch (query) {
             case Query::Reference: hit = boxHitsLevelReference(bench->level, box.centre, box.half); break;

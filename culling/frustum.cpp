@@ -12,12 +12,12 @@ namespace {
 float element(const glm::mat4& m, int row, int column) { return m[column][row]; }
 
 // Stores plane i scaled to a unit normal, so the test reads distances without a root.
-void storePlane(Frustum& target, int i, float a, float b, float c, float d) {
-    const float length = std::sqrt(a * a + b * b + c * c);
-    target.planeX[i] = a / length;
-    target.planeY[i] = b / length;
-    target.planeZ[i] = c / length;
-    target.planeD[i] = d / length;
+void storePlane(Frustum& target, int i, const glm::vec4& plane) {
+    const float length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+    target.planeX[i] = plane.x / length;
+    target.planeY[i] = plane.y / length;
+    target.planeZ[i] = plane.z / length;
+    target.planeD[i] = plane.w / length;
 }
 
 }  // namespace
@@ -29,10 +29,11 @@ Frustum frustumOf(const glm::mat4& clip) {
     for (int i = 0; i < 6; ++i) {
         const int row = i / 2;
         const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        storePlane(planes, i, element(clip, 3, 0) + sign * element(clip, row, 0),
-                   element(clip, 3, 1) + sign * element(clip, row, 1),
-                   element(clip, 3, 2) + sign * element(clip, row, 2),
-                   element(clip, 3, 3) + sign * element(clip, row, 3));
+        storePlane(planes, i,
+                   glm::vec4(element(clip, 3, 0) + sign * element(clip, row, 0),
+                             element(clip, 3, 1) + sign * element(clip, row, 1),
+                             element(clip, 3, 2) + sign * element(clip, row, 2),
+                             element(clip, 3, 3) + sign * element(clip, row, 3)));
     }
     return planes;
 }
@@ -45,22 +46,22 @@ void updateFrustum(Frustum& frustum, const glm::mat4& view) { updateFrustum(frus
 
 // The corner farthest along each plane's normal decides: if even it lies
 // behind the plane, the whole box does.
-bool boxMayBeVisible(const Frustum& planes, const Bounds& box) {
+bool boxMayBeVisible(const Frustum& planes, const Box& box) {
     for (int i = 0; i < 6; ++i) {
-        const float x = planes.planeX[i] >= 0.0f ? box.max[0] : box.min[0];
-        const float y = planes.planeY[i] >= 0.0f ? box.max[1] : box.min[1];
-        const float z = planes.planeZ[i] >= 0.0f ? box.max[2] : box.min[2];
+        const float x = planes.planeX[i] >= 0.0f ? box.maxs[0] : box.mins[0];
+        const float y = planes.planeY[i] >= 0.0f ? box.maxs[1] : box.mins[1];
+        const float z = planes.planeZ[i] >= 0.0f ? box.maxs[2] : box.mins[2];
         const float s = planes.planeX[i] * x + planes.planeY[i] * y + planes.planeZ[i] * z + planes.planeD[i];
         if (s < 0.0f) return false;
     }
     return true;
 }
 
-float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye) {
+float distanceSquaredToBox(const Box& box, const glm::vec3& eye) {
     float sum = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        const float below = box.min[k] - eye[k];
-        const float above = eye[k] - box.max[k];
+        const float below = box.mins[k] - eye[k];
+        const float above = eye[k] - box.maxs[k];
         const float d = std::max(0.0f, std::max(below, above));
         sum += d * d;
     }
@@ -69,7 +70,7 @@ float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye) {
 }
 
 // std::sort sorts in place without allocating.
-void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count) {
+void orderFrontToBack(const Box* boxes, const glm::vec3& eye, int32_t* order, int32_t count) {
     std::sort(order, order + count, [&](int32_t a, int32_t b) {
         const float da = distanceSquaredToBox(boxes[a], eye);
         const float db = distanceSquaredToBox(boxes[b], eye);

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "gfx/box.h"
+
 // Plane i: planeX[i]*x + planeY[i]*y + planeZ[i]*z + planeD[i] > 0 on the
 // inner side. Order: left, right, bottom, top, near, far.
 struct Frustum {
@@ -16,13 +18,6 @@ struct Frustum {
     float planeD[6] = {};
 };
 
-// An axis-aligned box in the world's frame (y up): the bounds of a batch of
-// level faces.
-struct Bounds {
-    float min[3] = {0.0f, 0.0f, 0.0f};
-    float max[3] = {0.0f, 0.0f, 0.0f};
-};
-
 // The six planes of a clip matrix (projection x view), in the order and
 // scaling updateFrustum stores them. No GL, no globals.
 Frustum frustumOf(const glm::mat4& clip);
@@ -30,14 +25,15 @@ Frustum frustumOf(const glm::mat4& clip);
 // False when the box lies wholly outside one of the planes (its corner
 // farthest along the plane's normal is behind it); a box touching a plane
 // counts as visible, and NaN never culls. Ignores the culling option.
-bool boxMayBeVisible(const Frustum& planes, const Bounds& box);
+// The box is in the world's frame (y up), as a batch of level faces holds its bounds.
+bool boxMayBeVisible(const Frustum& planes, const Box& box);
 
 // The squared distance from `eye` to the nearest point of the box (0 inside it).
-float distanceSquaredToBox(const Bounds& box, const glm::vec3& eye);
+float distanceSquaredToBox(const Box& box, const glm::vec3& eye);
 
 // Sorts `order` (indices into `boxes`) by distance from `eye`, nearest
 // first; equal distances keep the smaller index first. Allocates nothing.
-void orderFrontToBack(const Bounds* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
+void orderFrontToBack(const Box* boxes, const glm::vec3& eye, int32_t* order, int32_t count);
 
 // Rebuilds the planes from the level's projection (the game's own,
 // projectionMatrix, unless the level asks to be seen farther) and the

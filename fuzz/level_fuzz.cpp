@@ -52,7 +52,8 @@ void askCollision(const CollisionWorld& world, const Level& level) {
             if (boxHitsWorld(world, centre, half) != boxHitsLevelReference(level, centre, half)) __builtin_trap();
         }
         // The floor under the point as the player's rules look for it; a height outside the column traps.
-        const FloorProbe probe = probeFloor(world, centre.x, centre.z, 4.0f, 4.0f, centre.y + 18.0f, centre.y - 160.0f);
+        const FloorColumn column{{centre.x, centre.z, 4.0f, 4.0f}, centre.y + 18.0f, centre.y - 160.0f};
+        const FloorProbe probe = probeFloor(world, column);
         if (probe.found && !(probe.height >= centre.y - 160.0f && probe.height <= centre.y + 18.0f)) __builtin_trap();
     }
 }

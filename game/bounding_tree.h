@@ -7,31 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/box.h"
+
 // A leaf holds `count` items from `first`; an inner node (count 0) has its
 // children at `first` and `first` + 1. nodes[0] is the root.
 struct BoundingNode {
-    float mins[3];
-    float maxs[3];
+    Box bounds;
     int32_t first = 0;
     int32_t count = 0;
-};
-
-// An item's bounds, as `boundsOf` gives them to the builder.
-struct BoundingBox {
-    float mins[3];
-    float maxs[3];
 };
 
 constexpr int32_t boundingLeafSize = 4;
 
 namespace bounding_tree_detail {
-
-inline void growTo(BoundingBox& box, const float mins[3], const float maxs[3]) {
-    for (int q = 0; q < 3; ++q) {
-        box.mins[q] = std::min(box.mins[q], mins[q]);
-        box.maxs[q] = std::max(box.maxs[q], maxs[q]);
-    }
-}
 
 // The median item along the longest side of the items' centres splits a
 // node, until a leaf holds at most four. The split looks at centres, not
@@ -40,33 +28,29 @@ inline void growTo(BoundingBox& box, const float mins[3], const float maxs[3]) {
 template <typename Item, typename BoundsOf>
 void buildNode(std::vector<Item>& items, std::vector<BoundingNode>& nodes, BoundsOf& boundsOf, int32_t index,
                int32_t first, int32_t count) {
-    BoundingBox all = boundsOf(items[size_t(first)]), centres;
-    for (int q = 0; q < 3; ++q) centres.mins[q] = centres.maxs[q] = (all.mins[q] + all.maxs[q]) * 0.5f;
+    Box all = boundsOf(items[size_t(first)]);
+    const glm::vec3 firstCentre = boxCentre(all);
+    Box centres{firstCentre, firstCentre};
     for (int32_t i = first + 1; i < first + count; ++i) {
-        const BoundingBox box = boundsOf(items[size_t(i)]);
-        growTo(all, box.mins, box.maxs);
-        float centre[3];
-        for (int q = 0; q < 3; ++q) centre[q] = (box.mins[q] + box.maxs[q]) * 0.5f;
-        growTo(centres, centre, centre);
+        const Box box = boundsOf(items[size_t(i)]);
+        growBox(all, box);
+        const glm::vec3 centre = boxCentre(box);
+        growBox(centres, Box{centre, centre});
     }
     BoundingNode node;
-    for (int q = 0; q < 3; ++q) {
-        node.mins[q] = all.mins[q];
-        node.maxs[q] = all.maxs[q];
-    }
+    node.bounds = all;
     if (count <= boundingLeafSize) {
         node.first = first;
         node.count = count;
         nodes[size_t(index)] = node;
         return;
     }
-    float size[3];
-    for (int q = 0; q < 3; ++q) size[q] = centres.maxs[q] - centres.mins[q];
+    const glm::vec3 size = centres.maxs - centres.mins;
     const int axis = size[0] >= size[1] && size[0] >= size[2] ? 0 : (size[1] >= size[2] ? 1 : 2);
     const int32_t half = count / 2;
     const auto begin = items.begin() + first;
     std::nth_element(begin, begin + half, begin + count, [&](const Item& a, const Item& b) {
-        const BoundingBox boxA = boundsOf(a), boxB = boundsOf(b);
+        const Box boxA = boundsOf(a), boxB = boundsOf(b);
         return boxA.mins[axis] + boxA.maxs[axis] < boxB.mins[axis] + boxB.maxs[axis];
     });
     const int32_t left = static_cast<int32_t>(nodes.size());
@@ -82,7 +66,7 @@ void buildNode(std::vector<Item>& items, std::vector<BoundingNode>& nodes, Bound
 }  // namespace bounding_tree_detail
 
 // Builds the tree over `items`, reordering them; `boundsOf(item)` gives an
-// item's BoundingBox. No nodes for no items.
+// item's Box. No nodes for no items.
 template <typename Item, typename BoundsOf>
 std::vector<BoundingNode> buildBoundingTree(std::vector<Item>& items, BoundsOf boundsOf) {
     std::vector<BoundingNode> nodes;

@@ -26,12 +26,6 @@ glm::mat4 cameraMatrix(const glm::vec3& eye, float heading, float pitch) {
     return glm::translate(view, -eye);
 }
 
-// World assembly and the restart build the camera for pitch 0 without its pitch factor.
-glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading) {
-    const glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(heading), glm::vec3(0.0f, 1.0f, 0.0f));
-    return glm::translate(view, -eye);
-}
-
 // The figure stands 75 units in front of the eye and only tilts with the pitch.
 glm::mat4 figureCameraMatrix(float pitch) {
     const glm::mat4 view = glm::rotate(glm::mat4(1.0f), radiansOf(pitch), glm::vec3(1.0f, 0.0f, 0.0f));
@@ -63,7 +57,7 @@ PlayerView playerViewOf(const World& world) {
     // The figure's origin stands as high over the feet as its lowest point lies below it.
     const ModelBox& box = world.rules.playerBox;
     const float feet = player.y - eyeAboveFeetOf(world.rules);
-    const glm::vec3 figure(player.x, feet + box.halfSize[1] - box.center[1], player.z);
+    const glm::vec3 figure(player.x, feet + box.half.y - box.centre.y, player.z);
     const float c = cosDegrees(player.heading), s = sinDegrees(player.heading);
     const float cp = cosDegrees(player.pitch), sp = sinDegrees(player.pitch);
     const glm::vec3 ahead(s * cp, -sp, -c * cp);
@@ -80,7 +74,7 @@ PlayerView playerViewOf(const World& world) {
 }
 
 // The eye is the player's position. At pitch 0 the pitch factor is the
-// identity, so a start's camera is levelCameraMatrix's to the bit.
+// identity, so a start's camera is the heading's turn alone, to the bit.
 glm::mat4 viewOf(const Player& player) {
     return cameraMatrix(glm::vec3(player.x, player.y, player.z), player.heading, player.pitch);
 }

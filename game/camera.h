@@ -19,8 +19,6 @@ float sinDegrees(float degrees);
 
 // R(heading, y) x R(pitch, (cos h, 0, sin h)) x T(-eye): the world-to-eye transform.
 glm::mat4 cameraMatrix(const glm::vec3& eye, float heading, float pitch);
-// R(heading, y) x T(-eye): the camera with the pitch factor left out.
-glm::mat4 levelCameraMatrix(const glm::vec3& eye, float heading);
 // R(pitch, x) x T(0, 0, -75): the player figure's view.
 glm::mat4 figureCameraMatrix(float pitch);
 

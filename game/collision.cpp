@@ -57,10 +57,11 @@ inline float radiusY(const Vec& e, const glm::vec3& h) { return std::fabs(e.z) *
 inline float projectZ(const Vec& e, const Vec& c) { return e.y * c.x - e.x * c.y; }
 inline float radiusZ(const Vec& e, const glm::vec3& h) { return std::fabs(e.y) * h.x + std::fabs(e.x) * h.y; }
 
-// The box-axis test on the triangle's extent along one axis.
-inline bool outsideAlong(float a, float b, float c, float halfSize) {
-    const float low = std::min(a, std::min(b, c));
-    const float high = std::max(a, std::max(b, c));
+// The box-axis test on the triangle's extent along one axis: `along` holds
+// the three corners' coordinates on it.
+inline bool outsideAlong(const glm::vec3& along, float halfSize) {
+    const float low = std::min(along.x, std::min(along.y, along.z));
+    const float high = std::max(along.x, std::max(along.y, along.z));
     return low > halfSize || high < -halfSize;
 }
 
@@ -88,9 +89,9 @@ bool triangleBoxOverlap(const float triangle[3][3], const glm::vec3& centre, con
     if (separatedOnAxis(projectY(e2, c0), projectY(e2, c1), radiusY(e2, half))) return false;
     if (separatedOnAxis(projectZ(e2, c1), projectZ(e2, c2), radiusZ(e2, half))) return false;
 
-    if (outsideAlong(c0.x, c1.x, c2.x, half.x)) return false;
-    if (outsideAlong(c0.y, c1.y, c2.y, half.y)) return false;
-    if (outsideAlong(c0.z, c1.z, c2.z, half.z)) return false;
+    if (outsideAlong(glm::vec3(c0.x, c1.x, c2.x), half.x)) return false;
+    if (outsideAlong(glm::vec3(c0.y, c1.y, c2.y), half.y)) return false;
+    if (outsideAlong(glm::vec3(c0.z, c1.z, c2.z), half.z)) return false;
 
     const glm::vec3 normal(e0.y * e1.z - e0.z * e1.y, e0.z * e1.x - e0.x * e1.z, e0.x * e1.y - e0.y * e1.x);
     return planeBoxOverlap(normal, glm::vec3(c0.x, c0.y, c0.z), half);
@@ -155,8 +156,8 @@ CollisionTriangle boundedTriangle(const float corners[3][3]) {
     for (int j = 0; j < 3; ++j)
         for (int q = 0; q < 3; ++q) triangle.corners[j][q] = corners[j][q];
     for (int q = 0; q < 3; ++q) {
-        triangle.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
-        triangle.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
+        triangle.bounds.mins[q] = std::min(corners[0][q], std::min(corners[1][q], corners[2][q]));
+        triangle.bounds.maxs[q] = std::max(corners[0][q], std::max(corners[1][q], corners[2][q]));
     }
     return triangle;
 }
@@ -175,11 +176,10 @@ namespace {
 // The narrow phase's box-axis test on a bounding box. Float subtraction is
 // monotonic, so a box rejected here is rejected by the same test on every
 // triangle inside it: the broad phase never drops a triangle that overlaps.
-inline bool boundsOutside(const float mins[3], const float maxs[3], const glm::vec3& centre,
-                          const glm::vec3& half) {
+inline bool boundsOutside(const Box& bounds, const glm::vec3& centre, const glm::vec3& half) {
     for (int q = 0; q < 3; ++q) {
-        if (mins[q] - centre[q] > half[q]) return true;
-        if (maxs[q] - centre[q] < -half[q]) return true;
+        if (bounds.mins[q] - centre[q] > half[q]) return true;
+        if (bounds.maxs[q] - centre[q] < -half[q]) return true;
     }
     return false;
 }
@@ -201,14 +201,8 @@ CollisionWorld makeCollisionWorld(const Level& level) {
             if (finiteCorners(corners)) world.waterTriangles.push_back(boundedTriangle(corners));
             return false;
         });
-    world.nodes = buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) {
-        BoundingBox box;
-        for (int q = 0; q < 3; ++q) {
-            box.mins[q] = triangle.mins[q];
-            box.maxs[q] = triangle.maxs[q];
-        }
-        return box;
-    });
+    world.nodes =
+        buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) { return triangle.bounds; });
     return world;
 }
 
@@ -226,11 +220,11 @@ bool forEachTriangleNear(const CollisionWorld& world, const glm::vec3& centre, c
     stack[depth++] = 0;
     while (depth > 0) {
         const CollisionNode& node = world.nodes[stack[--depth]];
-        if (boundsOutside(node.mins, node.maxs, centre, half)) continue;
+        if (boundsOutside(node.bounds, centre, half)) continue;
         if (node.count > 0) {
             for (int32_t i = node.first; i < node.first + node.count; ++i) {
                 const CollisionTriangle& triangle = world.triangles[i];
-                if (boundsOutside(triangle.mins, triangle.maxs, centre, half)) continue;
+                if (boundsOutside(triangle.bounds, centre, half)) continue;
                 if (visit(triangle)) return true;
             }
         } else {
@@ -253,8 +247,9 @@ bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const gl
 bool waterSurfaceAbove(const CollisionWorld& world, const glm::vec3& point, float& surface) {
     bool found = false;
     for (const CollisionTriangle& triangle : world.waterTriangles) {
-        if (point.x < triangle.mins[0] || point.x > triangle.maxs[0] || point.z < triangle.mins[2] ||
-            point.z > triangle.maxs[2] || triangle.maxs[1] < point.y)
+        const Box& bounds = triangle.bounds;
+        if (point.x < bounds.mins.x || point.x > bounds.maxs.x || point.z < bounds.mins.z ||
+            point.z > bounds.maxs.z || bounds.maxs.y < point.y)
             continue;
         const glm::vec3 a(triangle.corners[0][0], triangle.corners[0][1], triangle.corners[0][2]);
         const glm::vec3 b(triangle.corners[1][0], triangle.corners[1][1], triangle.corners[1][2]);
@@ -272,7 +267,7 @@ bool waterSurfaceAbove(const CollisionWorld& world, const glm::vec3& point, floa
     }
     if (!found) return false;
     // A floor or ceiling between the point and the surface: a room under the pool.
-    const FloorProbe between = probeFloor(world, point.x, point.z, 0.5f, 0.5f, surface - 0.5f, point.y);
+    const FloorProbe between = probeFloor(world, FloorColumn{{point.x, point.z, 0.5f, 0.5f}, surface - 0.5f, point.y});
     return !between.found;
 }
 
@@ -362,8 +357,10 @@ void considerFloor(const CollisionTriangle& triangle, const float lows[3], const
 
 }  // namespace
 
-FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
-                      float bottom) {
+FloorProbe probeFloor(const CollisionWorld& world, const FloorColumn& column) {
+    const float x = column.footprint.x, z = column.footprint.z;
+    const float halfX = column.footprint.halfX, halfZ = column.footprint.halfZ;
+    const float top = column.top, bottom = column.bottom;
     FloorProbe probe;
     if (!(top >= bottom)) return probe;
     const float lows[3] = {x - halfX, bottom, z - halfZ}, highs[3] = {x + halfX, top, z + halfZ};
@@ -383,30 +380,23 @@ bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& 
     return boxHitsWorld(world.rules.collisionWorld, centre, half);
 }
 
-ModelBox boxOf(const Model& model) {
-    ModelBox box;
-    for (int i = 0; i < 3; ++i) {
-        box.center[i] = model.center[i];
-        box.halfSize[i] = model.halfSize[i];
-    }
-    return box;
-}
+ModelBox boxOf(const Model& model) { return ModelBox{model.center, model.halfSize}; }
 
 // Only a fortieth of the model's height, so steps and low edges don't block.
 // The fortieth is taken with the decimal 0.025 and rounded once: the float
 // 0.025f is a little larger and would give e.g. 0.450000018 instead of 0.45.
-FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX, float aheadZ) {
-    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.halfSize[1]) * 0.025);
-    return {glm::vec3(x + model.center[0] + aheadX, y + model.center[1], z + model.center[2] - aheadZ),
-            glm::vec3(model.halfSize[0], flatHalfHeight, model.halfSize[2])};
+CentredBox flatBoxOf(const ModelBox& model, const glm::vec3& eye, const glm::vec2& ahead) {
+    const float flatHalfHeight = static_cast<float>(static_cast<double>(model.half.y) * 0.025);
+    return {glm::vec3(eye.x + model.centre.x + ahead.x, eye.y + model.centre.y, eye.z + model.centre.z - ahead.y),
+            glm::vec3(model.half.x, flatHalfHeight, model.half.z)};
 }
 
 // The root's bounds hold every bounded triangle.
-float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].mins[1]; }
+float lowestPointOf(const CollisionWorld& world) { return world.nodes.empty() ? 0.0f : world.nodes[0].bounds.mins.y; }
 
-bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
-                        float aheadZ) {
-    const FlatBox box = flatBoxOf(model, x, y, z, aheadX, aheadZ);
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, const glm::vec3& eye,
+                        const glm::vec2& ahead) {
+    const CentredBox box = flatBoxOf(model, eye, ahead);
     return boxHitsWorld(level, box.centre, box.half);
 }
 
@@ -414,7 +404,7 @@ bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, floa
 // few units it is barely larger than the step's true sweep.
 bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(player.x, player.y, player.z));
     if (boxHitsWorld(world.rules.collisionWorld, box.centre, box.half)) return false;
     const glm::vec3 step(stepX, 0.0f, stepZ);
     return boxHitsWorld(world.rules.collisionWorld, box.centre + step * 0.5f, box.half + glm::abs(step) * 0.5f);
@@ -425,7 +415,7 @@ bool playerStepEntersLevel(const World& world, float stepX, float stepZ) {
 // lie between two of them; a path shorter than that tests only its end.
 bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
     const Player& player = world.player;
-    const FlatBox box = flatBoxOf(world.rules.playerBox, player.x, player.y, player.z, 0.0f, 0.0f);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(player.x, player.y, player.z));
     const glm::vec3 path(pathX, 0.0f, pathZ);
     const float spacing = std::max(1.0f, std::min(box.half.x, box.half.z));
     const float length = glm::length(path);
@@ -440,6 +430,6 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ) {
 
 bool playerBlocked(const World& world, float stepCos, float stepSin) {
     const Player& player = world.player;
-    return playerBoxHitsLevel(world.rules.collisionWorld, world.rules.playerBox, player.x, player.y, player.z,
-                              19.0f * stepSin, 19.0f * stepCos);
+    return playerBoxHitsLevel(world.rules.collisionWorld, world.rules.playerBox,
+                              glm::vec3(player.x, player.y, player.z), glm::vec2(19.0f * stepSin, 19.0f * stepCos));
 }

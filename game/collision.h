@@ -12,6 +12,7 @@
 #include "assets/level.h"
 #include "assets/model.h"
 #include "game/bounding_tree.h"
+#include "gfx/box.h"
 
 // The reach of contact, pick-up and blast.
 constexpr float touchReach = 100.0f;
@@ -39,11 +40,11 @@ bool levelTriangle(const Level& level, const BspFace& face, int64_t k, float tri
 // fast query is checked and measured against.
 bool boxHitsLevelReference(const Level& level, const glm::vec3& centre, const glm::vec3& half);
 
-// A world triangle in the game's frame with its bounds.
+// A world triangle in the game's frame with its bounds. The corners stay a
+// plain float array: the exact test and levelTriangle read them that way.
 struct CollisionTriangle {
     float corners[3][3];
-    float mins[3];
-    float maxs[3];
+    Box bounds;
 };
 
 // A node of the bounding-volume hierarchy over the triangles.
@@ -65,20 +66,30 @@ CollisionWorld makeCollisionWorld(const Level& level);
 // Same answer as boxHitsLevelReference for the level the world was made from.
 bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);
 
+// A rectangle of the game's x-z plane: its centre and half sizes.
+struct Footprint {
+    float x = 0.0f, z = 0.0f, halfX = 0.0f, halfZ = 0.0f;
+};
+
+// The column over a footprint, from `bottom` up to `top`.
+struct FloorColumn {
+    Footprint footprint;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
 // What holds up a footprint: the highest point of the level's triangles
-// within the column over the rectangle of half sizes (halfX, halfZ) about
-// (x, z), from `bottom` up to `top`, and how flat the triangle that gives it
-// is (the up part of its unit normal, sign dropped). Where two triangles
-// reach the same height, as a stair's tread and riser do at its edge, the
-// flatter one counts. A wall in the column reaches `top`.
+// within the column, and how flat the triangle that gives it is (the up
+// part of its unit normal, sign dropped). Where two triangles reach the
+// same height, as a stair's tread and riser do at its edge, the flatter one
+// counts. A wall in the column reaches its top.
 struct FloorProbe {
     bool found = false;
     float height = 0.0f;
     float flatness = 0.0f;
 };
 
-FloorProbe probeFloor(const CollisionWorld& world, float x, float z, float halfX, float halfZ, float top,
-                      float bottom);
+FloorProbe probeFloor(const CollisionWorld& world, const FloorColumn& column);
 
 // The height of the water surface nearest above `point`, with nothing solid
 // between them; false where no water lies over it.
@@ -114,25 +125,18 @@ bool playerPathEntersLevel(const World& world, float pathX, float pathZ);
 
 // The box of a character's model the rules collide with: the model's centre
 // and half size, all they read of it.
-struct ModelBox {
-    float center[3] = {0, 0, 0};
-    float halfSize[3] = {0, 0, 0};
-};
+using ModelBox = CentredBox;
 ModelBox boxOf(const Model& model);
 
-// The flat box of `model` with the eye at (x, y, z), moved `aheadX` along x
-// and `aheadZ` against z: its centre and half size, summed in this order.
-// The box every walking check of the player tests.
-struct FlatBox {
-    glm::vec3 centre;
-    glm::vec3 half;
-};
-FlatBox flatBoxOf(const ModelBox& model, float x, float y, float z, float aheadX = 0.0f, float aheadZ = 0.0f);
+// The flat box of `model` with the eye at `eye`, moved `ahead.x` along x and
+// `ahead.y` against z: its centre and half size, summed in this order. The
+// box every walking check of the player tests.
+CentredBox flatBoxOf(const ModelBox& model, const glm::vec3& eye, const glm::vec2& ahead = glm::vec2(0.0f));
 
 // The lowest height (the game's y) of the world's triangles; 0 for an empty world.
 float lowestPointOf(const CollisionWorld& world);
 
-// The same flat box for `model` with the eye at (x, y, z), moved `aheadX`
-// along x and `aheadZ` against z; what playerBlocked asks for the player.
-bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, float x, float y, float z, float aheadX,
-                        float aheadZ);
+// The same flat box for `model` with the eye at `eye`, moved `ahead.x` along
+// x and `ahead.y` against z; what playerBlocked asks for the player.
+bool playerBoxHitsLevel(const CollisionWorld& level, const ModelBox& model, const glm::vec3& eye,
+                        const glm::vec2& ahead);

@@ -24,10 +24,9 @@ void walkEnemies(World& world, bool enemyMovement) {
         bool collided = false;
         if (!enemy.skipChecks) {
             const ModelBox& model = enemyBoxOf(world.rules, enemy.model);
-            const glm::vec3 half(model.halfSize[0], model.halfSize[1], model.halfSize[2]);
-            const glm::vec3 centre(model.center[0] + enemy.x + stepLength * s, model.center[1] + enemy.y,
-                                   model.center[2] + enemy.z - stepLength * c);
-            if (boxHitsLevel(world, centre, half)) {
+            const glm::vec3 centre(model.centre.x + enemy.x + stepLength * s, model.centre.y + enemy.y,
+                                   model.centre.z + enemy.z - stepLength * c);
+            if (boxHitsLevel(world, centre, model.half)) {
                 free = false;
                 collided = true;
             }

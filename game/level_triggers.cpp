@@ -13,7 +13,7 @@ namespace {
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The brush model an entity names ("*N"), as a box of the game's frame.
-bool modelBox(const Level& level, const LevelEntity& entity, TriggerBox& box) {
+bool modelBox(const Level& level, const LevelEntity& entity, Box& box) {
     const int64_t index = entityModelIndex(entity, level.models.size());
     if (index < 0) return false;
     const BspModel& bsp = level.models[size_t(index)];
@@ -59,8 +59,8 @@ double angleOf(const LevelEntity& entity) {
 
 // The time to rise h under gravity g is sqrt(2h / g), and the speed that
 // does it g times that; the horizontal speed covers the line in that time.
-bool jumpPadLaunch(const TriggerBox& padBox, const glm::vec3& target, glm::vec3& launch) {
-    const glm::vec3 middle = (padBox.mins + padBox.maxs) * 0.5f;
+bool jumpPadLaunch(const Box& padBox, const glm::vec3& target, glm::vec3& launch) {
+    const glm::vec3 middle = boxCentre(padBox);
     const float height = target.y - middle.y;
     if (!(height > 0.0f) || !finite(target)) return false;
     const float time = std::sqrt(height / (0.5f * mapGravity));
@@ -76,7 +76,7 @@ LevelTriggers readLevelTriggers(const Level& level) {
     for (const LevelEntity& entity : entities) {
         const std::string* name = entityField(entity, "classname");
         if (!name) continue;
-        TriggerBox box;
+        Box box;
         // A hurt that starts switched off (spawn flag 1) waits for a button the game does not have.
         if (*name == "trigger_hurt") {
             const std::string* flags = entityField(entity, "spawnflags");

@@ -14,24 +14,19 @@
 #include <glm/glm.hpp>
 
 #include "assets/level.h"
+#include "gfx/box.h"
 
 // The gravity a map's engine pulls with, units per second squared; a jump
 // pad's arc is worked out for it.
 constexpr float mapGravity = 800.0f;
 
-// A box of the game's frame.
-struct TriggerBox {
-    glm::vec3 mins{0.0f};
-    glm::vec3 maxs{0.0f};
-};
-
 struct JumpPad {
-    TriggerBox box;
+    Box box;
     glm::vec3 launch{0.0f};  // the speed a touch gives, units per second, up positive
 };
 
 struct Teleporter {
-    TriggerBox box;
+    Box box;
     glm::vec3 destination{0.0f};  // the destination entity's origin
     float heading = 0.0f;         // the game's heading for its "angle"
 };
@@ -40,14 +35,14 @@ struct LevelTriggers {
     std::vector<JumpPad> jumpPads;
     std::vector<Teleporter> teleporters;
     // Where the map hurts a player; the game takes the player back to the start there.
-    std::vector<TriggerBox> hazards;
+    std::vector<Box> hazards;
 };
 
 // The speed that carries a player from the middle of `padBox` to `target`:
 // rising until it stands level with the target, over the horizontal line
 // between them, under mapGravity. False when the target is not above the
 // pad's middle (no arc reaches it that way).
-bool jumpPadLaunch(const TriggerBox& padBox, const glm::vec3& target, glm::vec3& launch);
+bool jumpPadLaunch(const Box& padBox, const glm::vec3& target, glm::vec3& launch);
 
 // Reads the triggers of a parsed level.
 LevelTriggers readLevelTriggers(const Level& level);

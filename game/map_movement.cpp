@@ -44,7 +44,7 @@ bool swimsAt(const Body& body, const glm::vec3& point) {
 }
 
 Body bodyOf(const World& world) {
-    const FlatBox box = bodyBoxAt(world.rules, glm::vec3(0.0f));
+    const CentredBox box = bodyBoxAt(world.rules, glm::vec3(0.0f));
     return Body{world.rules.collisionWorld, box.centre, box.half};
 }
 
@@ -355,9 +355,9 @@ float eyeAboveFeetOf(const LevelRules& rules) {
     return rules.eyeAboveFloor > 0.0f ? rules.eyeAboveFloor : mapDefaultEyeAboveFeet;
 }
 
-FlatBox bodyBoxAt(const LevelRules& rules, const glm::vec3& point) {
+CentredBox bodyBoxAt(const LevelRules& rules, const glm::vec3& point) {
     const float feet = point.y - eyeAboveFeetOf(rules);
-    return FlatBox{glm::vec3(point.x, feet + mapBodyHeight * 0.5f, point.z),
+    return CentredBox{glm::vec3(point.x, feet + mapBodyHeight * 0.5f, point.z),
                    glm::vec3(mapBodyHalfWidth, mapBodyHeight * 0.5f, mapBodyHalfWidth)};
 }
 

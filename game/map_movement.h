@@ -67,7 +67,7 @@ MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, con
 float eyeAboveFeetOf(const LevelRules& rules);
 
 // The body's box around the player's point (x, y, z): centre and half size.
-FlatBox bodyBoxAt(const LevelRules& rules, const glm::vec3& point);
+CentredBox bodyBoxAt(const LevelRules& rules, const glm::vec3& point);
 
 // The player is standing on a floor it can walk: a short trace down meets one.
 bool bodyOnGround(const World& world);

@@ -19,7 +19,7 @@ constexpr float playerFitCell = 16.0f;
 // Whether the player's flat box, with the eye at (x, eyeY, z), stands clear
 // of the level: the game's own test for a step of no length.
 inline bool playerFitsAt(const CollisionWorld& collision, const ModelBox& playerBox, float x, float eyeY, float z) {
-    return !playerBoxHitsLevel(collision, playerBox, x, eyeY, z, 0.0f, 0.0f);
+    return !playerBoxHitsLevel(collision, playerBox, glm::vec3(x, eyeY, z), glm::vec2(0.0f));
 }
 
 // Breadth-first from cell `start` over `columns` x `rows` cells (cell index

@@ -15,13 +15,9 @@ constexpr int lookAheadPieces = 12;
 // Updates longer than this are taken as this long, so a stall never throws the player through a floor.
 constexpr double longestCarry = 0.1;
 
-// The footprint of the player's flat box at (x, z): centre and half sizes in x and z.
-struct Footprint {
-    float x, z, halfX, halfZ;
-};
-
+// The footprint of the player's flat box at (x, z).
 Footprint footprintOf(const ModelBox& model, float x, float z) {
-    const FlatBox box = flatBoxOf(model, x, 0.0f, z);
+    const CentredBox box = flatBoxOf(model, glm::vec3(x, 0.0f, z));
     return {box.centre.x, box.centre.z, box.half.x, box.half.z};
 }
 
@@ -36,36 +32,36 @@ Footprint floorColumnOf(const ModelBox& model, float x, float z) {
     return {f.x, f.z, std::min(f.halfX, floorColumnHalf), std::min(f.halfZ, floorColumnHalf)};
 }
 
-// The flat box at (x, z) swept from eye height `fromY` to `toY`.
-bool slabSweepHits(const World& world, float x, float z, float fromY, float toY) {
-    const FlatBox from = flatBoxOf(world.rules.playerBox, x, fromY, z);
-    const float rise = toY - fromY;
+// The flat box with the eye at `eye` swept up or down to eye height `toY`.
+bool slabSweepHits(const World& world, const glm::vec3& eye, float toY) {
+    const CentredBox from = flatBoxOf(world.rules.playerBox, eye);
+    const float rise = toY - eye.y;
     return boxHitsWorld(world.rules.collisionWorld, from.centre + glm::vec3(0.0f, rise * 0.5f, 0.0f),
                         from.half + glm::vec3(0.0f, std::fabs(rise) * 0.5f, 0.0f));
 }
 
-// The flat box at eye height `y` swept from (x0, z0) to (x1, z1).
-bool slabPathHits(const World& world, float x0, float z0, float x1, float z1, float y) {
-    const FlatBox from = flatBoxOf(world.rules.playerBox, x0, y, z0);
-    const glm::vec3 step(x1 - x0, 0.0f, z1 - z0);
+// The flat box with the eye at `eye` swept level to (toX, toZ).
+bool slabPathHits(const World& world, const glm::vec3& eye, float toX, float toZ) {
+    const CentredBox from = flatBoxOf(world.rules.playerBox, eye);
+    const glm::vec3 step(toX - eye.x, 0.0f, toZ - eye.z);
     return boxHitsWorld(world.rules.collisionWorld, from.centre + step * 0.5f, from.half + glm::abs(step) * 0.5f);
 }
 
-// The floor a footprint at (x, z) with its feet at `feet` stands on: what
-// lies from a stair below to a stair above, by the rules of a step.
-FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, float x, float z, float feet,
+// The floor a footprint with its feet at `feetAt` stands on: what lies from
+// a stair below to a stair above, by the rules of a step.
+FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, const glm::vec3& feetAt,
                       float eyeAboveFloor) {
+    const float x = feetAt.x, z = feetAt.z, feet = feetAt.y;
     FloorStep step;
     step.eyeY = feet + eyeAboveFloor;
     const Footprint f = floorColumnOf(model, x, z);
     const float top = feet + stairHeight;
-    const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, feet - stairHeight);
+    const FloorProbe probe = probeFloor(collision, {f, top, feet - stairHeight});
     if (!probe.found) {
         // Past an edge with the middle, the player still stands on it while
         // any of the footprint does, so that the flat box falls clear of it.
         const Footprint whole = footprintOf(model, x, z);
-        const FloorProbe edge =
-            probeFloor(collision, whole.x, whole.z, whole.halfX, whole.halfZ, feet, feet - stairHeight);
+        const FloorProbe edge = probeFloor(collision, {whole, feet, feet - stairHeight});
         if (edge.found) {
             step.grounded = true;
             step.eyeY = edge.height + eyeAboveFloor;
@@ -88,10 +84,10 @@ FloorStep stepOnFloor(const CollisionWorld& collision, const ModelBox& model, fl
 
 // A box of the game's frame touches the player's body: the footprint from
 // the feet to the eye, or on an installed map the body's box.
-bool touches(const World& world, const TriggerBox& box) {
+bool touches(const World& world, const Box& box) {
     const Player& player = world.player;
     if (world.rules.movement == PlayerMovement::mapMovement) {
-        const FlatBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
+        const CentredBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
         const glm::vec3 low = body.centre - body.half, high = body.centre + body.half;
         return high.x >= box.mins.x && low.x <= box.maxs.x && high.y >= box.mins.y && low.y <= box.maxs.y &&
                high.z >= box.mins.z && low.z <= box.maxs.z;
@@ -137,7 +133,7 @@ void flyOrFall(World& world, float dt) {
     float rise = (before + player.fallSpeed) * 0.5f * dt;
     const float x = player.x + player.flightX * dt, z = player.z + player.flightZ * dt;
     if (x != player.x || z != player.z) {
-        if (slabPathHits(world, player.x, player.z, x, z, player.y)) {
+        if (slabPathHits(world, glm::vec3(player.x, player.y, player.z), x, z)) {
             player.flightX = player.flightZ = 0.0f;
         } else {
             player.x = x;
@@ -145,7 +141,7 @@ void flyOrFall(World& world, float dt) {
         }
     }
     if (rise > 0.0f) {
-        if (slabSweepHits(world, player.x, player.z, player.y, player.y + rise)) {
+        if (slabSweepHits(world, glm::vec3(player.x, player.y, player.z), player.y + rise)) {
             player.fallSpeed = 0.0f;
             rise = 0.0f;
         }
@@ -154,8 +150,7 @@ void flyOrFall(World& world, float dt) {
     }
     const Footprint f = floorColumnOf(rules.playerBox, player.x, player.z);
     const float feet = player.y - rules.eyeAboveFloor;
-    const FloorProbe probe = probeFloor(rules.collisionWorld, f.x, f.z, f.halfX, f.halfZ, feet + stairHeight,
-                                        feet + rise);
+    const FloorProbe probe = probeFloor(rules.collisionWorld, {f, feet + stairHeight, feet + rise});
     if (probe.found && probe.height < feet + stairHeight) {
         player.y = probe.height + rules.eyeAboveFloor;
         player.airborne = false;
@@ -169,9 +164,9 @@ void flyOrFall(World& world, float dt) {
 
 float eyeHeightAboveFloor(const CollisionWorld& collision, const ModelBox& playerBox, const glm::vec3& eye) {
     const Footprint f = floorColumnOf(playerBox, eye.x, eye.z);
-    const FlatBox box = flatBoxOf(playerBox, eye.x, eye.y, eye.z);
+    const CentredBox box = flatBoxOf(playerBox, eye);
     const float top = box.centre.y - box.half.y;
-    const FloorProbe probe = probeFloor(collision, f.x, f.z, f.halfX, f.halfZ, top, eye.y - startFloorReach);
+    const FloorProbe probe = probeFloor(collision, {f, top, eye.y - startFloorReach});
     if (!probe.found || probe.height >= top) return 0.0f;
     return eye.y - probe.height;
 }
@@ -193,9 +188,9 @@ FloorStep floorStepTo(const World& world, float x, float z) {
         return step;
     }
     const float feet = player.y - rules.eyeAboveFloor;
-    step = stepOnFloor(rules.collisionWorld, rules.playerBox, x, z, feet, rules.eyeAboveFloor);
+    step = stepOnFloor(rules.collisionWorld, rules.playerBox, glm::vec3(x, feet, z), rules.eyeAboveFloor);
     // Rising into a step needs room for the flat box above it.
-    if (step.allowed && step.eyeY > player.y && slabSweepHits(world, x, z, player.y, step.eyeY))
+    if (step.allowed && step.eyeY > player.y && slabSweepHits(world, glm::vec3(x, player.y, z), step.eyeY))
         step.allowed = false;
     return step;
 }
@@ -210,16 +205,16 @@ bool playerBlockedAlongFloor(const World& world, float stepCos, float stepSin) {
         float feet = player.y - rules.eyeAboveFloor;
         for (int piece = 1; piece <= lookAheadPieces; ++piece) {
             const float along = 19.0f * float(piece) / float(lookAheadPieces);
-            const FloorStep step = stepOnFloor(rules.collisionWorld, rules.playerBox,
-                                               player.x + along * stepSin, player.z - along * stepCos, feet,
-                                               rules.eyeAboveFloor);
+            const FloorStep step = stepOnFloor(
+                rules.collisionWorld, rules.playerBox,
+                glm::vec3(player.x + along * stepSin, feet, player.z - along * stepCos), rules.eyeAboveFloor);
             if (!step.allowed || !step.grounded) break;
             feet = step.eyeY - rules.eyeAboveFloor;
         }
         eyeY = feet + rules.eyeAboveFloor;
     }
-    return playerBoxHitsLevel(rules.collisionWorld, rules.playerBox, player.x, eyeY, player.z,
-                              19.0f * stepSin, 19.0f * stepCos);
+    return playerBoxHitsLevel(rules.collisionWorld, rules.playerBox, glm::vec3(player.x, eyeY, player.z),
+                              glm::vec2(19.0f * stepSin, 19.0f * stepCos));
 }
 
 void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
@@ -234,7 +229,7 @@ void takeFloorStep(World& world, float x, float z, const FloorStep& step) {
 }
 
 bool playerInHazard(const World& world) {
-    for (const TriggerBox& hazard : world.rules.triggers.hazards)
+    for (const Box& hazard : world.rules.triggers.hazards)
         if (touches(world, hazard)) return true;
     return false;
 }

@@ -144,8 +144,8 @@ void fillLevelBatch(const Level& level, const LevelTextures& textures, const std
             for (size_t v = 0; v + 3 < entry.positions.size(); v += 4)
                 for (int k = 0; k < 3; ++k) {
                     const float p = entry.positions[v + size_t(k)];
-                    run.bounds.min[k] = first ? p : std::min(run.bounds.min[k], p);
-                    run.bounds.max[k] = first ? p : std::max(run.bounds.max[k], p);
+                    run.bounds.mins[k] = first ? p : std::min(run.bounds.mins[k], p);
+                    run.bounds.maxs[k] = first ? p : std::max(run.bounds.maxs[k], p);
                     if (k == 2) first = false;
                 }
         }

@@ -43,7 +43,7 @@ struct LevelRun {
     uint32_t lightmapTexture = 0;
     int32_t firstIndex = 0;
     int32_t indexCount = 0;
-    Bounds bounds;  // of the batch's vertices, in the renderer's frame (y up)
+    Box bounds;  // of the batch's vertices, in the renderer's frame (y up)
     int32_t firstFace = 0;  // its faces: faceCount entries of the faces list from here
     int32_t faceCount = 0;
     SurfaceDraw draw = SurfaceDraw::opaque;

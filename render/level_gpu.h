@@ -24,7 +24,7 @@ struct LevelGpu {
     // buffers below once uploaded.
     std::vector<LevelRun> runs;
     // Their bounds, side by side for the culling and the ordering.
-    std::vector<Bounds> runBounds;
+    std::vector<Box> runBounds;
     // The faces of the batches, batch after batch (index - firstFace): the
     // client-memory path draws the same batches face by face.
     std::vector<int32_t> runFaces;

@@ -48,8 +48,10 @@ TEST(Camera, EyeAtTheOriginLookingAlongHeadingTiltedByPitch) {
 
 TEST(Camera, WithoutPitchTheLevelCameraIsTheSame) {
     const glm::vec3 eye(10.0f, 20.0f, 30.0f);
-    for (float heading : {0.0f, 90.0f, 137.5f, 400.0f})
-        EXPECT_EQ(levelCameraMatrix(eye, heading), cameraMatrix(eye, heading, 0.0f)) << heading;
+    for (float heading : {0.0f, 90.0f, 137.5f, 400.0f}) {
+        const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), radiansOf(heading), glm::vec3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(glm::translate(turn, -eye), cameraMatrix(eye, heading, 0.0f)) << heading;
+    }
 }
 
 TEST(Camera, FigureStands75AheadAndFollowsOnlyThePitch) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-struct Box {
-    glm::vec3 centre;
-    glm::vec3 half;
-};
-
 // The shapes the game asks about, plus large and flat ones.
 glm::vec3 randomHalfSize(std::mt19937& random) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -41,7 +36,7 @@ glm::vec3 randomHalfSize(std::mt19937& random) {
 }
 
 // Centres at a random corner, near it, at a touching distance, or anywhere in the bounds.
-std::vector<Box> randomBoxes(const CollisionWorld& world, size_t count, unsigned seed) {
+std::vector<CentredBox> randomBoxes(const CollisionWorld& world, size_t count, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<CollisionTriangle> all = world.triangles;
@@ -50,13 +45,13 @@ std::vector<Box> randomBoxes(const CollisionWorld& world, size_t count, unsigned
     float hi[3] = {1000, 1000, 1000};
     if (!world.nodes.empty())
         for (int q = 0; q < 3; ++q) {
-            lo[q] = world.nodes[0].mins[q] - 200.0f;
-            hi[q] = world.nodes[0].maxs[q] + 200.0f;
+            lo[q] = world.nodes[0].bounds.mins[q] - 200.0f;
+            hi[q] = world.nodes[0].bounds.maxs[q] + 200.0f;
         }
-    std::vector<Box> boxes;
+    std::vector<CentredBox> boxes;
     boxes.reserve(count);
     while (boxes.size() < count) {
-        Box box;
+        CentredBox box;
         box.half = randomHalfSize(random);
         const unsigned placement = all.empty() ? 3 : random() % 4;
         glm::vec3 corner(0.0f);
@@ -88,11 +83,11 @@ std::vector<Box> randomBoxes(const CollisionWorld& world, size_t count, unsigned
 }
 
 // Runs both queries on every box; returns the number of hits, counts every difference.
-size_t compareQueries(const Level& level, const std::vector<Box>& boxes, const std::string& name) {
+size_t compareQueries(const Level& level, const std::vector<CentredBox>& boxes, const std::string& name) {
     const CollisionWorld world = makeCollisionWorld(level);
     size_t hits = 0;
     size_t differences = 0;
-    for (const Box& box : boxes) {
+    for (const CentredBox& box : boxes) {
         const bool reference = boxHitsLevelReference(level, box.centre, box.half);
         const bool fast = boxHitsWorld(world, box.centre, box.half);
         if (reference) ++hits;
@@ -123,7 +118,7 @@ TEST(CollisionEquivalence, DefaultLevel) {
     const std::string path = std::string(QX_SOURCE_DIR) + "/data/maps/q3dm1.bsp";
     Level level;
     ASSERT_TRUE(parseFile(path, level)) << path;
-    const std::vector<Box> boxes = randomBoxes(makeCollisionWorld(level), 100000, 1);
+    const std::vector<CentredBox> boxes = randomBoxes(makeCollisionWorld(level), 100000, 1);
     const size_t hits = compareQueries(level, boxes, "q3dm1");
     EXPECT_GT(hits, 1000u);
     EXPECT_LT(hits, boxes.size() - 1000u);
@@ -145,7 +140,7 @@ TEST_P(RealMapEquivalence, FastQueryAnswersLikeTheReference) {
     ASSERT_TRUE(parseFile(*found, level)) << *found;
     unsigned seed = 7;  // fixed per map, so a difference can be replayed
     for (char c : name) seed = seed * 31u + static_cast<unsigned char>(c);
-    const std::vector<Box> boxes = randomBoxes(makeCollisionWorld(level), 100000, seed);
+    const std::vector<CentredBox> boxes = randomBoxes(makeCollisionWorld(level), 100000, seed);
     const size_t hits = compareQueries(level, boxes, name);
     EXPECT_GT(hits, 100u) << name;
 }

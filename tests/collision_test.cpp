@@ -37,9 +37,9 @@ void standPlayerIn(World& world, const Level& level, float halfHeight) {
     buildCollisionWorld(world, level);
     resetGameRecords(world);
     world.rules.playerBox = ModelBox{};
-    world.rules.playerBox.halfSize[0] = 10.0f;
-    world.rules.playerBox.halfSize[1] = halfHeight;
-    world.rules.playerBox.halfSize[2] = 10.0f;
+    world.rules.playerBox.half[0] = 10.0f;
+    world.rules.playerBox.half[1] = halfHeight;
+    world.rules.playerBox.half[2] = 10.0f;
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ class EnemyWalk : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        enemyBox.halfSize[0] = 10.0f;
-        enemyBox.halfSize[1] = 40.0f;
-        enemyBox.halfSize[2] = 10.0f;
+        enemyBox.half[0] = 10.0f;
+        enemyBox.half[1] = 40.0f;
+        enemyBox.half[2] = 10.0f;
         parkEnemies();
     }
 };

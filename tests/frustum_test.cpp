@@ -111,32 +111,32 @@ TEST_F(FrustumTest, TheCameraTurnsThePlanesWithIt) {
 
 TEST_F(FrustumTest, ABoxIsCulledOnlyWhenWhollyOutsideOnePlane) {
     const Frustum planes = frustumOf(projectionMatrix * viewMatrix);
-    Bounds ahead;
-    ahead.min[0] = -10, ahead.min[1] = -10, ahead.min[2] = -110;
-    ahead.max[0] = 10, ahead.max[1] = 10, ahead.max[2] = -90;
+    Box ahead;
+    ahead.mins[0] = -10, ahead.mins[1] = -10, ahead.mins[2] = -110;
+    ahead.maxs[0] = 10, ahead.maxs[1] = 10, ahead.maxs[2] = -90;
     EXPECT_TRUE(boxMayBeVisible(planes, ahead));
-    Bounds behind = ahead;
-    behind.min[2] = 90, behind.max[2] = 110;
+    Box behind = ahead;
+    behind.mins[2] = 90, behind.maxs[2] = 110;
     EXPECT_FALSE(boxMayBeVisible(planes, behind));
     // Straddling the near plane, and a huge box around the eye: visible.
-    Bounds around;
-    around.min[0] = around.min[1] = around.min[2] = -5000;
-    around.max[0] = around.max[1] = around.max[2] = 5000;
+    Box around;
+    around.mins[0] = around.mins[1] = around.mins[2] = -5000;
+    around.maxs[0] = around.maxs[1] = around.maxs[2] = 5000;
     EXPECT_TRUE(boxMayBeVisible(planes, around));
     // Beyond the far plane (1500) along the view axis: culled; reaching into it: kept.
-    Bounds far = ahead;
-    far.min[2] = -1700, far.max[2] = -1600;
+    Box far = ahead;
+    far.mins[2] = -1700, far.maxs[2] = -1600;
     EXPECT_FALSE(boxMayBeVisible(planes, far));
-    far.max[2] = -1400;
+    far.maxs[2] = -1400;
     EXPECT_TRUE(boxMayBeVisible(planes, far));
     // Off to the left of the 60 x 80 degree view at distance 100: culled.
-    Bounds left = ahead;
-    left.min[0] = -400, left.max[0] = -300;
+    Box left = ahead;
+    left.mins[0] = -400, left.maxs[0] = -300;
     EXPECT_FALSE(boxMayBeVisible(planes, left));
     // A NaN corner never culls.
-    Bounds broken = behind;
-    broken.min[2] = std::numeric_limits<float>::quiet_NaN();
-    broken.max[2] = std::numeric_limits<float>::quiet_NaN();
+    Box broken = behind;
+    broken.mins[2] = std::numeric_limits<float>::quiet_NaN();
+    broken.maxs[2] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(boxMayBeVisible(planes, broken));
 }
 
@@ -151,13 +151,13 @@ TEST_F(FrustumTest, TheUpdatedFrustumEqualsThePlanesOfTheSameMatrices) {
 }
 
 TEST_F(FrustumTest, BatchesAreOrderedNearestFirstAndTiesByIndex) {
-    Bounds boxes[4];
+    Box boxes[4];
     const float centres[4] = {300, 100, 100, 50};  // along -z
     for (int i = 0; i < 4; ++i) {
-        boxes[i].min[0] = boxes[i].min[1] = -1;
-        boxes[i].max[0] = boxes[i].max[1] = 1;
-        boxes[i].min[2] = -centres[i] - 1;
-        boxes[i].max[2] = -centres[i] + 1;
+        boxes[i].mins[0] = boxes[i].mins[1] = -1;
+        boxes[i].maxs[0] = boxes[i].maxs[1] = 1;
+        boxes[i].mins[2] = -centres[i] - 1;
+        boxes[i].maxs[2] = -centres[i] + 1;
     }
     int32_t order[4] = {0, 1, 2, 3};
     orderFrontToBack(boxes, glm::vec3(0.0f), order, 4);

@@ -45,7 +45,7 @@ TEST_F(KilledEnemy, StaysOutOfContactAndTheKillCountUntilTheRestart) {
     for (bool rambo : {false, true}) {
         SetUp();
         // Every enemy gets a box, so it turns at the wall instead of slipping through its plane.
-        enemyBox.halfSize[0] = enemyBox.halfSize[1] = enemyBox.halfSize[2] = 10.0f;
+        enemyBox.half[0] = enemyBox.half[1] = enemyBox.half[2] = 10.0f;
         // The wall stands across the enemy's line, 200 units behind the player.
         level = levelOf({fileVertex(900.0f, 0.0f, -300.0f), fileVertex(900.0f, 200.0f, -300.0f),
                          fileVertex(1300.0f, 0.0f, -300.0f), fileVertex(1300.0f, 200.0f, -300.0f)},

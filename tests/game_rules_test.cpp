@@ -246,7 +246,7 @@ TEST_F(DeathAndRestart, RestartAfterMoreThanTwoSecondsWithExactlyItsResets) {
     EXPECT_EQ(player.z, -158.0f);
     EXPECT_EQ(player.heading, 90.0f);
     EXPECT_EQ(player.pitch, 0.0f);
-    EXPECT_EQ(viewOf(player), levelCameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f));
+    EXPECT_EQ(viewOf(player), cameraMatrix(glm::vec3(-54.0f, 24.0f, -158.0f), 90.0f, 0.0f));
     EXPECT_EQ(figureViewOf(player), figureCameraMatrix(0.0f));
     for (int i = 0; i < enemyTotal; ++i) {
         // The update ends with the restart: nobody walks in it.

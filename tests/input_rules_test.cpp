@@ -62,9 +62,9 @@ protected:
         lastCursorX = startCursorX;
         lastCursorY = startCursorY;
         playerCollisionModel = ModelBox{};
-        playerCollisionModel.halfSize[0] = 10.0f;
-        playerCollisionModel.halfSize[1] = 40.0f;
-        playerCollisionModel.halfSize[2] = 10.0f;
+        playerCollisionModel.half[0] = 10.0f;
+        playerCollisionModel.half[1] = 40.0f;
+        playerCollisionModel.half[2] = 10.0f;
         player.x = startX;
         player.y = startY;
         player.z = startZ;

@@ -80,9 +80,9 @@ protected:
         world.rules.startHeading = heading;
         game.enemyCount = 0;
         playerCollisionModel = ModelBox{};
-        playerCollisionModel.halfSize[0] = playerCollisionModel.halfSize[2] = 12.0f;
-        playerCollisionModel.halfSize[1] = 40.0f;
-        playerCollisionModel.center[1] = -4.0f;
+        playerCollisionModel.half.x = playerCollisionModel.half.z = 12.0f;
+        playerCollisionModel.half.y = 40.0f;
+        playerCollisionModel.centre.y = -4.0f;
         player.x = startX;
         player.y = scene.startFloor + eyeHeight;
         player.z = startZ;
@@ -108,7 +108,7 @@ protected:
 
     // The body's box never ends a frame inside the level.
     bool bodyFree() const {
-        const FlatBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
+        const CentredBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
         return !boxHitsWorld(world.rules.collisionWorld, body.centre, body.half);
     }
 };

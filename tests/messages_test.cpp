@@ -14,6 +14,7 @@
 #include "app/game_reports.h"
 #include "hud/hud_texts.h"
 #include "hud/messages.h"
+#include "game/update.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -38,6 +39,14 @@ protected:
     }
     void TearDown() override { setClockSource(nullptr); }
 };
+
+// Both counters as the world's records stand now, reported the way the game reports them.
+void reportCounters(const World& world) {
+    GameEvents events;
+    addEvent(events, countersOf(world));
+    FrameReports reports;
+    reportGameEvents(events, reports);
+}
 
 // Builds the table without filling the test log with its 256 lines.
 std::string buildGlyphsQuietly(int width, int height) {
@@ -230,14 +239,14 @@ TEST_F(MessageSlots, LevelIntroAndStatus) {
 }
 
 TEST_F(MessageSlots, Counters) {
-    showCounters(world);
+    reportCounters(world);
     EXPECT_EQ(messageSlots[4].text, "%0/1");
     EXPECT_EQ(messageSlots[5].text, "&x5");
     game.bombLimit = 2;
     bombs[0].active = true;
     bombs[3].active = true;  // beyond the limit: not counted
     game.kills = 3;
-    showCounters(world);
+    reportCounters(world);
     EXPECT_EQ(messageSlots[4].text, "%1/2");
     EXPECT_EQ(messageSlots[5].text, "&x2");
     EXPECT_EQ(messageSlots[4].positions[1], -0.045f);
@@ -252,8 +261,8 @@ TEST_F(MessageSlots, HudTextParameters) {
         {"intro get ready", showLevelIntro, {2, "GET READY", -0.0225f, 0.0f, 0.005f, {0.5f, 0, 0}, 1.75}},
         {"status", [&] { showStatus("Mip Mapping aktiviert."); },
          {9, "Mip Mapping aktiviert.", -0.075f, 0.05f, 0.003f, {0.75f, 0.75f, 0}, 3.0}},
-        {"bomb counter", [&] { showCounters(world); }, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
-        {"enemy counter", [&] { showCounters(world); }, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
+        {"bomb counter", [&] { reportCounters(world); }, {4, "%0/1", -0.075f, -0.045f, 0.006f, {1, 1, 1}, 2.0}},
+        {"enemy counter", [&] { reportCounters(world); }, {5, "&x5", -0.075f, -0.053f, 0.006f, {1, 1, 1}, 2.0}},
     };
     for (const Case& c : cases) {
         SetUp();

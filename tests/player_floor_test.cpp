@@ -98,9 +98,9 @@ protected:
         useLevel(world, built);
         game.enemyCount = 0;
         playerCollisionModel = ModelBox{};
-        playerCollisionModel.halfSize[0] = playerCollisionModel.halfSize[2] = 12.0f;
-        playerCollisionModel.halfSize[1] = 40.0f;
-        playerCollisionModel.center[1] = -4.0f;
+        playerCollisionModel.half[0] = playerCollisionModel.half[2] = 12.0f;
+        playerCollisionModel.half[1] = 40.0f;
+        playerCollisionModel.centre[1] = -4.0f;
         player.x = startX;
         player.y = scene.startFloor + eyeHeight;
         player.z = startZ;
@@ -191,7 +191,7 @@ TEST_F(PlayerFloor, FallsWithTheMapEnginesGravity) {
 
 // The arc's speed: up g * t, across the line over t, where t = sqrt(2h / g).
 TEST(JumpPadLaunch, FollowsTheHeightAndGravity) {
-    TriggerBox pad{glm::vec3(-10, 0, -10), glm::vec3(10, 0, 10)};
+    Box pad{glm::vec3(-10, 0, -10), glm::vec3(10, 0, 10)};
     glm::vec3 launch;
     // 100 above: t = sqrt(2 * 100 / 800) = 0.5 s.
     ASSERT_TRUE(jumpPadLaunch(pad, glm::vec3(400, 100, 0), launch));

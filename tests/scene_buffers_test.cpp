@@ -141,13 +141,13 @@ TEST(SceneBuffers, TheBatchesGroupFacesByTexturesInFaceOrderWithTheirBounds) {
     EXPECT_EQ(batch.runs[1].firstIndex, 6);
     EXPECT_EQ(batch.runs[2].firstIndex, 9);
     // Triangle i has the corners (i, k, 0) in the y-up frame, k = 0, 1, 2.
-    const Bounds& first = batch.runs[0].bounds;
-    EXPECT_EQ(first.min[0], 0.0f);
-    EXPECT_EQ(first.max[0], 4.0f);
-    EXPECT_EQ(first.min[1], 0.0f);
-    EXPECT_EQ(first.max[1], 2.0f);
-    EXPECT_EQ(first.min[2], 0.0f);
-    EXPECT_EQ(first.max[2], 0.0f);
+    const Box& first = batch.runs[0].bounds;
+    EXPECT_EQ(first.mins[0], 0.0f);
+    EXPECT_EQ(first.maxs[0], 4.0f);
+    EXPECT_EQ(first.mins[1], 0.0f);
+    EXPECT_EQ(first.maxs[1], 2.0f);
+    EXPECT_EQ(first.mins[2], 0.0f);
+    EXPECT_EQ(first.maxs[2], 0.0f);
     const LevelBufferLayout layout = levelBufferLayoutOf(batch);
     EXPECT_EQ(layout.normals, 4u * 48);
     EXPECT_EQ(layout.colors, 4u * 96);
@@ -225,8 +225,8 @@ TEST(SceneBuffers, FacesOfTheSameTexturesFarApartGoIntoBatchesOfTheirOwn) {
     ASSERT_EQ(batch.runs.size(), 2u);
     EXPECT_EQ(batch.runs[0].indexCount, 6);  // faces 0 and 2
     EXPECT_EQ(batch.runs[1].indexCount, 3);  // face 1
-    EXPECT_EQ(batch.runs[1].bounds.min[0], 1.0f + batchCellSize);
-    EXPECT_EQ(batch.runs[0].bounds.max[0], 2.0f);
+    EXPECT_EQ(batch.runs[1].bounds.mins[0], 1.0f + batchCellSize);
+    EXPECT_EQ(batch.runs[0].bounds.maxs[0], 2.0f);
 }
 
 TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {

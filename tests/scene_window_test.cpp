@@ -101,13 +101,13 @@ glm::vec3 meanColour(const Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 // The bounding box of the pixels that differ from `base` by more than 40.
-struct Box {
+struct PixelBox {
     int x0 = 100000, y0 = 100000, x1 = -1, y1 = -1;
     long pixels = 0;
     int width() const { return x1 < x0 ? 0 : x1 - x0 + 1; }
 };
-Box changedBox(const Picture& base, const Picture& p) {
-    Box box;
+PixelBox changedBox(const Picture& base, const Picture& p) {
+    PixelBox box;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const uint32_t a = pixelAt(base, x, y), b = pixelAt(p, x, y);
@@ -130,7 +130,7 @@ TEST_F(SceneWindowTest, ThePlayerFigureStandsInFrontOfTheCamera) {
     // The same frame with the figure's view moved behind the eye.
     figureViewOverride = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
     const Picture without = shot("no_figure");
-    const Box figure = changedBox(without, withFigure);
+    const PixelBox figure = changedBox(without, withFigure);
     ASSERT_GT(figure.pixels, 5000);
     // Upright in the middle of the window, standing in its lower half.
     EXPECT_LT(std::abs((figure.x0 + figure.x1) / 2 - 512), 60);
@@ -152,7 +152,7 @@ TEST_F(SceneWindowTest, AnEnemyInViewIsDrawnAndOneBehindTheCameraIsCulled) {
     ASSERT_EQ(plan.enemyCount, 1);
     EXPECT_EQ(plan.enemies[0].enemy, 0);
     const Picture seen = shot("enemy_ahead");
-    const Box enemy = changedBox(empty, seen);
+    const PixelBox enemy = changedBox(empty, seen);
     EXPECT_GT(enemy.pixels, 1500);
     EXPECT_GT(enemy.x0, 512);  // to the right of the figure's middle
     // Drawn without culling, the enemy behind changes nothing either: it is
@@ -208,8 +208,8 @@ TEST_F(SceneWindowTest, ALaidBombShowsItsGlowingCloudAndThenTheFireball) {
     bombs[0].laidAt = float(clockNow() - 5.6);
     bombs[0].exploded = true;
     const Picture fireball = shot("bomb_blast");
-    const Box fuseBox = changedBox(none, cloud);
-    const Box blastBox = changedBox(none, fireball);
+    const PixelBox fuseBox = changedBox(none, cloud);
+    const PixelBox blastBox = changedBox(none, fireball);
     EXPECT_GT(fuseBox.pixels, 300);
     EXPECT_GT(fuseBox.width(), 30);
     EXPECT_GT(blastBox.width(), 2 * fuseBox.width());
@@ -241,7 +241,7 @@ TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
     // The figure is the same, pixel for pixel.
     figureViewOverride = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));
     const Picture noFigure = shot("frozen_no_figure");
-    const Box figure = changedBox(noFigure, frozen);
+    const PixelBox figure = changedBox(noFigure, frozen);
     ASSERT_GT(figure.pixels, 5000);
     long figurePixels = 0, changed = 0;
     for (int y = figure.y0; y <= figure.y1; ++y)
@@ -258,7 +258,7 @@ TEST_F(SceneWindowTest, TheFreezeTintsEnemiesAndLevelBlueButNotTheFigure) {
     enemies[0].z = -100000;
     figureViewOverride.reset();
     const Picture noEnemy = shot("unfrozen_no_enemy");
-    const Box enemy = changedBox(noEnemy, normal);
+    const PixelBox enemy = changedBox(noEnemy, normal);
     ASSERT_GT(enemy.pixels, 1500);
     const glm::vec3 enemyBefore = meanColour(normal, enemy.x0, enemy.y0, enemy.x1 + 1, enemy.y1 + 1);
     const glm::vec3 enemyAfter = meanColour(frozen, enemy.x0, enemy.y0, enemy.x1 + 1, enemy.y1 + 1);
@@ -371,8 +371,8 @@ TEST_F(SceneWindowTest, CullingTheLevelsBatchesChangesNoPixelAndLeavesMostOutBeh
     updateFrustum(sceneOwner().renderer.frustum, viewOf(world.player));
     const Frustum view = frustumOf(projectionMatrix * viewOf(player));
     size_t kept = 0;
-    const std::vector<Bounds>& runBounds = sceneOwner().levelGpu.runBounds;
-    for (const Bounds& box : runBounds) kept += boxMayBeVisible(view, box);
+    const std::vector<Box>& runBounds = sceneOwner().levelGpu.runBounds;
+    for (const Box& box : runBounds) kept += boxMayBeVisible(view, box);
     EXPECT_LT(kept, runBounds.size() * 3 / 4) << "of " << runBounds.size();
     EXPECT_GT(kept, 0u);
     player = start;

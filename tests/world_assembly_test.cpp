@@ -107,13 +107,13 @@ TEST_F(WorldAssembly, StartCameraModelsEnemiesItemBombsAndBounds) {
         EXPECT_EQ(characterFrames[slot].numFaces, (slot == 3 || slot == 8) ? 0 : 2) << slot;
     EXPECT_EQ(models.playerCollisionModel.numFaces, 2);
     EXPECT_EQ(models.playerCollisionModel.halfSize[1], 20.0f);
-    EXPECT_EQ(playerCollisionModel.halfSize[1], 20.0f);
+    EXPECT_EQ(playerCollisionModel.half[1], 20.0f);
 
     EXPECT_EQ(game.enemyCount, 5);
     for (int i = 0; i < enemyTotal; ++i) {
         EXPECT_EQ(enemies[i].model, i) << i;
         EXPECT_EQ(enemyModels[i].numFaces, 2) << i;
-        EXPECT_EQ(world.rules.enemyBoxes[i].halfSize[1], enemyModels[i].halfSize[1]) << i;
+        EXPECT_EQ(world.rules.enemyBoxes[i].half[1], enemyModels[i].halfSize[1]) << i;
         EXPECT_EQ(enemies[i].x, enemyStarts[i].x) << i;
         EXPECT_EQ(enemies[i].y, 48.0f) << i;
         EXPECT_EQ(enemies[i].z, enemyStarts[i].z) << i;

@@ -6,10 +6,9 @@
 namespace {
 
 // A triangle's bounds, for the tree.
-BoundingBox boundsOf(const RayTriangle& t) {
-    const glm::vec3 mins = glm::min(t.corner[0], glm::min(t.corner[1], t.corner[2]));
-    const glm::vec3 maxs = glm::max(t.corner[0], glm::max(t.corner[1], t.corner[2]));
-    return BoundingBox{{mins.x, mins.y, mins.z}, {maxs.x, maxs.y, maxs.z}};
+Box boundsOf(const RayTriangle& t) {
+    return Box{glm::min(t.corner[0], glm::min(t.corner[1], t.corner[2])),
+               glm::max(t.corner[0], glm::max(t.corner[1], t.corner[2]))};
 }
 
 // The slab test: where the ray enters the box, or a miss.
@@ -67,8 +66,9 @@ RayHit castRay(const LevelRays& rays, const glm::vec3& origin, const glm::vec3& 
     stack[depth++] = 0;
     while (depth > 0) {
         const BoundingNode& node = rays.nodes[size_t(stack[--depth])];
-        const glm::vec3 mins(node.mins[0], node.mins[1], node.mins[2]), maxs(node.maxs[0], node.maxs[1], node.maxs[2]);
-        if (!rayEntersBox(origin, inverse, mins - glm::vec3(0.01f), maxs + glm::vec3(0.01f), nearest)) continue;
+        if (!rayEntersBox(origin, inverse, node.bounds.mins - glm::vec3(0.01f), node.bounds.maxs + glm::vec3(0.01f),
+                          nearest))
+            continue;
         if (node.count == 0) {
             stack[depth++] = node.first;
             stack[depth++] = node.first + 1;
