@@ -367,7 +367,10 @@ const EyePoint eyePoints[] = {
 
 // Puts the camera at an eye point: the eye is the player's place, and the
 // heading h looks along the file's (sin h, cos h), so the yaw is 90 - h.
+// The points were measured for a camera at the eye, so the camera stands
+// there, not behind the figure as an installed map's player sees it.
 void lookFrom(const EyePoint& eye) {
+    world.rules.movement = PlayerMovement::eyeWalk;
     const glm::vec3 at = gamePointOf(glm::vec3(eye.x, eye.y, eye.z));
     world.player.x = at.x;
     world.player.y = at.y;
