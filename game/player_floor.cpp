@@ -244,7 +244,11 @@ PlayerCarry carryPlayer(World& world, double dt) {
     // On an installed map the move itself falls and flies (game/map_movement.h).
     if (player.airborne && !mapMovement) flyOrFall(world, float(std::min(std::max(dt, 0.0), longestCarry)));
     const bool hazard = playerInHazard(world);
-    if (hazard || player.y - world.rules.eyeAboveFloor < lowestPointOf(world.rules.collisionWorld) - fallLimit) {
+    // On an installed map the camera behind the figure would look at the
+    // level's underside and the void at once, so a fall below its lowest
+    // point is a fall out of the world.
+    const float limit = mapMovement ? 0.0f : fallLimit;
+    if (hazard || player.y - world.rules.eyeAboveFloor < lowestPointOf(world.rules.collisionWorld) - limit) {
         placePlayerAtStart(world);
         player.heading = world.rules.startHeading;
         player.teleports += 1;

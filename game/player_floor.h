@@ -21,7 +21,8 @@ constexpr float stairHeight = 18.0f;
 constexpr float walkableFlatness = 0.7f;
 // How far below the start's eye its floor is looked for.
 constexpr float startFloorReach = 160.0f;
-// A player that falls this far below the level's lowest point is put back at the start.
+// A player that falls this far below the level's lowest point is put back
+// at the start; on an installed map, one that falls below it at all.
 constexpr float fallLimit = 1024.0f;
 
 // The player's eye height above the floor under `eye` (the game's frame),

@@ -246,22 +246,48 @@ TEST_F(MapMovement, InWaterThePlayerSwimsSinksAndRises) {
     EXPECT_GT(player.y, sunk + 40.0f);
 }
 
-// Into a hazard: back at the start, facing the start's heading, with word why.
-TEST_F(MapMovement, AHazardPutsThePlayerBackAndSaysSo) {
+// Into a hazard, or off an edge with nothing below: back at the start,
+// facing the start's heading, with word why.
+Scene lavaAhead() {
     Scene scene = ground();
     const int pit = scene.addModel({150, -8, -240}, {170, 8, -160});
     scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"trigger_hurt\"\n\"model\" \"*" +
                      std::to_string(pit) + "\"\n}\n";
-    enter(scene, 90.0f);
+    return scene;
+}
+
+Scene voidAhead() {
+    Scene scene;
+    scene.models.push_back(BspModel{});
+    scene.addBox({-1000, -16, -600}, {110, 0, 200});
+    return scene;
+}
+
+struct BackCase {
+    const char* name;
+    Scene (*build)();
+    const char* says;
+};
+
+class BackToStart : public MapMovement, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackToStart, PutsThePlayerBackAndSaysWhy) {
+    enter(GetParam().build(), 90.0f);
     world.rules.startHeading = 45.0f;
     bool back = false;
-    for (int i = 0; i < 50 && !back; ++i) {
+    for (int i = 0; i < 100 && !back; ++i) {
         frame(0.02, true);
-        back = messageSlots[statusMessage.slot].text.find("Gefahrenzone") != std::string::npos;
+        back = !messageSlots[statusMessage.slot].text.empty();
     }
-    EXPECT_TRUE(back);
+    EXPECT_EQ(messageSlots[statusMessage.slot].text, GetParam().says);
     EXPECT_EQ(player.heading, 45.0f);
-    EXPECT_EQ(messageSlots[statusMessage.slot].text, "Gefahrenzone ber\xFChrt: zur\xFCck zum Start.");
+    EXPECT_NEAR(player.x, 100.0f, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BackToStart,
+    ::testing::Values(BackCase{"IntoAHazard", lavaAhead, "Gefahrenzone ber\xFChrt: zur\xFCck zum Start."},
+                      BackCase{"OutOfTheWorld", voidAhead, "Aus der Welt gefallen: zur\xFCck zum Start."}),
+    [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
