@@ -5,7 +5,8 @@
 // all its places, each stands in open space on a floor and the first 3000
 // enemy updates keep every enemy in open space. The counts over all maps are
 // printed. On small levels of boxes, the floor flood's jumps (a ledge a
-// jump clears, a gap a running jump crosses).
+// jump clears, a gap a running jump crosses) and the order of the starts
+// (one facing a hazard near ahead comes after one that does not).
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/patch_mesh.h"
 #include "tools/lib/place_search.h"
+#include "tools/lib/place_starts.h"
 
 namespace {
 
@@ -254,5 +256,53 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"GapOf150IsJumpedAcross", 0, 150, true},
                       FloodCase{"GapOf250IsTooWide", 0, 250, false}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+struct StartCase {
+    const char* name;
+    int firstAngle;    // the loader's own spawn's; the other's faces away (180)
+    float pitAhead;    // a lava pit this far along +x from the first spawn's eye, 40 long
+    bool drop;         // the pit's box far down a hole in the ground there, not on it
+    int expectedFirst;  // -1: the loader's own, else the entity index of the other
+};
+
+class StartsFacingHazards : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartsFacingHazards, ComeAfterThoseThatDoNot) {
+    const StartCase& c = GetParam();
+    Scene scene = ground();
+    // Spawns at the file's (0, 0) and (0, 300), their eyes 40 above the
+    // ground, at the game's (10, 40, -30) and (10, 40, -330).
+    const float pitNear = 10 + c.pitAhead, pitFar = 50 + c.pitAhead;
+    if (c.drop) {
+        scene = Scene{};
+        scene.models.push_back(BspModel{});
+        scene.addBox({-1000, -16, -600}, {pitNear, 0, 200});
+        scene.addBox({pitFar, -16, -600}, {3000, 0, 200});
+    }
+    const int pit = c.drop ? scene.addModel({pitNear, -600, -70}, {pitFar, -500, 10})
+                           : scene.addModel({pitNear, -8, -70}, {pitFar, 8, 10});
+    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 0 40\"\n\"angle\" \"" +
+                     std::to_string(c.firstAngle) +
+                     "\"\n}\n"
+                     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 300 40\"\n\"angle\" \"180\"\n}\n"
+                     "{\n\"classname\" \"trigger_hurt\"\n\"model\" \"*" +
+                     std::to_string(pit) + "\"\n}\n";
+    BoxSearch box(scene);
+    ASSERT_EQ(box.world.rules.triggers.hazards.size(), 1u);
+    const std::vector<StartChoice> starts = playableStarts(box.search, parseEntities(box.level.entities));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].entity, c.expectedFirst);
+    EXPECT_TRUE(starts[0].floorUnder);
+    EXPECT_FALSE(starts[0].hazardAhead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StartsFacingHazards,
+    ::testing::Values(StartCase{"PitAheadPrefersTheOther", 0, 150, false, 2},
+                      StartCase{"DropIntoAPitAheadPrefersTheOther", 0, 150, true, 2},
+                      StartCase{"PitBehindKeepsTheLoadersOwn", 180, 150, false, -1},
+                      StartCase{"PitBeyond200KeepsTheLoadersOwn", 0, 250, false, -1}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
