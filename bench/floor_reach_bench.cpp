@@ -1,6 +1,6 @@
 // How much of each real map's walkable floor the player reaches from its
 // installed start: walked at one height (the game before its floor rules)
-// and on floors with stairs, ramps, drops, jump pads and teleporters; and
+// and on floors with stairs, ramps, drops, jumps, jump pads and teleporters; and
 // the time the installer's search of the places takes with the floor rules.
 // Prints a line per map and the median and worst shares.
 //

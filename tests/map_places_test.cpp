@@ -4,13 +4,17 @@
 // player's start is in open space on every map with a spawn, every map gets
 // all its places, each stands in open space on a floor and the first 3000
 // enemy updates keep every enemy in open space. The counts over all maps are
-// printed.
+// printed. On small levels of boxes, the floor flood's jumps (a ledge a
+// jump clears, a gap a running jump crosses) and the order of the starts
+// (one facing a hazard near ahead comes after one that does not).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/brush_entities.h"
@@ -23,14 +27,18 @@
 #include "game/game_state.h"
 #include "game/start_places.h"
 #include "gfx/options.h"
+#include "support/box_scenes.h"
 #include "support/files.h"
 #include "support/log_text.h"
 #include "tests/support/real_maps.h"
 #include "tools/lib/bsp_space.h"
+#include "tools/lib/floor_flood.h"
 #include "tools/lib/level_ray.h"
 #include "tools/lib/map_places.h"
 #include "tools/lib/bsp_writer.h"
 #include "tools/lib/patch_mesh.h"
+#include "tools/lib/place_search.h"
+#include "tools/lib/place_starts.h"
 
 namespace {
 
@@ -161,5 +169,140 @@ TEST(MapPlacesStart, AChosenSpawnBecomesTheLoadersStartUnderItsClass) {
     EXPECT_EQ(*entityField(entities[1], "origin"), "-400 500 60");
     EXPECT_EQ(*entityField(entities[2], "origin"), "10 20 30");
 }
+
+// The scene with the ground's bounds as its world model's, which lay out
+// the reach grid.
+Level boxedLevel(Scene scene) {
+    const glm::vec3 a = filePointOf(glm::vec3(-1000, -16, -600)), b = filePointOf(glm::vec3(3000, 200, 200));
+    for (int q = 0; q < 3; ++q) {
+        scene.models[0].mins[q] = std::min(a[q], b[q]);
+        scene.models[0].maxs[q] = std::max(a[q], b[q]);
+    }
+    return scene.level();
+}
+
+// All of space open: a tree of one leaf, in a cluster.
+BspSpace openSpace() {
+    BspSpace space;
+    space.tree.planes.push_back(BspTree::Plane{{0.0f, 0.0f, 1.0f}, 0.0f});
+    space.tree.nodes.push_back(BspTree::Node{0, {-1, -1}});
+    space.leafClusters.push_back(0);
+    return space;
+}
+
+// The player's box of the floor tests: 24 wide, the eye 40 above the floor.
+Model floorTestPlayer() {
+    Model model;
+    model.halfSize[0] = model.halfSize[2] = 12.0f;
+    model.halfSize[1] = 40.0f;
+    model.center[1] = -4.0f;
+    return model;
+}
+
+// A level of boxes searched as the installer searches a map. The search
+// refers to the rest, so the record stays where it is made.
+struct BoxSearch {
+    Level parsed, level;
+    BspSpace space = openSpace();
+    LevelRays rays;
+    Model player = floorTestPlayer();
+    World world;
+    Search search{level, space, rays, player, player, glm::vec3(0.0f), 0.0f, ReachGrid{}, world};
+
+    explicit BoxSearch(Scene scene) : parsed(boxedLevel(std::move(scene))) {
+        prepareSearchWorld(parsed, player, level, world);
+        rays = makeLevelRays(level);
+    }
+    BoxSearch(const BoxSearch&) = delete;
+    BoxSearch& operator=(const BoxSearch&) = delete;
+};
+
+struct FloodCase {
+    const char* name;
+    float ledge;   // a ledge this high from x 300 on, when no gap
+    float gap;     // else a gap this wide from x 300, the ground going on beyond it
+    bool reached;  // the far side, 100 units past the ledge's or the gap's edge
+};
+
+class FloorFloodJumps : public ::testing::TestWithParam<FloodCase> {};
+
+TEST_P(FloorFloodJumps, ReachTheFarSideOrNot) {
+    const FloodCase& c = GetParam();
+    Scene scene = ground();
+    float far = 300.0f;
+    if (c.gap > 0.0f) {
+        scene = Scene{};
+        scene.models.push_back(BspModel{});
+        scene.addBox({-1000, -16, -600}, {300, 0, 200});
+        scene.addBox({300 + c.gap, -16, -600}, {3000, 0, 200});
+        far += c.gap;
+    } else {
+        scene.addBox({300, 0, -600}, {3000, c.ledge, 200});
+    }
+    BoxSearch box(scene);
+    searchFromEye(box.search, filePointOf(glm::vec3(startX, eyeHeight, startZ)));
+    ASSERT_EQ(box.world.rules.eyeAboveFloor, eyeHeight);
+    fillReachGrid(box.search, true);
+    const float floor = c.gap > 0.0f ? 0.0f : c.ledge;
+    EXPECT_TRUE(reachable(box.search, glm::vec3(startX, 0.0f, startZ), 0.0f));
+    EXPECT_EQ(reachable(box.search, glm::vec3(far + 100.0f, floor + eyeHeight, startZ), floor), c.reached);
+}
+
+// A jump rises 270 * 270 / (2 * 800) = 45.6 units and carries up to 200 across.
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FloorFloodJumps,
+    ::testing::Values(FloodCase{"LedgeOf40IsJumpedOnto", 40, 0, true},
+                      FloodCase{"LedgeOf80IsOutOfAJumpsReach", 80, 0, false},
+                      FloodCase{"GapOf150IsJumpedAcross", 0, 150, true},
+                      FloodCase{"GapOf250IsTooWide", 0, 250, false}),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+struct StartCase {
+    const char* name;
+    int firstAngle;    // the loader's own spawn's; the other's faces away (180)
+    float pitAhead;    // a lava pit this far along +x from the first spawn's eye, 40 long
+    bool drop;         // the pit's box far down a hole in the ground there, not on it
+    int expectedFirst;  // -1: the loader's own, else the entity index of the other
+};
+
+class StartsFacingHazards : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartsFacingHazards, ComeAfterThoseThatDoNot) {
+    const StartCase& c = GetParam();
+    Scene scene = ground();
+    // Spawns at the file's (0, 0) and (0, 300), their eyes 40 above the
+    // ground, at the game's (10, 40, -30) and (10, 40, -330).
+    const float pitNear = 10 + c.pitAhead, pitFar = 50 + c.pitAhead;
+    if (c.drop) {
+        scene = Scene{};
+        scene.models.push_back(BspModel{});
+        scene.addBox({-1000, -16, -600}, {pitNear, 0, 200});
+        scene.addBox({pitFar, -16, -600}, {3000, 0, 200});
+    }
+    const int pit = c.drop ? scene.addModel({pitNear, -600, -70}, {pitFar, -500, 10})
+                           : scene.addModel({pitNear, -8, -70}, {pitFar, 8, 10});
+    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 0 40\"\n\"angle\" \"" +
+                     std::to_string(c.firstAngle) +
+                     "\"\n}\n"
+                     "{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"0 300 40\"\n\"angle\" \"180\"\n}\n"
+                     "{\n\"classname\" \"trigger_hurt\"\n\"model\" \"*" +
+                     std::to_string(pit) + "\"\n}\n";
+    BoxSearch box(scene);
+    ASSERT_EQ(box.world.rules.triggers.hazards.size(), 1u);
+    const std::vector<StartChoice> starts = playableStarts(box.search, parseEntities(box.level.entities));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].entity, c.expectedFirst);
+    EXPECT_TRUE(starts[0].floorUnder);
+    EXPECT_FALSE(starts[0].hazardAhead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StartsFacingHazards,
+    ::testing::Values(StartCase{"PitAheadPrefersTheOther", 0, 150, false, 2},
+                      StartCase{"DropIntoAPitAheadPrefersTheOther", 0, 150, true, 2},
+                      StartCase{"PitBehindKeepsTheLoadersOwn", 180, 150, false, -1},
+                      StartCase{"PitBeyond200KeepsTheLoadersOwn", 0, 250, false, -1}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/lib/floor_flood.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,14 +28,78 @@ bool carryUntilStanding(World& world) {
     return false;
 }
 
+struct State {
+    float x, z, feet;
+};
+
+// The middle of the player's footprint at (x, z), half this wide each way,
+// is where a floor holds the player (as in the game's floor rules).
+constexpr float floorColumnHalf = 4.0f;
+
+// The level's highest point in the footprint's middle at (x, z) between
+// `bottom` and `top`, when it is a floor a player can stand on.
+bool floorInColumn(const World& world, float x, float z, float top, float bottom, float& height) {
+    const FlatBox box = flatBoxOf(world.rules.playerBox, x, 0.0f, z);
+    const FloorProbe probe =
+        probeFloor(world.rules.collisionWorld, box.centre.x, box.centre.z, std::min(box.half.x, floorColumnHalf),
+                   std::min(box.half.z, floorColumnHalf), top, bottom);
+    if (!probe.found || probe.height >= top || probe.flatness < walkableFlatness) return false;
+    height = probe.height;
+    return true;
+}
+
+// True when the level cuts into the box that holds the player's footprint at
+// both (x0, z0) and (x1, z1), from height `low` to `high`.
+bool bodyWayHits(const World& world, float x0, float z0, float x1, float z1, float low, float high) {
+    const FlatBox a = flatBoxOf(world.rules.playerBox, x0, 0.0f, z0);
+    const FlatBox b = flatBoxOf(world.rules.playerBox, x1, 0.0f, z1);
+    const glm::vec3 mins(std::min(a.centre.x - a.half.x, b.centre.x - b.half.x), low,
+                         std::min(a.centre.z - a.half.z, b.centre.z - b.half.z));
+    const glm::vec3 maxs(std::max(a.centre.x + a.half.x, b.centre.x + b.half.x), high,
+                         std::max(a.centre.z + a.half.z, b.centre.z + b.half.z));
+    return boxHitsWorld(world.rules.collisionWorld, (mins + maxs) * 0.5f, (maxs - mins) * 0.5f);
+}
+
+// A jump up onto the floor at (x, z) next to `from`: higher than a stair,
+// within jumpRise, with room for the body to rise from its own floor and
+// to cross over the ledge onto it.
+bool jumpUpTo(const World& world, const State& from, float x, float z, float& landing) {
+    if (!floorInColumn(world, x, z, from.feet + jumpRise, from.feet + stairHeight, landing)) return false;
+    const float bodyTop = landing + mapBodyHeight;
+    return !bodyWayHits(world, from.x, from.z, from.x, from.z, from.feet + stairHeight, bodyTop) &&
+           !bodyWayHits(world, from.x, from.z, x, z, landing + 1.0f, bodyTop);
+}
+
+// A running jump off the ledge at `from` over the cell (edgeX, edgeZ) past
+// it, one step (stepX, stepZ) away: the first floor beyond the gap, up to
+// longestJumpAcross ahead, that lies no higher than the ledge and not lower
+// than the jump rises, with room for the arc over the way there. False at a
+// wall or a floor higher than the ledge, and where the first floor ahead is
+// no landing.
+bool jumpAcrossFrom(const World& world, const State& from, float edgeX, float edgeZ, float stepX, float stepZ,
+                    float& x, float& z, float& landing) {
+    for (int cells = 2; float(cells) * cellSize <= longestJumpAcross; ++cells) {
+        x = edgeX + stepX * float(cells - 1);
+        z = edgeZ + stepZ * float(cells - 1);
+        const FlatBox box = flatBoxOf(world.rules.playerBox, x, 0.0f, z);
+        const FloorProbe probe = probeFloor(world.rules.collisionWorld, box.centre.x, box.centre.z,
+                                            std::min(box.half.x, floorColumnHalf),
+                                            std::min(box.half.z, floorColumnHalf), from.feet + stairHeight,
+                                            from.feet - jumpRise);
+        if (!probe.found) continue;
+        if (probe.height > from.feet || probe.flatness < walkableFlatness) return false;
+        landing = probe.height;
+        return !bodyWayHits(world, from.x, from.z, x, z, from.feet + stairHeight,
+                            from.feet + jumpRise + mapBodyHeight);
+    }
+    return false;
+}
+
 }  // namespace
 
 void fillReachFloors(Search& search) {
     ReachGrid& grid = search.grid;
     World& world = search.world;
-    struct State {
-        float x, z, feet;
-    };
     std::vector<State> queue;
     auto enter = [&](float x, float z, float feet) {
         const int64_t cell = cellOf(grid, x, z);
@@ -65,11 +130,23 @@ void fillReachFloors(Search& search) {
             const float z = grid.originZ + float(row + step[1]) * cellSize;
             standAt(world, state.x, state.z, state.feet);
             const FloorStep floorStep = floorStepTo(world, x, z);
-            if (!floorStep.allowed || !playerFits(search, x, z, floorStep.eyeY)) continue;
+            float landing = 0.0f;
+            if (!floorStep.allowed) {
+                if (jumpUpTo(world, state, x, z, landing) &&
+                    playerFits(search, x, z, landing + world.rules.eyeAboveFloor))
+                    enter(x, z, landing);
+                continue;
+            }
+            if (!playerFits(search, x, z, floorStep.eyeY)) continue;
             if (floorStep.grounded) {
                 enter(x, z, floorStep.eyeY - world.rules.eyeAboveFloor);
                 continue;
             }
+            float acrossX = 0.0f, acrossZ = 0.0f;
+            if (jumpAcrossFrom(world, state, x, z, float(step[0]) * cellSize, float(step[1]) * cellSize, acrossX,
+                               acrossZ, landing) &&
+                playerFits(search, acrossX, acrossZ, landing + world.rules.eyeAboveFloor))
+                enter(acrossX, acrossZ, landing);
             standAt(world, x, z, floorStep.eyeY - world.rules.eyeAboveFloor);
             world.player.airborne = true;
             if (carryUntilStanding(world))

@@ -58,7 +58,7 @@ struct FloorReach {
     // Walked at one height (the game before its floor rules): the cells
     // reached at the start's eye height whose floor lies within a stair of the start's.
     int64_t reachedAtOneHeight = 0;
-    // Walked on floors, with jump pads and teleporters.
+    // Walked on floors, with jumps, jump pads and teleporters.
     int64_t reachedOnFloors = 0;
     int floorsUsed = 0;  // by the places chosen
 };
