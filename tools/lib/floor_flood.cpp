@@ -39,10 +39,12 @@ constexpr float floorColumnHalf = 4.0f;
 // The level's highest point in the footprint's middle at (x, z) between
 // `bottom` and `top`, when it is a floor a player can stand on.
 bool floorInColumn(const World& world, float x, float z, float top, float bottom, float& height) {
-    const FlatBox box = flatBoxOf(world.rules.playerBox, x, 0.0f, z);
+    const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(x, 0.0f, z));
     const FloorProbe probe =
-        probeFloor(world.rules.collisionWorld, box.centre.x, box.centre.z, std::min(box.half.x, floorColumnHalf),
-                   std::min(box.half.z, floorColumnHalf), top, bottom);
+        probeFloor(world.rules.collisionWorld,
+                   FloorColumn{{box.centre.x, box.centre.z, std::min(box.half.x, floorColumnHalf),
+                                std::min(box.half.z, floorColumnHalf)},
+                               top, bottom});
     if (!probe.found || probe.height >= top || probe.flatness < walkableFlatness) return false;
     height = probe.height;
     return true;
@@ -51,8 +53,8 @@ bool floorInColumn(const World& world, float x, float z, float top, float bottom
 // True when the level cuts into the box that holds the player's footprint at
 // both (x0, z0) and (x1, z1), from height `low` to `high`.
 bool bodyWayHits(const World& world, float x0, float z0, float x1, float z1, float low, float high) {
-    const FlatBox a = flatBoxOf(world.rules.playerBox, x0, 0.0f, z0);
-    const FlatBox b = flatBoxOf(world.rules.playerBox, x1, 0.0f, z1);
+    const CentredBox a = flatBoxOf(world.rules.playerBox, glm::vec3(x0, 0.0f, z0));
+    const CentredBox b = flatBoxOf(world.rules.playerBox, glm::vec3(x1, 0.0f, z1));
     const glm::vec3 mins(std::min(a.centre.x - a.half.x, b.centre.x - b.half.x), low,
                          std::min(a.centre.z - a.half.z, b.centre.z - b.half.z));
     const glm::vec3 maxs(std::max(a.centre.x + a.half.x, b.centre.x + b.half.x), high,
@@ -81,11 +83,12 @@ bool jumpAcrossFrom(const World& world, const State& from, float edgeX, float ed
     for (int cells = 2; float(cells) * cellSize <= longestJumpAcross; ++cells) {
         x = edgeX + stepX * float(cells - 1);
         z = edgeZ + stepZ * float(cells - 1);
-        const FlatBox box = flatBoxOf(world.rules.playerBox, x, 0.0f, z);
-        const FloorProbe probe = probeFloor(world.rules.collisionWorld, box.centre.x, box.centre.z,
-                                            std::min(box.half.x, floorColumnHalf),
-                                            std::min(box.half.z, floorColumnHalf), from.feet + stairHeight,
-                                            from.feet - jumpRise);
+        const CentredBox box = flatBoxOf(world.rules.playerBox, glm::vec3(x, 0.0f, z));
+        const FloorProbe probe = probeFloor(
+            world.rules.collisionWorld,
+            FloorColumn{{box.centre.x, box.centre.z, std::min(box.half.x, floorColumnHalf),
+                         std::min(box.half.z, floorColumnHalf)},
+                        from.feet + stairHeight, from.feet - jumpRise});
         if (!probe.found) continue;
         if (probe.height > from.feet || probe.flatness < walkableFlatness) return false;
         landing = probe.height;

@@ -35,7 +35,7 @@ float viewDepth(const Search& search, const glm::vec3& eye, const glm::vec3& alo
     return hit.face < 0 ? reach : std::min(hit.distance, reach);
 }
 
-bool boxesTouch(const TriggerBox& a, const TriggerBox& b) {
+bool boxesTouch(const Box& a, const Box& b) {
     return a.maxs.x >= b.mins.x && a.mins.x <= b.maxs.x && a.maxs.y >= b.mins.y && a.mins.y <= b.maxs.y &&
            a.maxs.z >= b.mins.z && a.mins.z <= b.maxs.z;
 }
@@ -61,11 +61,11 @@ bool hazardAheadOf(const Search& search, const glm::vec3& eye, float heading) {
     // too), or to the void, touches a hazard or not.
     for (float ahead = 0.0f; ahead <= depth; ahead += hazardLookPiece) {
         const glm::vec3 point = gamePointOf(eye + along * ahead);
-        const FloorProbe under = probeFloor(rules.collisionWorld, point.x, point.z, half, half, point.y, bottom);
+        const FloorProbe under = probeFloor(rules.collisionWorld, FloorColumn{{point.x, point.z, half, half}, point.y, bottom});
         const float low = (under.found ? under.height : bottom) - hazardUnderFloor;
-        const TriggerBox column{glm::vec3(point.x - half, low, point.z - half),
+        const Box column{glm::vec3(point.x - half, low, point.z - half),
                                 glm::vec3(point.x + half, point.y, point.z + half)};
-        for (const TriggerBox& hazard : rules.triggers.hazards)
+        for (const Box& hazard : rules.triggers.hazards)
             if (boxesTouch(column, hazard)) return true;
     }
     return false;
