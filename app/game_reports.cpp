@@ -43,8 +43,8 @@ void report(const GameEvent& event, FrameReports& reports) {
         case GameEventKind::EyeMoved: reports.eyeMoved = true; break;
         case GameEventKind::BackToStart:
             // Latin-1: "\xFC" is the u-umlaut.
-            showStatus(event.a == 1 ? "Gefahrenzone ber\xFChrt: zur\xFCck zum Start."
-                                    : "Aus der Welt gefallen: zur\xFCck zum Start.");
+            showStatus(event.a == 1 ? "Gefahrenzone ber\xFChrt: zur\xFC" "ck zum Start."
+                                    : "Aus der Welt gefallen: zur\xFC" "ck zum Start.");
             break;
         case GameEventKind::ItemPickedUp:
             showStatus(pickUpText(event.item));

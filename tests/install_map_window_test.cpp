@@ -221,8 +221,11 @@ bool simulateWalk(bool& flew, bool& teleported) {
     devices.forward = true;
     devices.cursorX = lastCursorX;
     devices.cursorY = lastCursorY;
-    for (int frame = 0; frame < 4000; ++frame) {
-        const glm::vec3 before(player.x, player.y, player.z);
+    // Stopped, as the window test sees it: the view stands still for a
+    // while, so the player got less than two units on in half a second
+    // (pressed into a corner, a slide along a wall jitters a little).
+    glm::vec3 checkpoint(player.x, player.y, player.z);
+    for (int frame = 1; frame <= 1200; ++frame) {
         const int32_t teleports = player.teleports;
         // A walk into a hazard starts over from the start, again and again.
         if (carryPlayer(world, simulatedFrame).backToStart) return false;
@@ -231,7 +234,10 @@ bool simulateWalk(bool& flew, bool& teleported) {
         if (player.airborne && player.fallSpeed > 0.0f) flew = true;
         applyInput(world, input, devices, true, 0.0, soundEnabled, simulatedFrame);
         if (nearAnEnemy()) return false;
-        if (!player.airborne && glm::length(glm::vec3(player.x, player.y, player.z) - before) < 0.01f) return true;
+        if (frame % 10 != 0) continue;
+        const glm::vec3 now(player.x, player.y, player.z);
+        if (!player.airborne && glm::length(now - checkpoint) < 2.0f) return true;
+        checkpoint = now;
     }
     return false;
 }
@@ -427,10 +433,10 @@ TEST_F(InstalledMapPlayWindowTest, AJumpPadRiddenOnTheWayToAnEnemy) {
     routeMap = mapName;
 }
 
-// oasago2's teleporter taken, and an enemy bombed from where it leads.
+// aggressor's teleporter taken, and an enemy bombed from where it leads.
 TEST_F(InstalledMapPlayWindowTest, ATeleporterTakenOnTheWayToAnEnemy) {
     if (!fs::exists(realMapsArchive)) GTEST_SKIP() << realMapsArchive << " missing: openarena-081-maps not installed";
-    routeMap = "oasago2";
+    routeMap = "aggressor";
     playRouteToAnEnemy(RouteGoal::afterTeleporter, "_teleporter");
     routeMap = mapName;
 }

@@ -286,8 +286,8 @@ TEST_P(BackToStart, PutsThePlayerBackAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, BackToStart,
-    ::testing::Values(BackCase{"IntoAHazard", lavaAhead, "Gefahrenzone ber\xFChrt: zur\xFCck zum Start."},
-                      BackCase{"OutOfTheWorld", voidAhead, "Aus der Welt gefallen: zur\xFCck zum Start."}),
+    ::testing::Values(BackCase{"IntoAHazard", lavaAhead, "Gefahrenzone ber\xFChrt: zur\xFC" "ck zum Start."},
+                      BackCase{"OutOfTheWorld", voidAhead, "Aus der Welt gefallen: zur\xFC" "ck zum Start."}),
     [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
