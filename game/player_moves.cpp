@@ -23,6 +23,8 @@ constexpr float bombDistance = 80.0f;
 constexpr float bombDrop = 20.0f;
 // Degrees one press of a turn key turns per frame.
 constexpr float keyTurn = 2.0f;
+// On an installed map, the slowest speed across (units a second) the figure walks at.
+constexpr float walkingPace = 10.0f;
 
 // The view culling is to use: the camera as it stands before the move.
 void takeFrustumView(const World& world, PlayerMoves& moves) {
@@ -130,7 +132,10 @@ PlayerMoves moveOnInstalledMap(World& world, const PlayerCommand& command) {
         wish.jump = command.jump;
         const float x = player.x, z = player.z;
         moveOnMap(world, wish, command.interval);
-        const bool walked = player.x != x || player.z != z;
+        // Pressed into a corner the slide still creeps by hundredths of a
+        // unit; the figure walks only at a walking pace, else it stands.
+        const float across = glm::length(glm::vec2(player.x - x, player.z - z));
+        const bool walked = across > walkingPace * static_cast<float>(command.interval);
         if (walked && wish.forward > 0.0f) player.movement = Forward;
         if (walked && wish.forward < 0.0f) player.movement = Backward;
     }
