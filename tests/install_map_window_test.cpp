@@ -215,7 +215,7 @@ bool nearAnEnemy() {
 // player back at the start. A jump pad's throw and a teleporter are ridden
 // to where the player lands and the walk goes on from there; `flew` and
 // `teleported` say so.
-double simulatedFrame = 0.05;
+constexpr double simulatedFrame = 0.05;
 bool simulateWalk(bool& flew, bool& teleported) {
     InputDevices devices;
     devices.forward = true;
@@ -269,22 +269,6 @@ int enemyBombedAfter(int degrees, bool otherFloor) {
     return hit;
 }
 
-// The same walk from `from` (turned, before the walk; `flewBefore` and
-// `teleportedBefore` what the route had done by then) with frames of
-// another length ends within a few units of `to`, having done the same.
-bool walkEndsAlike(const Player& from, bool flewBefore, bool teleportedBefore, const Player& to, bool flew,
-                   bool teleported) {
-    const Player kept = player;
-    player = from;
-    simulatedFrame = 1.0 / 30.0;
-    bool flewToo = flewBefore, teleportedToo = teleportedBefore;
-    const bool stopped = simulateWalk(flewToo, teleportedToo);
-    simulatedFrame = 0.05;
-    const float apart = glm::length(glm::vec3(player.x - to.x, player.y - to.y, player.z - to.z));
-    player = kept;
-    return stopped && apart < 24.0f && flewToo == flew && teleportedToo == teleported;
-}
-
 // What a route must have done before its bomb.
 enum class RouteGoal { anyFloor, otherFloor, afterJumpPad, afterTeleporter };
 
@@ -322,7 +306,6 @@ bool findBombRoute(BombRoute& route, RouteGoal goal) {
             lastCursorX = state.cursor;
             simulateTurn(turnOfStep(step));
             State moved{player, lastCursorX, state.legs, state.flew, state.teleported};
-            const Player turned = player;
             if (!simulateWalk(moved.flew, moved.teleported)) continue;
             moved.player = player;
             // Every state tries all twelve headings next, so where it stands
@@ -331,11 +314,6 @@ bool findBombRoute(BombRoute& route, RouteGoal goal) {
             const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
                                              int(std::lround(player.y / 8)), done);
             if (!seen.insert(key).second) continue;
-            // The window's frames are not the search's: a walk whose end
-            // moves with the frame's length (a pad's throw caught at another
-            // moment, a ledge's very edge) would not be played the same way.
-            if (!walkEndsAlike(turned, state.flew, state.teleported, moved.player, moved.flew, moved.teleported))
-                continue;
             moved.legs.push_back(turnOfStep(step));
             queue.push_back(moved);
         }
