@@ -248,14 +248,6 @@ TEST_F(MapMovement, InWaterThePlayerSwimsSinksAndRises) {
 
 // Into a hazard, or off an edge with nothing below: back at the start,
 // facing the start's heading, with word why.
-Scene lavaAhead() {
-    Scene scene = ground();
-    const int pit = scene.addModel({150, -8, -240}, {170, 8, -160});
-    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"trigger_hurt\"\n\"model\" \"*" +
-                     std::to_string(pit) + "\"\n}\n";
-    return scene;
-}
-
 Scene voidAhead() {
     Scene scene;
     scene.models.push_back(BspModel{});
@@ -286,7 +278,7 @@ TEST_P(BackToStart, PutsThePlayerBackAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, BackToStart,
-    ::testing::Values(BackCase{"IntoAHazard", lavaAhead, "Gefahrenzone ber\xFChrt: zur\xFC" "ck zum Start."},
+    ::testing::Values(BackCase{"IntoAHazard", lavaPit, "Gefahrenzone ber\xFChrt: zur\xFC" "ck zum Start."},
                       BackCase{"OutOfTheWorld", voidAhead, "Aus der Welt gefallen: zur\xFC" "ck zum Start."}),
     [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 

@@ -79,15 +79,6 @@ Scene teleporter() {
     return scene;
 }
 
-// A pit of lava at x 150..170: a hurt trigger over the ground.
-Scene lavaPit() {
-    Scene scene = ground();
-    const int pit = scene.addModel({150, -8, -240}, {170, 8, -160});
-    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"trigger_hurt\"\n\"dmg\" \"10\"\n\"model\" \"*" +
-                     std::to_string(pit) + "\"\n}\n";
-    return scene;
-}
-
 class PlayerFloor : public GameFixture {
 protected:
     Level built;
