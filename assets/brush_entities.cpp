@@ -12,10 +12,13 @@ namespace {
 // The classes whose brush models stand in the level as solid pieces.
 bool standsInLevel(const std::string& name) {
     for (const char* kind : {"func_door", "func_button", "func_plat", "func_static", "func_bobbing", "func_rotating",
-                             "func_pendulum"})
+                             "func_pendulum", "func_train"})
         if (name == kind) return true;
     return false;
 }
+
+// The classes whose brush models move (all but func_static).
+bool moves(const std::string& name) { return standsInLevel(name) && name != "func_static"; }
 
 // A lift rests lowered by its "height", or by its own height less its "lip" (8 by default).
 float liftDrop(const LevelEntity& entity, const BspModel& model) {
@@ -46,6 +49,7 @@ bool faceIsWhole(const Level& level, const BspFace& face) {
 // the step does nothing to this level.
 struct BrushModelRest {
     std::vector<bool> stands;
+    std::vector<uint8_t> moving;
     std::vector<float> drop;
     int64_t lastFace = -1;
     BrushEntityCount count;
@@ -65,11 +69,13 @@ BrushModelRest planBrushModels(const Level& level) {
 
     rest.drop.assign(level.models.size(), 0.0f);
     rest.stands.assign(level.models.size(), false);
+    rest.moving.assign(level.models.size(), 0);
     for (const LevelEntity& entity : parseEntities(level.entities)) {
         const std::string* name = entityField(entity, "classname");
         const int64_t index = entityModelIndex(entity, level.models.size());
         if (!name || index < 0 || !standsInLevel(*name)) continue;
         rest.stands[size_t(index)] = true;
+        if (moves(*name)) rest.moving[size_t(index)] = 1;
         if (*name == "func_plat") {
             const float d = liftDrop(entity, level.models[size_t(index)]);
             if (std::isfinite(d) && d > 0.0f && d < 65536.0f) rest.drop[size_t(index)] = d;
@@ -114,5 +120,15 @@ BrushEntityCount placeBrushEntities(Level& level) {
         }
     }
     level.lastFace = int32_t(rest.lastFace);
+    level.movingModels = rest.moving;
     return rest.count;
+}
+
+int32_t movingModelOfFace(const Level& level, int32_t face) {
+    for (size_t m = 1; m < level.movingModels.size() && m < level.models.size(); ++m) {
+        const BspModel& model = level.models[m];
+        if (level.movingModels[m] && face >= model.firstFace && int64_t(face) < int64_t(model.firstFace) + model.numFaces)
+            return int32_t(m);
+    }
+    return 0;
 }

@@ -125,6 +125,11 @@ struct Level {
     std::string entities;
     int32_t firstFace = 0;
     int32_t lastFace = -1;
+    // Per brush model (models index): 1 when an entity moves it (a door,
+    // button, lift, bobbing, rotating or swinging piece, a train). Its faces
+    // stay in the face range but are drawn and collided with where the
+    // mover is, not with the static world. Filled by placeBrushEntities.
+    std::vector<uint8_t> movingModels;
     bool failed = true;
     int32_t playerStart[3] = {0, 0, 0};
 
@@ -132,6 +137,10 @@ struct Level {
     // for as long as the level, so its textures can be made again from it.
     std::vector<uint8_t> lightmapBytes;  // numLightmaps * bspLightmapBytes
 };
+
+// The brush model whose face range holds `face` when that model moves; 0
+// (the static world) otherwise.
+int32_t movingModelOfFace(const Level& level, int32_t face);
 
 // Parses the bytes of a BSP file into a Level (no GL, no picture library), printing the loader's
 // log. One entry point for files, tests and fuzzers. `path` is only logged.

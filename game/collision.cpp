@@ -116,12 +116,30 @@ namespace {
 // Calls `visit` for every world triangle whose face's texture `takes` (a face
 // without a texture record counts as solid) in face and mesh-vertex order
 // until it returns true.
+// The faces of a moving brush model are left out: they collide where their
+// mover is (game/movers.h). `model` > 0 walks that brush model's faces alone.
 template <typename Takes, typename Visit>
-bool forEachWorldTriangle(const Level& level, Takes takes, Visit visit) {
+bool forEachWorldTriangle(const Level& level, Takes takes, Visit visit, int32_t model = 0) {
     const int64_t faceCount = static_cast<int64_t>(level.faces.size());
-    const int64_t first = std::max<int64_t>(level.firstFace, 0);
-    const int64_t last = std::min<int64_t>(level.lastFace, faceCount - 1);
+    int64_t first = std::max<int64_t>(level.firstFace, 0);
+    int64_t last = std::min<int64_t>(level.lastFace, faceCount - 1);
+    if (model > 0) {
+        if (size_t(model) >= level.models.size()) return false;
+        first = std::max<int64_t>(level.models[size_t(model)].firstFace, 0);
+        last = std::min<int64_t>(int64_t(level.models[size_t(model)].firstFace) + level.models[size_t(model)].numFaces - 1,
+                                 faceCount - 1);
+    }
+    // The moving models' face ranges, so the static walk skips them at a glance.
+    std::vector<std::pair<int64_t, int64_t>> moving;
+    if (model == 0)
+        for (size_t m = 1; m < level.movingModels.size() && m < level.models.size(); ++m)
+            if (level.movingModels[m])
+                moving.emplace_back(level.models[m].firstFace,
+                                    int64_t(level.models[m].firstFace) + level.models[m].numFaces);
+    size_t nextMoving = 0;
     for (int64_t f = first; f <= last; ++f) {
+        while (nextMoving < moving.size() && moving[nextMoving].second <= f) ++nextMoving;
+        if (nextMoving < moving.size() && f >= moving[nextMoving].first) continue;
         const BspFace& face = level.faces[f];
         if (!isDrawnFace(face)) continue;
         const bool textured = face.texture >= 0 && size_t(face.texture) < level.textures.size();
@@ -138,9 +156,9 @@ bool forEachWorldTriangle(const Level& level, Takes takes, Visit visit) {
 
 // The triangles the game collides with: every solid world triangle.
 template <typename Visit>
-bool forEachLevelTriangle(const Level& level, Visit visit) {
+bool forEachLevelTriangle(const Level& level, Visit visit, int32_t model = 0) {
     return forEachWorldTriangle(
-        level, [](const BspTexture* texture) { return !texture || textureIsSolid(*texture); }, visit);
+        level, [](const BspTexture* texture) { return !texture || textureIsSolid(*texture); }, visit, model);
 }
 
 bool finiteCorners(const float corners[3][3]) {
@@ -187,12 +205,22 @@ inline bool boundsOutside(const Box& bounds, const glm::vec3& centre, const glm:
 }  // namespace
 
 // Triangles are copied in the game's frame once, so queries never touch the level again.
-CollisionWorld makeCollisionWorld(const Level& level) {
+CollisionWorld makeCollisionWorld(const Level& level) { return makeModelCollision(level, 0); }
+
+CollisionWorld makeModelCollision(const Level& level, int32_t model) {
     CollisionWorld world;
-    forEachLevelTriangle(level, [&](const float corners[3][3]) {
-        (finiteCorners(corners) ? world.triangles : world.unboundedTriangles).push_back(boundedTriangle(corners));
-        return false;
-    });
+    forEachLevelTriangle(
+        level,
+        [&](const float corners[3][3]) {
+            (finiteCorners(corners) ? world.triangles : world.unboundedTriangles).push_back(boundedTriangle(corners));
+            return false;
+        },
+        model);
+    if (model != 0) {
+        world.nodes =
+            buildBoundingTree(world.triangles, [](const CollisionTriangle& triangle) { return triangle.bounds; });
+        return world;
+    }
     // The faces of water and slime: where a player swims.
     forEachWorldTriangle(
         level,

@@ -61,7 +61,12 @@ struct CollisionWorld {
 };
 
 // Gathers the level's world triangles and builds the hierarchy over them.
+// The faces of moving brush models are not among them.
 CollisionWorld makeCollisionWorld(const Level& level);
+
+// The solid triangles of brush model `model` alone (> 0), in the file's
+// coordinates turned into the game's frame: a mover's shape in its own frame.
+CollisionWorld makeModelCollision(const Level& level, int32_t model);
 
 // Same answer as boxHitsLevelReference for the level the world was made from.
 bool boxHitsWorld(const CollisionWorld& world, const glm::vec3& centre, const glm::vec3& half);

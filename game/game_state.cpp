@@ -17,6 +17,7 @@ glm::vec3 playerStartPosition(const int32_t levelStart[3]) {
 void useLevel(World& world, const Level& level) {
     buildCollisionWorld(world, level);
     world.rules.triggers = readLevelTriggers(level);
+    world.movers = makeMovers(level);
     for (int i = 0; i < 3; ++i) world.rules.levelStart[i] = level.playerStart[i];
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/game_state.h"
 #include "game/level_rules.h"
+#include "game/movers.h"
 #include "game/start_places.h"
 
 struct World {
@@ -30,4 +31,7 @@ struct World {
 
     // What the level sets: collision, triggers, start places, the boxes.
     LevelRules rules;
+
+    // The level's doors, buttons, lifts and other moving pieces, where they are now.
+    Movers movers;
 };
