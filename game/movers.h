@@ -119,8 +119,10 @@ struct Movers {
     std::vector<PendingFire> pending;
     std::vector<std::string> names;  // the target names fires go by
     double time = 0.0;               // the movers' own clock, in seconds
-    // The last step's events, kept until the next step.
+    // The last step's events, kept until the next step, and how many events
+    // every step so far gave (the sounds take the ones they have not played).
     std::vector<MoverEvent> events;
+    uint64_t eventTotal = 0;
 };
 
 // The movers of a level after placeBrushEntities; none for a level without
