@@ -7,6 +7,18 @@
 
 #include "assets/entities.h"
 
+// A lift rests lowered by its "height", or by its own height less its "lip" (8 by default).
+float liftDrop(const LevelEntity& entity, const BspModel& model) {
+    float drop = 0.0f;
+    if (const std::string* height = entityField(entity, "height")) {
+        drop = float(std::atof(height->c_str()));
+    } else {
+        const std::string* lip = entityField(entity, "lip");
+        drop = (model.maxs[2] - model.mins[2]) - (lip ? float(std::atof(lip->c_str())) : 8.0f);
+    }
+    return std::isfinite(drop) && drop > 0.0f && drop < 65536.0f ? drop : 0.0f;
+}
+
 namespace {
 
 // The classes whose brush models stand in the level as solid pieces.
@@ -20,12 +32,6 @@ bool standsInLevel(const std::string& name) {
 // The classes whose brush models move (all but func_static).
 bool moves(const std::string& name) { return standsInLevel(name) && name != "func_static"; }
 
-// A lift rests lowered by its "height", or by its own height less its "lip" (8 by default).
-float liftDrop(const LevelEntity& entity, const BspModel& model) {
-    if (const std::string* height = entityField(entity, "height")) return float(std::atof(height->c_str()));
-    const std::string* lip = entityField(entity, "lip");
-    return (model.maxs[2] - model.mins[2]) - (lip ? float(std::atof(lip->c_str())) : 8.0f);
-}
 
 // What the loader checks of every world face, asked here of a brush
 // model's: its vertices, mesh vertices and texture lie inside their tables.
@@ -76,10 +82,7 @@ BrushModelRest planBrushModels(const Level& level) {
         if (!name || index < 0 || !standsInLevel(*name)) continue;
         rest.stands[size_t(index)] = true;
         if (moves(*name)) rest.moving[size_t(index)] = 1;
-        if (*name == "func_plat") {
-            const float d = liftDrop(entity, level.models[size_t(index)]);
-            if (std::isfinite(d) && d > 0.0f && d < 65536.0f) rest.drop[size_t(index)] = d;
-        }
+        if (*name == "func_plat") rest.drop[size_t(index)] = liftDrop(entity, level.models[size_t(index)]);
     }
     for (size_t m = 1; m < level.models.size(); ++m) {
         const int32_t faces = level.models[m].numFaces;

@@ -10,6 +10,7 @@
 // entity names), and a face whose ranges lie outside the level's tables,
 // are made undrawn. Nothing moves yet. No GL, no log.
 
+#include "assets/entities.h"
 #include "assets/level.h"
 
 struct BrushEntityCount {
@@ -24,3 +25,8 @@ BrushEntityCount placeBrushEntities(Level& level);
 
 // What placeBrushEntities would count, the level left as it is.
 BrushEntityCount countBrushEntities(const Level& level);
+
+// How far a lift (`func_plat`) rests below where it was built: its "height",
+// or its own height less its "lip" (8 by default); 0 when that is not a
+// positive number below 65536.
+float liftDrop(const LevelEntity& entity, const BspModel& model);

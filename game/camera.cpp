@@ -63,7 +63,7 @@ PlayerView playerViewOf(const World& world) {
     const glm::vec3 ahead(s * cp, -sp, -c * cp);
     const glm::vec3 back = -ahead * figureDistance;
     const MoveTrace pulled =
-        traceBox(world.rules.collisionWorld, figure, glm::vec3(cameraClearance), back);
+        traceBox(world.rules.collisionWorld, world.movers, figure, glm::vec3(cameraClearance), back);
     seen.eye = pulled.startSolid && pulled.fraction <= 0.0f ? figure : pulled.end;
     seen.figureShown = glm::length(seen.eye - figure) >= nearestFigureView;
     seen.view = cameraMatrix(seen.eye, player.heading, player.pitch);

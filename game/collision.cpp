@@ -405,7 +405,7 @@ void buildCollisionWorld(World& world, const Level& level) { world.rules.collisi
 
 // The game's query goes through the prepared world.
 bool boxHitsLevel(const World& world, const glm::vec3& centre, const glm::vec3& half) {
-    return boxHitsWorld(world.rules.collisionWorld, centre, half);
+    return boxHitsWorld(world.rules.collisionWorld, centre, half) || boxHitsMovers(world.movers, centre, half);
 }
 
 ModelBox boxOf(const Model& model) { return ModelBox{model.center, model.halfSize}; }

@@ -32,6 +32,7 @@ glm::vec3 clipVelocity(const glm::vec3& in, const glm::vec3& normal) {
 // Where the body stands and where its box lies around that point.
 struct Body {
     const CollisionWorld& collision;
+    const Movers& movers;
     glm::vec3 offset;  // from the player's point to the box's centre
     glm::vec3 half;
 };
@@ -45,17 +46,18 @@ bool swimsAt(const Body& body, const glm::vec3& point) {
 
 Body bodyOf(const World& world) {
     const CentredBox box = bodyBoxAt(world.rules, glm::vec3(0.0f));
-    return Body{world.rules.collisionWorld, box.centre, box.half};
+    return Body{world.rules.collisionWorld, world.movers, box.centre, box.half};
 }
 
 MoveTrace trace(const Body& body, const glm::vec3& point, const glm::vec3& move) {
-    MoveTrace t = traceBox(body.collision, point + body.offset, body.half, move);
+    MoveTrace t = traceBox(body.collision, body.movers, point + body.offset, body.half, move);
     t.end -= body.offset;
     return t;
 }
 
 bool stuck(const Body& body, const glm::vec3& point) {
-    return boxHitsWorld(body.collision, point + body.offset, body.half);
+    return boxHitsWorld(body.collision, point + body.offset, body.half) ||
+           boxHitsMovers(body.movers, point + body.offset, body.half);
 }
 
 // A body that ended touching the level (rounding, a mover, a teleporter's
@@ -303,15 +305,42 @@ void movePiece(World& world, const Body& body, const MapMoveWish& wish, float ti
 
 }  // namespace
 
+namespace {
+
+// The level and the movers where they are now.
+struct Solids {
+    const CollisionWorld& level;
+    const Movers& movers;
+    bool hits(const glm::vec3& centre, const glm::vec3& half) const {
+        return boxHitsWorld(level, centre, half) || boxHitsMovers(movers, centre, half);
+    }
+    glm::vec3 normal(const glm::vec3& centre, const glm::vec3& half, const glm::vec3& way) const {
+        glm::vec3 n(0.0f);
+        if (!boxHitsWorld(level, centre, half) && moverTouchedNormal(movers, centre, half, way, n)) return n;
+        return touchedNormal(level, centre, half, way);
+    }
+};
+
+const Movers noMovers{};
+
+}  // namespace
+
 MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, const glm::vec3& half,
                    const glm::vec3& move) {
+    return traceBox(collision, noMovers, centre, half, move);
+}
+
+MoveTrace traceBox(const CollisionWorld& collision, const Movers& movers, const glm::vec3& centre,
+                   const glm::vec3& half, const glm::vec3& move) {
+    const Solids solids{collision, movers};
+    const auto boxHitsWorld = [&](const Solids& s, const glm::vec3& c, const glm::vec3& h) { return s.hits(c, h); };
     MoveTrace t;
     t.end = centre + move;
     const float length = glm::length(move);
     const glm::vec3 way = length > 0.0f ? move / length : glm::vec3(0.0f);
-    if (boxHitsWorld(collision, centre, half)) {
+    if (boxHitsWorld(solids, centre, half)) {
         t.startSolid = true;
-        if (length > 0.0f && length < 1.0e5f && !boxHitsWorld(collision, t.end, half)) return t;
+        if (length > 0.0f && length < 1.0e5f && !boxHitsWorld(solids, t.end, half)) return t;
         t.fraction = 0.0f;
         t.end = centre;
         t.normal = -way;
@@ -325,7 +354,7 @@ MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, con
         return t;
     }
     // Free all the way when the box that holds the whole sweep is.
-    if (!boxHitsWorld(collision, centre + move * 0.5f, half + glm::abs(move) * 0.5f)) return t;
+    if (!boxHitsWorld(solids, centre + move * 0.5f, half + glm::abs(move) * 0.5f)) return t;
     // Pieces no longer than the box's smallest half size overlap, so no
     // wall lies between two of them unseen; then halvings find the contact.
     const float spacing = std::max(0.25f, std::min(half.x, std::min(half.y, half.z)));
@@ -333,7 +362,7 @@ MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, con
     float free = 0.0f, hit = -1.0f;
     for (int i = 1; i <= pieces; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(pieces);
-        if (boxHitsWorld(collision, centre + move * f, half)) {
+        if (boxHitsWorld(solids, centre + move * f, half)) {
             hit = f;
             break;
         }
@@ -342,12 +371,12 @@ MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, con
     if (hit < 0.0f) return t;
     for (int i = 0; i < traceHalvings; ++i) {
         const float middle = (free + hit) * 0.5f;
-        if (boxHitsWorld(collision, centre + move * middle, half)) hit = middle;
+        if (boxHitsWorld(solids, centre + move * middle, half)) hit = middle;
         else free = middle;
     }
     t.fraction = std::max(0.0f, free - surfaceGap / length);
     t.end = centre + move * t.fraction;
-    t.normal = touchedNormal(collision, centre + move * hit, half, way);
+    t.normal = solids.normal(centre + move * hit, half, way);
     return t;
 }
 

@@ -16,6 +16,7 @@
 
 struct World;
 struct LevelRules;
+struct Movers;
 
 // The engine's figures, in units and seconds.
 constexpr float mapRunSpeed = 320.0f;
@@ -62,6 +63,10 @@ struct MoveTrace {
 // wall is never held there for good.
 MoveTrace traceBox(const CollisionWorld& collision, const glm::vec3& centre, const glm::vec3& half,
                    const glm::vec3& move);
+
+// The same through the level and the movers where they stand now.
+MoveTrace traceBox(const CollisionWorld& collision, const Movers& movers, const glm::vec3& centre,
+                   const glm::vec3& half, const glm::vec3& move);
 
 // The height of the player's point (player.y) above its feet.
 float eyeAboveFeetOf(const LevelRules& rules);

@@ -63,8 +63,11 @@ struct Mover {
     // how far it is on that leg (0..1), and the wait left at a corner.
     int32_t fromCorner = -1, toCorner = -1;
 
-    // Where it is now.
+    // Where it is now, its bounds there, and its own clock (bobbing,
+    // rotating and swinging pieces: stopped while something blocks them).
     MoverPlace place;
+    Box placedBounds;
+    double clock = 0.0;
 };
 
 // A train's path corner: its point (game frame), the next corner (-1 for
@@ -146,6 +149,10 @@ Box movedBounds(const Mover& mover);
 
 // True when the box touches a mover where it is now.
 bool boxHitsMovers(const Movers& movers, const glm::vec3& centre, const glm::vec3& half);
+
+// True when the box touches mover `index` placed at `place`.
+bool boxHitsMoverAt(const Movers& movers, int32_t index, const MoverPlace& place, const glm::vec3& centre,
+                    const glm::vec3& half);
 
 // The touched normal of the nearest mover triangle, as touchedNormal gives
 // for the level; false when the box touches no mover.

@@ -7,6 +7,7 @@
 #include "game/enemies.h"
 #include "game/world.h"
 #include "game/items.h"
+#include "game/movers.h"
 #include "game/player_floor.h"
 #include "game/start_places.h"
 
@@ -128,6 +129,9 @@ void updateGame(World& world, const GameTick& tick, GameEvents& events) {
         stepPlayerFrame(world.player);
         game.lastTick = now;
     }
+
+    // Doors, lifts and the other movers go first: what they carry is then where they left it.
+    stepMovers(world, tick.interval);
 
     // The floor, jump pads and teleporters carry the player before anything is touched there.
     const PlayerCarry carry = carryPlayer(world, tick.interval);

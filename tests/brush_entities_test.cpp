@@ -11,6 +11,7 @@
 
 #include "assets/brush_entities.h"
 #include "game/collision.h"
+#include "game/movers.h"
 #include "support/level_records.h"
 
 namespace {
@@ -81,10 +82,18 @@ TEST(BrushEntities, DoorsAndLiftsJoinTheWorldAndTriggersStayOut) {
     EXPECT_FALSE(isDrawnFace(level.faces[2]));
     // The lift rests lowered by its height less the lip of 8: 72 - 8 = 64, its top at 0.
     for (int32_t v = 12; v < 16; ++v) EXPECT_FLOAT_EQ(level.vertices[size_t(v)].position[2], 0.0f);
-    // The door is solid where it stands, the trigger is not.
+    // The door and the lift move: they are solid where their movers stand,
+    // not in the static world; the trigger is solid nowhere.
+    EXPECT_EQ(level.movingModels, (std::vector<uint8_t>{0, 1, 0, 1}));
     const CollisionWorld world = makeCollisionWorld(level);
-    EXPECT_TRUE(boxHitsWorld(world, gamePointOf(glm::vec3(150, 0, 90)), glm::vec3(4.0f)));
+    const Movers movers = makeMovers(level);
+    ASSERT_EQ(movers.movers.size(), 2u);
+    for (const glm::vec3 file : {glm::vec3(150, 0, 90), glm::vec3(-150, 0, 0)}) {
+        EXPECT_FALSE(boxHitsWorld(world, gamePointOf(file), glm::vec3(4.0f)));
+        EXPECT_TRUE(boxHitsMovers(movers, gamePointOf(file), glm::vec3(4.0f)));
+    }
     EXPECT_FALSE(boxHitsWorld(world, gamePointOf(glm::vec3(350, 0, 20)), glm::vec3(4.0f)));
+    EXPECT_FALSE(boxHitsMovers(movers, gamePointOf(glm::vec3(350, 0, 20)), glm::vec3(4.0f)));
 }
 
 TEST(BrushEntities, ALiftsHeightKeySetsItsDrop) {
