@@ -363,6 +363,15 @@ bool playerStandsOn(const World& world, int32_t index) {
     return boxHitsMoverAt(world.movers, index, mover.place, centre - glm::vec3(0.0f, rideReach, 0.0f), half);
 }
 
+// A button is pressed by walking into it, not by standing where it pushed
+// the player back to.
+bool movesToward(const World& world, const Mover& mover) {
+    const Player& player = world.player;
+    const glm::vec3 velocity(player.flightX, player.fallSpeed, player.flightZ);
+    const glm::vec3 toward = boxCentre(mover.placedBounds) - glm::vec3(player.x, player.y, player.z);
+    return glm::dot(velocity, toward) > 0.0f;
+}
+
 void touchMovers(World& world, std::vector<int32_t>& fires) {
     Movers& movers = world.movers;
     for (MoverTrigger& trigger : movers.triggers) {
@@ -379,12 +388,12 @@ void touchMovers(World& world, std::vector<int32_t>& fires) {
     for (size_t m = 0; m < movers.movers.size(); ++m) {
         Mover& mover = movers.movers[m];
         if (mover.kind == MoverKind::button && mover.state == MoverState::atFirst && playerBody(world, centre, half) &&
-            boxesMeet(mover.placedBounds, centre, half + glm::vec3(pressReach)))
+            boxesMeet(mover.placedBounds, centre, half + glm::vec3(pressReach)) && movesToward(world, mover))
             useBinary(movers, int32_t(m));
-        if (mover.kind == MoverKind::plat && mover.touchOpens && playerStandsOn(world, int32_t(m))) {
-            if (mover.state == MoverState::atFirst) useBinary(movers, int32_t(m));
-            else if (mover.state == MoverState::atSecond) mover.waitLeft = mover.wait;
-        }
+        // A lift rises under whoever stands on it, waits its second and comes down with them.
+        if (mover.kind == MoverKind::plat && mover.touchOpens && mover.state == MoverState::atFirst &&
+            playerStandsOn(world, int32_t(m)))
+            useBinary(movers, int32_t(m));
     }
 }
 

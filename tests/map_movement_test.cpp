@@ -17,6 +17,7 @@
 #include "hud/message_styles.h"
 #include "support/box_scenes.h"
 #include "support/game_fixture.h"
+#include "support/map_walk_fixture.h"
 
 namespace {
 
@@ -64,54 +65,6 @@ Scene pool() {
     scene.faces.back().texture = 1;
     return scene;
 }
-
-class MapMovement : public GameFixture {
-protected:
-    Level built;
-
-    void enter(const Scene& scene, float heading = 90.0f) {
-        built = scene.level();
-        // Texture 0 is solid, 1 is water.
-        built.textures = {BspTexture{"wall", 0, contentsSolid}, BspTexture{"water", 0, contentsWater}};
-        built.numTextures = 2;
-        useLevel(world, built);
-        player = Player{};
-        world.rules.movement = PlayerMovement::mapMovement;
-        world.rules.startHeading = heading;
-        game.enemyCount = 0;
-        playerCollisionModel = ModelBox{};
-        playerCollisionModel.half.x = playerCollisionModel.half.z = 12.0f;
-        playerCollisionModel.half.y = 40.0f;
-        playerCollisionModel.centre.y = -4.0f;
-        player.x = startX;
-        player.y = scene.startFloor + eyeHeight;
-        player.z = startZ;
-        player.heading = heading;
-        measureStartFloor(world);
-        lastFrameTime = gamefixture::now;
-    }
-
-    // One frame as the frame loop runs it: the update, then the moves for its interval.
-    void frame(double seconds, bool forward, bool jump = false, float mouseTurn = 0.0f) {
-        gamefixture::now += seconds;
-        updateGame(world);
-        PlayerCommand command;
-        command.forward = forward;
-        command.jump = jump;
-        command.mouseTurnRight = mouseTurn > 0.0f;
-        command.mouseTurnLeft = mouseTurn < 0.0f;
-        command.mouseTurn = mouseTurn;
-        command.updateRan = true;
-        command.interval = seconds;
-        movePlayer(world, command);
-    }
-
-    // The body's box never ends a frame inside the level.
-    bool bodyFree() const {
-        const CentredBox body = bodyBoxAt(world.rules, glm::vec3(player.x, player.y, player.z));
-        return !boxHitsWorld(world.rules.collisionWorld, body.centre, body.half);
-    }
-};
 
 struct WalkCase {
     const char* name;

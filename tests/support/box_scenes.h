@@ -62,6 +62,18 @@ struct Scene {
         models.push_back(model);
         return int(models.size()) - 1;
     }
+    // A brush model of its own faces: a solid box (game frame), its faces
+    // after every world face, as a map compiler writes them. Add the world's
+    // boxes first.
+    int addMovingBox(glm::vec3 a, glm::vec3 b) {
+        if (worldFaces < 0) worldFaces = int32_t(faces.size());
+        const int index = addModel(a, b);
+        models[size_t(index)].firstFace = int32_t(faces.size());
+        models[size_t(index)].numFaces = 1;
+        addBox(a, b);
+        return index;
+    }
+    int32_t worldFaces = -1;  // the faces before the first brush model's, -1 for all
     static std::string origin(glm::vec3 game) {
         const glm::vec3 f = filePointOf(game);
         return std::to_string(f.x) + " " + std::to_string(f.y) + " " + std::to_string(f.z);
@@ -72,6 +84,7 @@ struct Scene {
         built.models = models;
         built.numModels = int32_t(models.size());
         built.entities = entities;
+        if (worldFaces >= 0) built.lastFace = worldFaces - 1;
         // The level's start is the walks' start: the game's (100, 40, -200).
         built.playerStart[0] = 90;
         built.playerStart[1] = 170;
