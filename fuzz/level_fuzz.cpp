@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,7 +21,10 @@
 #include "assets/level_visibility.h"
 #include "fuzz/log_sink.h"
 #include "game/collision.h"
+#include "game/game_state.h"
 #include "game/level_triggers.h"
+#include "game/movers.h"
+#include "game/world.h"
 #include "render/buffers.h"
 
 namespace {
@@ -71,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     placeBrushEntities(level);
 
     askCollision(makeCollisionWorld(level), level);
+    // The movers made as the game makes them, every name fired and a few
+    // steps run, with the body walking where they move.
+    World world;
+    useLevel(world, level);
+    world.rules.movement = PlayerMovement::mapMovement;
+    const std::vector<std::string> names = world.movers.names;
+    for (const std::string& name : names) fireMovers(world.movers, name);
+    for (int i = 0; i < 8; ++i) stepMovers(world, 0.1);
     // The jump pads and teleporters the game reads after the level's log.
     const LevelTriggers triggers = readLevelTriggers(level);
     volatile size_t count = triggers.jumpPads.size() + triggers.teleporters.size();
