@@ -581,7 +581,9 @@ void stepMovers(World& world, double seconds) {
     const double step = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, 0.25);
     movers.time += step;
 
-    std::vector<int32_t> fires;
+    // The queue is kept from step to step, so a running map allocates nothing here.
+    std::vector<int32_t>& fires = movers.fireQueue;
+    fires.clear();
     for (size_t p = 0; p < movers.pending.size();) {
         if (movers.pending[p].at <= movers.time) {
             fires.push_back(movers.pending[p].name);

@@ -120,6 +120,7 @@ struct Movers {
     std::vector<MoverTrigger> triggers;
     std::vector<MoverRelay> relays;
     std::vector<PendingFire> pending;
+    std::vector<int32_t> fireQueue;  // a step's fires, kept for its room
     std::vector<std::string> names;  // the target names fires go by
     double time = 0.0;               // the movers' own clock, in seconds
     // The last step's events, kept until the next step, and how many events
