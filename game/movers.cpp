@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -499,7 +500,11 @@ Movers makeMovers(const Level& level) {
             continue;
         Mover mover;
         mover.model = int32_t(model);
-        mover.bounds = gameBoundsOf(level.models[size_t(model)]);
+        // The model's bounds set how far a door or button goes; its faces set
+        // where it collides (a lift's faces rest lowered below its bounds).
+        const Box modelBounds = gameBoundsOf(level.models[size_t(model)]);
+        CollisionWorld shape = makeModelCollision(level, int32_t(model));
+        mover.bounds = shape.nodes.empty() || !shape.unboundedTriangles.empty() ? modelBounds : shape.nodes[0].bounds;
         mover.origin = originOf(entity);
         mover.targetName = nameId(movers, ids, entityField(entity, "targetname"));
         mover.target = nameId(movers, ids, entityField(entity, "target"));
@@ -508,7 +513,7 @@ Movers makeMovers(const Level& level) {
             const bool door = *kind == "func_door";
             mover.kind = door ? MoverKind::door : MoverKind::button;
             const glm::vec3 way = moveDirection(entity);
-            mover.second = way * travelOf(mover.bounds, way, numberField(entity, "lip", door ? doorLip : buttonLip));
+            mover.second = way * travelOf(modelBounds, way, numberField(entity, "lip", door ? doorLip : buttonLip));
             mover.speed = positiveField(entity, "speed", door ? doorSpeed : buttonSpeed);
             mover.wait = numberField(entity, "wait", door ? doorWait : buttonWait);
             mover.touchOpens = !door;
@@ -561,7 +566,7 @@ Movers makeMovers(const Level& level) {
         taken[size_t(model)] = true;
         setPlace(movers, mover);
         movers.movers.push_back(mover);
-        movers.shapes.push_back(makeModelCollision(level, mover.model));
+        movers.shapes.push_back(std::move(shape));
     }
     addDoorTriggers(movers);
     return movers;

@@ -88,10 +88,11 @@ TEST(BrushEntities, DoorsAndLiftsJoinTheWorldAndTriggersStayOut) {
     const CollisionWorld world = makeCollisionWorld(level);
     const Movers movers = makeMovers(level);
     ASSERT_EQ(movers.movers.size(), 2u);
-    for (const glm::vec3 file : {glm::vec3(150, 0, 90), glm::vec3(-150, 0, 0)}) {
-        EXPECT_FALSE(boxHitsWorld(world, gamePointOf(file), glm::vec3(4.0f)));
-        EXPECT_TRUE(boxHitsMovers(movers, gamePointOf(file), glm::vec3(4.0f)));
-    }
+    EXPECT_FALSE(boxHitsWorld(world, gamePointOf(glm::vec3(150, 0, 90)), glm::vec3(4.0f)));
+    EXPECT_TRUE(boxHitsMovers(movers, gamePointOf(glm::vec3(150, 0, 90)), glm::vec3(4.0f)));
+    // The lift where it rests, level with the floor.
+    EXPECT_TRUE(boxHitsMovers(movers, gamePointOf(glm::vec3(-150, 0, 0)), glm::vec3(4.0f)));
+    EXPECT_FALSE(boxHitsMovers(movers, gamePointOf(glm::vec3(-150, 0, 64)), glm::vec3(4.0f)));
     EXPECT_FALSE(boxHitsWorld(world, gamePointOf(glm::vec3(350, 0, 20)), glm::vec3(4.0f)));
     EXPECT_FALSE(boxHitsMovers(movers, gamePointOf(glm::vec3(350, 0, 20)), glm::vec3(4.0f)));
 }
