@@ -8,6 +8,7 @@
 
 #include "assets/model.h"
 #include "render/buffers.h"
+#include "render/level_gpu.h"
 #include "support/files.h"
 #include "support/level_records.h"
 #include "support/log_text.h"
@@ -295,6 +296,42 @@ TEST(SceneBuffers, ALevelWithoutMovingModelsIsBatchedAsBefore) {
     EXPECT_EQ(still.faces, before.faces);
     EXPECT_EQ(still.indices, before.indices);
     EXPECT_EQ(still.positions, before.positions);
+}
+
+// Each frame the moving batches take their mover's matrix and are culled
+// where it puts them; the static ones keep their bounds, and a mover naming
+// a model the level does not move is passed over.
+TEST(SceneBuffers, AMovingBatchIsCulledWhereItsMoverIs) {
+    LevelGpu gpu;
+    gpu.runs.resize(2);
+    gpu.runs[1].brushModel = 1;
+    gpu.runBounds = {Box{glm::vec3(0.0f), glm::vec3(1.0f)}, Box{glm::vec3(0.0f), glm::vec3(2.0f, 4.0f, 1.0f)}};
+    gpu.movingRuns = {1};
+    gpu.brushModelCount = 2;
+    LevelCulling culling;
+    fitLevelCulling(culling, gpu);
+    ASSERT_EQ(culling.modelMatrices.size(), 2u);
+    placeMovingBatches(culling, gpu, Movers{});
+    EXPECT_EQ(culling.modelMatrices[1], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].maxs, glm::vec3(2.0f, 4.0f, 1.0f));
+
+    Movers movers;
+    movers.movers.resize(3);
+    movers.movers[0].model = 1;
+    movers.movers[0].place.offset = glm::vec3(0.0f, 64.0f, -8.0f);
+    movers.movers[1].model = 9;
+    movers.movers[1].place.offset = glm::vec3(1000.0f);
+    movers.movers[2].model = -3;
+    placeMovingBatches(culling, gpu, movers);
+    EXPECT_EQ(culling.modelMatrices[1], moverMatrix(movers.movers[0]));
+    EXPECT_EQ(culling.modelMatrices[0], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].mins, glm::vec3(0.0f, 64.0f, -8.0f));
+    EXPECT_EQ(culling.runBounds[1].maxs, glm::vec3(2.0f, 68.0f, -7.0f));
+    EXPECT_EQ(culling.runBounds[0].maxs, glm::vec3(1.0f));
+    // Without its mover the model is back at rest.
+    placeMovingBatches(culling, gpu, Movers{});
+    EXPECT_EQ(culling.modelMatrices[1], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].mins, glm::vec3(0.0f));
 }
 
 TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
