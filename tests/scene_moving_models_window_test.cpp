@@ -125,6 +125,11 @@ TEST(SceneMovingModelsWindowTest, AMovedModelIsDrawnWhereItsMoverIs) {
     options.frustumCulling = false;
     const Picture raisedUnculled = shotFrom(eye, lookAt, "raised_unculled");
     EXPECT_EQ(differingShare(raised, raisedUnculled, 0), 0.0);
+    // Face by face from client memory: the same picture.
+    sceneOwner().levelGpu.drawFromBuffer = false;
+    const Picture raisedFromMemory = shotFrom(eye, lookAt, "raised_from_memory");
+    sceneOwner().levelGpu.drawFromBuffer = true;
+    EXPECT_EQ(differingShare(raised, raisedFromMemory, 0), 0.0);
 
     // Carried far above the map, where its resting place is behind the eye's
     // view: still drawn, culled or not.
