@@ -70,7 +70,7 @@ SurfaceDraw faceDraw(const Level& level, const BspFace& face) {
 }
 
 // Faces are keyed by their two textures, their way of drawing, their fog
-// volume and the cube their middle lies in; each key's faces keep their
+// volume, their moving brush model and the cube their middle lies in; each key's faces keep their
 // order, and the keys come in the order of their first faces. Hidden faces
 // are left out.
 void fillLevelBatch(const Level& level, const LevelTextures& textures, const std::vector<FaceArrays>& table,
@@ -80,10 +80,12 @@ void fillLevelBatch(const Level& level, const LevelTextures& textures, const std
         uint32_t colorTexture, lightmapTexture;
         SurfaceDraw draw;
         int32_t effect;
+        int32_t brushModel;
         int32_t cell[3];
         bool operator<(const Key& o) const {
-            return std::tie(colorTexture, lightmapTexture, draw, effect, cell[0], cell[1], cell[2]) <
-                   std::tie(o.colorTexture, o.lightmapTexture, o.draw, o.effect, o.cell[0], o.cell[1], o.cell[2]);
+            return std::tie(colorTexture, lightmapTexture, draw, effect, brushModel, cell[0], cell[1], cell[2]) <
+                   std::tie(o.colorTexture, o.lightmapTexture, o.draw, o.effect, o.brushModel, o.cell[0], o.cell[1],
+                            o.cell[2]);
         }
     };
     std::map<Key, size_t> groupOf;
@@ -101,8 +103,10 @@ void fillLevelBatch(const Level& level, const LevelTextures& textures, const std
         key.colorTexture =
             size_t(face.texture) < textures.textureIds.size() ? textures.textureIds[size_t(face.texture)] : 0;
         key.lightmapTexture = lightmapTextureFor(textures, face);
+        key.brushModel = movingModelOfFace(level, level.firstFace + int32_t(e));
         const size_t vertices = entry.positions.size() / 4;
-        for (int k = 0; k < 3; ++k) {
+        // A moving model's faces go wherever its mover takes them: one cell.
+        for (int k = 0; k < 3 && key.brushModel == 0; ++k) {
             float sum = 0.0f;
             for (size_t v = 0; v < vertices; ++v) sum += entry.positions[v * 4 + size_t(k)];
             const float cell = std::floor(sum / float(vertices) / batchCellSize);
@@ -124,6 +128,7 @@ void fillLevelBatch(const Level& level, const LevelTextures& textures, const std
         run.lightmapTexture = keys[g].lightmapTexture;
         run.draw = keys[g].draw;
         run.effect = keys[g].effect;
+        run.brushModel = keys[g].brushModel;
         run.texture = level.faces[size_t(level.firstFace) + groups[g].front()].texture;
         run.firstIndex = int32_t(batch.indices.size());
         run.firstFace = int32_t(batch.faces.size());

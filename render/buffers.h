@@ -32,8 +32,10 @@ void fillFaceArrays(const Level& level, std::vector<FaceArrays>& table);
 // The whole drawn level in one set of arrays, for one static buffer object:
 // the faces' vertices back to back and the indices offset to match, grouped
 // into batches. A batch holds the faces that share both textures, their way
-// of drawing and their fog volume and whose middle lies in the same cube of
-// batchCellSize units, in face order, drawn
+// of drawing, their fog volume and their brush model and whose middle lies
+// in the same cube of batchCellSize units (a moving model's faces move
+// together, so they share one batch whatever cube they lie in), in face
+// order, drawn
 // by one call; its bounds let the scene pass skip it when it lies outside
 // the view and draw the batches front to back. Batches come in the order of
 // their first faces.
@@ -49,6 +51,9 @@ struct LevelRun {
     SurfaceDraw draw = SurfaceDraw::opaque;
     int32_t texture = -1;  // the level texture of its faces
     int32_t effect = -1;   // the fog volume its faces lie in (BspFace::effect), -1 for none
+    // The moving brush model its faces belong to (drawn where its mover is),
+    // 0 for the static world.
+    int32_t brushModel = 0;
 };
 
 // How a face is drawn, from its texture's flags (opaque for a texture index

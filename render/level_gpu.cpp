@@ -22,6 +22,19 @@ void prepareVisibility(const LoadedLevel& loaded, LevelGpu& gpu) {
     gpu.runAlwaysSeen.assign(gpu.runs.size(), 0);
     for (size_t e = 0; e < gpu.faceBatch.size(); ++e)
         if (gpu.faceBatch[e] >= 0 && !inLeaf[e]) gpu.runAlwaysSeen[size_t(gpu.faceBatch[e])] = 1;
+    for (const int32_t b : gpu.movingRuns) gpu.runAlwaysSeen[size_t(b)] = 1;
+}
+
+// The batches of moving brush models, and how many models the culling's
+// matrix table needs.
+void findMovingRuns(LevelGpu& gpu) {
+    gpu.movingRuns.clear();
+    gpu.brushModelCount = 1;
+    for (size_t b = 0; b < gpu.runs.size(); ++b) {
+        if (gpu.runs[b].brushModel <= 0) continue;
+        gpu.movingRuns.push_back(int32_t(b));
+        gpu.brushModelCount = std::max(gpu.brushModelCount, gpu.runs[b].brushModel + 1);
+    }
 }
 
 }  // namespace
@@ -33,6 +46,25 @@ void fitLevelCulling(LevelCulling& culling, LevelGpu& gpu) {
     culling.seenCluster = -2;
     culling.runOrder.assign(gpu.runs.size(), 0);
     culling.plannedRuns = 0;
+    culling.modelMatrices.assign(size_t(gpu.brushModelCount), glm::mat4(1.0f));
+    culling.runBounds = gpu.runBounds;
+}
+
+void placeMovingBatches(LevelCulling& culling, const LevelGpu& gpu, const Movers& movers) {
+    if (gpu.movingRuns.empty()) return;
+    const size_t models = culling.modelMatrices.size();
+    // Back to rest first, so a model whose mover is gone is not left where it was.
+    std::fill(culling.modelMatrices.begin(), culling.modelMatrices.end(), glm::mat4(1.0f));
+    for (const Mover& mover : movers.movers)
+        if (mover.model > 0 && size_t(mover.model) < models)
+            culling.modelMatrices[size_t(mover.model)] = moverMatrix(mover);
+    for (const int32_t b : gpu.movingRuns) {
+        const size_t at = size_t(b);
+        if (at >= culling.runBounds.size() || at >= gpu.runBounds.size()) continue;
+        const int32_t model = gpu.runs[at].brushModel;
+        if (size_t(model) < models)
+            culling.runBounds[at] = boxMovedBy(gpu.runBounds[at], culling.modelMatrices[size_t(model)]);
+    }
 }
 
 void markBatchesSeenFrom(LevelCulling& culling, const LevelGpu& gpu, const LoadedLevel& loaded, int32_t cluster) {
@@ -84,6 +116,7 @@ void makeLevelBuffers(LevelGpu& gpu, const LoadedLevel& loaded) {
     gpu.runs = std::move(levelBatch.runs);
     gpu.runFaces = std::move(levelBatch.faces);
     for (const LevelRun& run : gpu.runs) gpu.runBounds.push_back(run.bounds);
+    findMovingRuns(gpu);
     prepareVisibility(loaded, gpu);
 }
 

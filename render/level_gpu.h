@@ -12,6 +12,7 @@
 #include "assets/level_textures.h"
 #include "assets/loaded_level.h"
 #include "culling/frustum.h"
+#include "game/movers.h"
 #include "render/buffers.h"
 
 struct LevelGpu {
@@ -30,9 +31,14 @@ struct LevelGpu {
     std::vector<int32_t> runFaces;
     // What the scene pass keeps of the level's visibility data: the batch of
     // each drawn face (index - firstFace, -1 for none) and the batches
-    // holding a face no leaf holds (always drawn).
+    // holding a face no leaf holds (always drawn), as are those of moving
+    // brush models: the leaves that hold them at rest say nothing once they move.
     std::vector<int32_t> faceBatch;
     std::vector<uint8_t> runAlwaysSeen;
+    // The batches of moving brush models, and one more than the highest
+    // such model (1 when none moves).
+    std::vector<int32_t> movingRuns;
+    int32_t brushModelCount = 1;
     // The static buffers: the five arrays back to back, and the indices.
     uint32_t vertexBuffer = 0;
     uint32_t indexBuffer = 0;
@@ -65,6 +71,11 @@ struct LevelCulling {
     // last frame drew (the bench reads it).
     std::vector<int32_t> runOrder;
     int32_t plannedRuns = 0;
+    // Where each brush model is this frame (the identity for the static
+    // world and a model no mover has moved), and each batch's bounds there:
+    // those of the static world never change.
+    std::vector<glm::mat4> modelMatrices;
+    std::vector<Box> runBounds;
 };
 
 // The face arrays, batches, buffers and visibility tables alone, batched by
@@ -75,8 +86,13 @@ void makeLevelBuffers(LevelGpu& gpu, const LoadedLevel& loaded);
 void releaseLevelBuffers(LevelGpu& gpu);
 
 // Sizes the culling for `gpu` when it was sized for another record (every
-// batch seen, no cluster yet), once per record.
+// batch seen, no cluster yet, every model at rest), once per record.
 void fitLevelCulling(LevelCulling& culling, LevelGpu& gpu);
+
+// Takes each moving brush model's matrix from its mover and moves its
+// batches' bounds there; a mover naming a model the level does not move is
+// passed over. Nothing for a level without moving models. No GL, no allocation.
+void placeMovingBatches(LevelCulling& culling, const LevelGpu& gpu, const Movers& movers);
 
 // Marks in culling.runSeen the batches of every face in a leaf that `cluster`
 // may see (or in a leaf of no cluster), and those always seen; every batch

@@ -297,6 +297,7 @@ void uploadFrameUniforms(SceneState& s) {
     s.surfaceMoved = false;
     setMatrix(s.scene.view, s.frameUniforms.view);
     setMatrix(s.scene.model, identityMatrix);
+    s.placedModel = 0;
     glUniform3fv(s.scene.lightPosition, 1, glm::value_ptr(lightPosition));
     setVec4(s.scene.lightColor, s.frameUniforms.light);
     setVec4(s.scene.ambientColor, s.frameUniforms.ambient);
@@ -508,6 +509,16 @@ const char* levelPassStage(LevelPass pass) {
     return "level";
 }
 
+// A moving model's batch is drawn where its mover is: its matrix as the
+// model matrix, set only when the batch's model differs from the last one's.
+void placeRun(SceneState& s, const LevelRun& run) {
+    if (run.brushModel == s.placedModel) return;
+    const std::vector<glm::mat4>& places = s.levelCulling.modelMatrices;
+    const bool known = run.brushModel > 0 && size_t(run.brushModel) < places.size();
+    setMatrix(s.scene.model, known ? places[size_t(run.brushModel)] : identityMatrix);
+    s.placedModel = known ? run.brushModel : 0;
+}
+
 // Calls `draw` for each of the frame's planned batches, pass by pass, in
 // the pass's order, with the pass's state and the batch's surface mode set.
 template <typename Draw>
@@ -532,7 +543,9 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
             } else {
                 useSurface(s, run.draw);
             }
-            draw(run, prepareRunPicture(s, level, gpu.textures, run, pass));
+            const GLuint picture = prepareRunPicture(s, level, gpu.textures, run, pass);
+            placeRun(s, run);
+            draw(run, picture);
         }
         if (begun) endLevelPass(s, pass);
         markFrameStage(levelPassStage(pass));
@@ -543,12 +556,14 @@ void drawPlannedRunsByPass(SceneState& s, const LoadedLevel& level, const LevelG
 // on, only those whose bounds reach into the view (its planes taken from the
 // matrices as they stand, so a camera that moved without a frustum update is
 // still right) and that the level's own visibility data does not rule out
-// from the eye's cluster; with it off, all of them. Either way nearest first, so that
+// from the eye's cluster; with it off, all of them. A moving model's batches
+// are judged where its mover is now. Either way nearest first, so that
 // what lies behind is mostly rejected by the depth test before it is shaded,
 // and in the same order, so culling changes no pixel. Both paths draw by it.
 int32_t planLevelBatches(LevelCulling& culling, const glm::mat4& viewMatrix, const glm::mat4& projection,
-                         const LoadedLevel& loaded, LevelGpu& gpu) {
+                         const LoadedLevel& loaded, LevelGpu& gpu, const Movers& movers) {
     fitLevelCulling(culling, gpu);
+    placeMovingBatches(culling, gpu, movers);
     const int32_t total = int32_t(std::min({gpu.runs.size(), culling.runOrder.size(), culling.runSeen.size()}));
     int32_t count = 0;
     const glm::vec3 eye = eyePosition(viewMatrix);
@@ -563,10 +578,10 @@ int32_t planLevelBatches(LevelCulling& culling, const glm::mat4& viewMatrix, con
     // so the view's box does not decide for it.
     for (int32_t i = 0; i < total; ++i)
         if (!options.frustumCulling ||
-            (culling.runSeen[size_t(i)] &&
-             (gpu.runs[size_t(i)].draw == SurfaceDraw::sky || boxMayBeVisible(view, gpu.runBounds[size_t(i)]))))
+            (culling.runSeen[size_t(i)] && (gpu.runs[size_t(i)].draw == SurfaceDraw::sky ||
+                                            boxMayBeVisible(view, culling.runBounds[size_t(i)]))))
             culling.runOrder[size_t(count++)] = i;
-    orderFrontToBack(gpu.runBounds.data(), eye, culling.runOrder.data(), count);
+    orderFrontToBack(culling.runBounds.data(), eye, culling.runOrder.data(), count);
     culling.plannedRuns = count;
     return count;
 }
@@ -615,7 +630,7 @@ void drawLevelRuns(SceneState& s, const LoadedLevel& loaded, const LevelGpu& gpu
 
 // The level's faces: from the buffers by batches (culled and ordered as
 // above), or face by face from client memory.
-void drawLevel(SceneState& s, const LoadedLevel& loaded, LevelGpu& gpu) {
+void drawLevel(SceneState& s, const LoadedLevel& loaded, LevelGpu& gpu, const Movers& movers) {
     if (loaded.level.failed || gpu.faceArrays.empty()) return;
     enableArray(s.scene.texture);
     enableArray(s.scene.lightmap);
@@ -623,10 +638,14 @@ void drawLevel(SceneState& s, const LoadedLevel& loaded, LevelGpu& gpu) {
     useScenePart(s, ScenePart::levelFaces, SceneMode::level);
     glUniform1i(s.scene.surfaceMode, static_cast<GLint>(s.currentSurface));
     setMatrix(s.scene.model, identityMatrix);
+    s.placedModel = 0;
     beginLevelTextures(s);
-    const int32_t batches = planLevelBatches(s.levelCulling, s.camera.view, s.frameUniforms.projection, loaded, gpu);
+    const int32_t batches =
+        planLevelBatches(s.levelCulling, s.camera.view, s.frameUniforms.projection, loaded, gpu, movers);
     if (gpu.drawFromBuffer && gpu.vertexBuffer != 0) drawLevelRuns(s, loaded, gpu, batches);
     else drawLevelFromMemory(s, loaded, gpu, batches);
+    if (s.placedModel != 0) setMatrix(s.scene.model, identityMatrix);
+    s.placedModel = 0;
     if (s.activeUnit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
     s.activeUnit = GL_TEXTURE0;
 }
@@ -785,7 +804,7 @@ void renderScene(Renderer& renderer, const SceneCamera& camera, const World& wor
     if (full) drawCharacters(s, world, characters);
     else useWorldViewAndLight(s);
     markFrameStage("item");
-    drawLevel(s, level, levelGpu);
+    drawLevel(s, level, levelGpu, world.movers);
     markFrameStage("level");
     if (full) drawBombs(s, renderer.particles);
     markFrameStage("bombs");

@@ -106,6 +106,9 @@ struct SceneState {
     // whether the program in use has a picture's move set (else the identity).
     double frameSeconds = 0.0;
     bool surfaceMoved = false;
+    // The brush model whose place the program in use has as its model
+    // matrix while the level is drawn (0: the identity, the static world's).
+    int32_t placedModel = 0;
     // The texture names bound on units 0 and 1 by the level loop; other
     // passes bind their own, so the loop starts from "unknown" every frame.
     uint32_t boundColor = 0, boundLightmap = 0;

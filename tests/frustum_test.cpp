@@ -168,3 +168,32 @@ TEST_F(FrustumTest, BatchesAreOrderedNearestFirstAndTiesByIndex) {
     EXPECT_FLOAT_EQ(distanceSquaredToBox(boxes[3], glm::vec3(0.0f)), 49.0f * 49.0f);
     EXPECT_EQ(distanceSquaredToBox(boxes[3], glm::vec3(0.0f, 0.0f, -50.0f)), 0.0f);
 }
+
+// A moved batch's box holds every corner of the batch carried by the matrix,
+// and no more than their extent along each axis.
+TEST_F(FrustumTest, AMovedBoxIsTheExtentOfTheCarriedCorners) {
+    const Box box{glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(2.0f, 1.0f, 4.0f)};
+    const glm::mat4 still(1.0f);
+    const glm::mat4 slid = glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, -5.0f, 64.0f));
+    const glm::mat4 turned = glm::rotate(slid, glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 tilted = glm::rotate(slid, 0.6f, glm::normalize(glm::vec3(1.0f, 2.0f, -0.5f)));
+    for (const glm::mat4& m : {still, slid, turned, tilted}) {
+        Box corners{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 p(m * glm::vec4((c & 1) ? box.maxs.x : box.mins.x, (c & 2) ? box.maxs.y : box.mins.y,
+                                            (c & 4) ? box.maxs.z : box.mins.z, 1.0f));
+            growBox(corners, Box{p, p});
+        }
+        const Box moved = boxMovedBy(box, m);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(moved.mins[k], corners.mins[k], 1e-4f) << k;
+            EXPECT_NEAR(moved.maxs[k], corners.maxs[k], 1e-4f) << k;
+        }
+    }
+    // A quarter turn about y carries x into -z and z into x.
+    const Box quarter = boxMovedBy(box, turned);
+    EXPECT_NEAR(quarter.mins.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(quarter.maxs.x, 14.0f, 1e-4f);
+    EXPECT_NEAR(quarter.mins.z, 62.0f, 1e-4f);
+    EXPECT_NEAR(quarter.maxs.z, 64.0f, 1e-4f);
+}

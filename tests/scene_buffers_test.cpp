@@ -8,6 +8,7 @@
 
 #include "assets/model.h"
 #include "render/buffers.h"
+#include "render/level_gpu.h"
 #include "support/files.h"
 #include "support/level_records.h"
 #include "support/log_text.h"
@@ -46,6 +47,33 @@ Level triangles(int count, int type) {
         faces.push_back(makeFace(type, 0, 3 * i, 3, 3 * i, 3, -1));
     }
     return levelOf(vertices, meshVerts, faces);
+}
+
+// Four faces of one texture, face 2 a whole cell along the file's x from the
+// rest; faces 1 and 2 make brush model 1, which moves when `moving`.
+Level levelWithADoor(bool moving) {
+    Level level = triangles(4, 1);
+    for (int k = 0; k < 3; ++k) level.vertices[size_t(6 + k)].position[0] += batchCellSize;
+    BspModel world{};
+    world.numFaces = 4;
+    BspModel door{};
+    door.firstFace = 1;
+    door.numFaces = 2;
+    level.models = {world, door};
+    level.numModels = 2;
+    level.movingModels = {0, uint8_t(moving ? 1 : 0)};
+    return level;
+}
+
+LevelBatch batchOf(const Level& level) {
+    LevelTextures ids;
+    ids.textureIds = {11};
+    ids.whiteLightmapId = 99;
+    std::vector<FaceArrays> table;
+    fillFaceArrays(level, table);
+    LevelBatch batch;
+    fillLevelBatch(level, ids, table, batch);
+    return batch;
 }
 
 }  // namespace
@@ -227,6 +255,83 @@ TEST(SceneBuffers, FacesOfTheSameTexturesFarApartGoIntoBatchesOfTheirOwn) {
     EXPECT_EQ(batch.runs[1].indexCount, 3);  // face 1
     EXPECT_EQ(batch.runs[1].bounds.mins[0], 1.0f + batchCellSize);
     EXPECT_EQ(batch.runs[0].bounds.maxs[0], 2.0f);
+}
+
+// A moving model's faces are drawn where its mover is, so they never share
+// a batch with the static world; they share one whatever cells they lie in.
+TEST(SceneBuffers, TheFacesOfAMovingModelGoIntoBatchesOfTheirOwn) {
+    const LevelBatch batch = batchOf(levelWithADoor(true));
+    ASSERT_EQ(batch.runs.size(), 2u);
+    EXPECT_EQ(batch.runs[0].brushModel, 0);
+    EXPECT_EQ(batch.runs[1].brushModel, 1);
+    EXPECT_EQ(batch.faces, (std::vector<int32_t>{0, 3, 1, 2}));
+    EXPECT_EQ(batch.runs[1].firstFace, 2);
+    EXPECT_EQ(batch.runs[1].faceCount, 2);
+    EXPECT_EQ(batch.runs[1].indexCount, 6);
+    EXPECT_EQ(batch.runs[1].bounds.mins[0], 1.0f);
+    EXPECT_EQ(batch.runs[1].bounds.maxs[0], 2.0f + batchCellSize);
+    EXPECT_EQ(batch.runs[0].bounds.maxs[0], 3.0f);
+}
+
+// Brush models that stay put change nothing: the same batches, arrays and
+// indices as a level that names no models at all.
+TEST(SceneBuffers, ALevelWithoutMovingModelsIsBatchedAsBefore) {
+    Level plain = levelWithADoor(false);
+    const LevelBatch still = batchOf(plain);
+    plain.models.clear();
+    plain.numModels = 0;
+    plain.movingModels.clear();
+    const LevelBatch before = batchOf(plain);
+    ASSERT_EQ(still.runs.size(), 2u);  // faces 0, 1, 3 | face 2, a cell away
+    ASSERT_EQ(still.runs.size(), before.runs.size());
+    for (size_t r = 0; r < still.runs.size(); ++r) {
+        EXPECT_EQ(still.runs[r].brushModel, 0);
+        EXPECT_EQ(still.runs[r].firstIndex, before.runs[r].firstIndex);
+        EXPECT_EQ(still.runs[r].indexCount, before.runs[r].indexCount);
+        EXPECT_EQ(still.runs[r].firstFace, before.runs[r].firstFace);
+        EXPECT_EQ(still.runs[r].faceCount, before.runs[r].faceCount);
+        EXPECT_EQ(still.runs[r].bounds.mins, before.runs[r].bounds.mins);
+        EXPECT_EQ(still.runs[r].bounds.maxs, before.runs[r].bounds.maxs);
+    }
+    EXPECT_EQ(still.faces, before.faces);
+    EXPECT_EQ(still.indices, before.indices);
+    EXPECT_EQ(still.positions, before.positions);
+}
+
+// Each frame the moving batches take their mover's matrix and are culled
+// where it puts them; the static ones keep their bounds, and a mover naming
+// a model the level does not move is passed over.
+TEST(SceneBuffers, AMovingBatchIsCulledWhereItsMoverIs) {
+    LevelGpu gpu;
+    gpu.runs.resize(2);
+    gpu.runs[1].brushModel = 1;
+    gpu.runBounds = {Box{glm::vec3(0.0f), glm::vec3(1.0f)}, Box{glm::vec3(0.0f), glm::vec3(2.0f, 4.0f, 1.0f)}};
+    gpu.movingRuns = {1};
+    gpu.brushModelCount = 2;
+    LevelCulling culling;
+    fitLevelCulling(culling, gpu);
+    ASSERT_EQ(culling.modelMatrices.size(), 2u);
+    placeMovingBatches(culling, gpu, Movers{});
+    EXPECT_EQ(culling.modelMatrices[1], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].maxs, glm::vec3(2.0f, 4.0f, 1.0f));
+
+    Movers movers;
+    movers.movers.resize(3);
+    movers.movers[0].model = 1;
+    movers.movers[0].place.offset = glm::vec3(0.0f, 64.0f, -8.0f);
+    movers.movers[1].model = 9;
+    movers.movers[1].place.offset = glm::vec3(1000.0f);
+    movers.movers[2].model = -3;
+    placeMovingBatches(culling, gpu, movers);
+    EXPECT_EQ(culling.modelMatrices[1], moverMatrix(movers.movers[0]));
+    EXPECT_EQ(culling.modelMatrices[0], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].mins, glm::vec3(0.0f, 64.0f, -8.0f));
+    EXPECT_EQ(culling.runBounds[1].maxs, glm::vec3(2.0f, 68.0f, -7.0f));
+    EXPECT_EQ(culling.runBounds[0].maxs, glm::vec3(1.0f));
+    // Without its mover the model is back at rest.
+    placeMovingBatches(culling, gpu, Movers{});
+    EXPECT_EQ(culling.modelMatrices[1], glm::mat4(1.0f));
+    EXPECT_EQ(culling.runBounds[1].mins, glm::vec3(0.0f));
 }
 
 TEST(SceneBuffers, AFrameBufferHoldsPositionsNormalsAndColoursBackToBack) {
