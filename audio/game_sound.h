@@ -8,14 +8,27 @@
 #include "audio/sound_device.h"
 #include "game/sound_events.h"
 
-// One playing sound: what, where, and for a fuse which bomb.
+// One playing sound: what, where, and for a fuse which bomb, for a run loop which mover.
 struct Voice {
     bool busy = false;
     SoundEffect effect = SoundEffect::BombLaid;
     SoundPlace place = SoundPlace::Listener;
     glm::vec3 position = glm::vec3(0.0f);
     int bombSlot = -1;
+    int mover = -1;
 };
+
+// A mover that hums while it moves, heard where it set off. Kept while the
+// sound is off too, so switching it on again brings the hum back.
+struct RunLoop {
+    bool on = false;
+    int mover = -1;
+    glm::vec3 position = glm::vec3(0.0f);
+    uint64_t order = 0;  // when it started, for giving way to newer ones
+};
+
+// At most this many movers hum at once; a new one replaces the oldest.
+constexpr int runLoopTotal = 4;
 
 // The game's sound system, held by the game's owner: the device with its
 // voices, the records the next frame is compared with, and the M switch.
@@ -23,6 +36,8 @@ struct GameSound {
     SoundDevice device;
     Voice voices[voiceTotal];
     SoundSnapshot last;
+    RunLoop runLoops[runLoopTotal];
+    uint64_t runLoopsStarted = 0;
     // Switched by the M key: all sound off or on. Not one of the drawing and
     // game options, since nothing but the sound depends on it.
     bool enabled = true;

@@ -20,6 +20,10 @@ enum class SoundEffect : int {
     LevelIntro,
     WinFanfare,
     Teleport,      // a teleporter took the player
+    MoverStart,    // a door, lift or train sets off: a clunk and its motor winding up
+    MoverRun,      // a low mechanical hum, looped at a mover while it moves
+    MoverStop,     // a door, lift or train comes to rest: a thud and a clank
+    ButtonClick,   // a button pressed
     count,
 };
 

@@ -1,8 +1,14 @@
 #include "game/sound_events.h"
 
+#include <algorithm>
+
 #include "game/world.h"
 
 namespace {
+
+// The intro, every bomb slot's stop, lay and loop, and every heard mover event come first.
+static_assert(1 + 3 * bombSlotTotal + 2 * heardMoverEventTotal <= SoundEvents::capacity,
+              "the movers' sounds could be dropped");
 
 bool footDown(int32_t frame) { return frame == firstFootDownFrame || frame == secondFootDownFrame; }
 
@@ -33,6 +39,35 @@ void bombEvents(const SoundSnapshot& before, const SoundSnapshot& after, SoundEv
             fuseLoop(events, SoundAction::StartLoop, b, is.position);
         }
         if (is.active && is.exploded && !(was.active && was.exploded)) inWorld(events, SoundEffect::Blast, is.position);
+    }
+}
+
+void runLoop(SoundEvents& events, SoundAction action, int mover, const glm::vec3& position) {
+    add(events, {SoundEffect::MoverRun, action, SoundPlace::World, position, -1, mover});
+}
+
+// The events the movers' last step gave since the previous snapshot: the last
+// ones of those the step kept. A button's own travel is short and silent: its
+// press clicks. Doors, lifts and trains clunk off, hum while they move and
+// thud to rest.
+void moverEvents(const SoundSnapshot& before, const SoundSnapshot& after, SoundEvents& events) {
+    const uint64_t fresh =
+        after.moverEventTotal > before.moverEventTotal ? after.moverEventTotal - before.moverEventTotal : 0;
+    const int heard = static_cast<int>(std::min<uint64_t>(fresh, static_cast<uint64_t>(after.moverEventCount)));
+    for (int i = after.moverEventCount - heard; i < after.moverEventCount; ++i) {
+        const SoundSnapshot::MoverEventView& event = after.moverEvents[i];
+        if (event.kind == MoverEventKind::pressed) {
+            inWorld(events, SoundEffect::ButtonClick, event.position);
+            continue;
+        }
+        if (event.moverKind == MoverKind::button) continue;
+        if (event.kind == MoverEventKind::started) {
+            inWorld(events, SoundEffect::MoverStart, event.position);
+            runLoop(events, SoundAction::StartLoop, event.mover, event.position);
+        } else {
+            runLoop(events, SoundAction::StopLoop, event.mover, event.position);
+            inWorld(events, SoundEffect::MoverStop, event.position);
+        }
     }
 }
 
@@ -70,6 +105,16 @@ SoundSnapshot takeSoundSnapshot(const World& world, bool enemiesMove) {
     now.ramboActive = game.ramboActive;
     now.won = world.gameWon;
     now.teleports = world.player.teleports;
+    const Movers& movers = world.movers;
+    const size_t kept = std::min(movers.events.size(), static_cast<size_t>(heardMoverEventTotal));
+    for (size_t i = 0; i < kept; ++i) {
+        const MoverEvent& event = movers.events[movers.events.size() - kept + i];
+        const bool known = event.mover >= 0 && static_cast<size_t>(event.mover) < movers.movers.size();
+        now.moverEvents[i] = {event.kind, known ? movers.movers[event.mover].kind : MoverKind::door, event.mover,
+                              event.position};
+    }
+    now.moverEventCount = static_cast<int32_t>(kept);
+    now.moverEventTotal = movers.eventTotal;
     return now;
 }
 
@@ -79,6 +124,7 @@ SoundEvents soundEvents(const SoundSnapshot& before, const SoundSnapshot& after,
     SoundEvents events;
     if (facts.introShown) atListener(events, SoundEffect::LevelIntro);
     bombEvents(before, after, events);
+    moverEvents(before, after, events);
     if (facts.bombRefused) atListener(events, SoundEffect::BombRefused);
     for (int e = 0; e < enemyTotal; ++e)
         if (after.enemies[e].killed && !before.enemies[e].killed)

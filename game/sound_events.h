@@ -8,7 +8,13 @@
 #include <glm/glm.hpp>
 
 #include "game/game_state.h"
+#include "game/movers.h"
 #include "game/sound_effects.h"
+
+// How many of a frame's mover events are heard; the rest are dropped. Each
+// gives at most two sound events, and with the level intro and every bomb
+// slot's before them they still fit in SoundEvents.
+constexpr int heardMoverEventTotal = 16;
 
 // What of the records the sounds depend on, taken once per frame.
 struct SoundSnapshot {
@@ -37,6 +43,17 @@ struct SoundSnapshot {
     bool ramboActive = false;
     bool won = false;
     int32_t teleports = 0;  // teleporters the player has taken
+    // The movers' last step: its latest events (at most heardMoverEventTotal)
+    // with the kind of mover each came from, and the count of all events so far.
+    struct MoverEventView {
+        MoverEventKind kind = MoverEventKind::started;
+        MoverKind moverKind = MoverKind::door;
+        int32_t mover = -1;
+        glm::vec3 position = glm::vec3(0.0f);
+    };
+    MoverEventView moverEvents[heardMoverEventTotal];
+    int32_t moverEventCount = 0;
+    uint64_t moverEventTotal = 0;
 };
 
 // What the frame loop and the input step know that the records do not show.
@@ -48,7 +65,7 @@ struct FrameSoundFacts {
 // Where a sound sits: at the listener (the player's own sounds, music) or at a world point.
 enum class SoundPlace { Listener, World };
 
-// Play once, or start or stop the loop of a bomb slot.
+// Play once, or start or stop the loop of a bomb slot or a mover.
 enum class SoundAction { Play, StartLoop, StopLoop };
 
 struct SoundEvent {
@@ -57,6 +74,7 @@ struct SoundEvent {
     SoundPlace place = SoundPlace::Listener;
     glm::vec3 position = glm::vec3(0.0f);
     int bombSlot = -1;  // for the fuse loop
+    int mover = -1;     // for a mover's run loop
 };
 
 // A frame's events; there are never more than the records can cause at once.

@@ -5,13 +5,18 @@
 #include "game/camera.h"
 
 // The level is about 2500 units across; an enemy's reach is 100 units, so
-// its steps warn only within a few hundred.
+// its steps warn only within a few hundred. A mover is heard from the rooms
+// around it, its hum and a button's click less far than its clunks.
 SoundReach soundReach(SoundEffect effect) {
     switch (effect) {
         case SoundEffect::Blast: return {250.0f, 4000.0f};
         case SoundEffect::Fuse: return {60.0f, 900.0f};
         case SoundEffect::EnemyStep: return {60.0f, 400.0f};
         case SoundEffect::EnemyKilled: return {150.0f, 2500.0f};
+        case SoundEffect::MoverStart:
+        case SoundEffect::MoverStop: return {100.0f, 1500.0f};
+        case SoundEffect::MoverRun: return {80.0f, 1200.0f};
+        case SoundEffect::ButtonClick: return {60.0f, 900.0f};
         default: return {150.0f, 2000.0f};
     }
 }

@@ -373,8 +373,8 @@ TEST_P(SoundFile, LoadsAsTheGameLoadsItAndSitsWithTheOthers) {
     EXPECT_LE(20.0 * std::log10(levels.rms), -6.0);
     const double first = clip.samples.front() / 32768.0;
     const double last = clip.samples.back() / 32768.0;
-    if (effect == SoundEffect::Fuse) {
-        // The loop's seam is a step like any other in the hiss.
+    if (effect == SoundEffect::Fuse || effect == SoundEffect::MoverRun) {
+        // The loop's seam is a step like any other in the hiss or the hum.
         EXPECT_LE(std::fabs(first - last), 4.0 * levels.meanStep);
     } else {
         EXPECT_LE(std::fabs(first), 0.002);
@@ -403,6 +403,30 @@ TEST(Sounds, TheBlastIsTheLoudest) {
     }
     EXPECT_LT(rmsOf(SoundEffect::Fuse), rmsOf(SoundEffect::BombLaid));
     EXPECT_LT(rmsOf(SoundEffect::PlayerStep), rmsOf(SoundEffect::EnemyKilled));
+    // A moving door's hum sits under its clunks, as the fuse sits under the bomb's sounds.
+    EXPECT_LT(rmsOf(SoundEffect::MoverRun), rmsOf(SoundEffect::MoverStart));
+    EXPECT_LT(rmsOf(SoundEffect::MoverRun), rmsOf(SoundEffect::MoverStop));
+}
+
+// The movers' sounds: a clunk that winds up, a hum held in the low register,
+// a thud to rest and a short bright click.
+TEST(Sounds, TheMoversSoundsHaveTheirShapes) {
+    auto clipOf = [](SoundEffect effect) { return loadSoundClip(sourceDir + "/data/sounds/" + soundFileName(effect)); };
+    auto secondsOf = [](const SoundClip& clip) { return double(clip.samples.size()) / soundSampleRate; };
+    const SoundClip start = clipOf(SoundEffect::MoverStart);
+    const SoundClip run = clipOf(SoundEffect::MoverRun);
+    const SoundClip stop = clipOf(SoundEffect::MoverStop);
+    const SoundClip click = clipOf(SoundEffect::ButtonClick);
+    EXPECT_NEAR(secondsOf(run), 1.0, 0.01);
+    EXPECT_GT(secondsOf(start), 0.5);
+    EXPECT_GT(secondsOf(stop), 0.3);
+    EXPECT_LT(secondsOf(click), 0.2);
+    // The hum is low: its mean step between samples is small against its loudness,
+    // the click's large (a crude measure of the pitch, with no transform).
+    const SoundLevels hum = levelsOf(run);
+    const SoundLevels bright = levelsOf(click);
+    EXPECT_LT(hum.meanStep / hum.rms, 0.1);
+    EXPECT_GT(bright.meanStep / bright.rms, 0.3);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/brush_entities.h"
 #include "game/sound_events.h"
+#include "support/files.h"
 #include "support/game_fixture.h"
+#include "support/log_text.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct Expected {
     SoundPlace place;
     glm::vec3 position = glm::vec3(0.0f);  // checked for world sounds
     int bombSlot = -1;
+    int mover = -1;  // checked for the run loop
 };
 
 struct EventCase {
@@ -103,6 +107,58 @@ void oneKilledAtFrame1(World& world) {
     enemyOneKilled(world);
 }
 void won(World& world) { world.gameWon = true; }
+
+// The level's movers, one of each kind that is heard, as makeMovers would leave them.
+constexpr int doorMover = 0, buttonMover = 1, liftMover = 2, trainMover = 3;
+const glm::vec3 moverAt(320.0f, 64.0f, -480.0f);
+const glm::vec3 otherMoverAt(-200.0f, 16.0f, 900.0f);
+
+void someMovers(World& world) {
+    const MoverKind kinds[] = {MoverKind::door, MoverKind::button, MoverKind::plat, MoverKind::train};
+    world.movers.movers.clear();
+    for (MoverKind kind : kinds) {
+        Mover mover;
+        mover.kind = kind;
+        world.movers.movers.push_back(mover);
+    }
+}
+
+// A movers' step that gave these events, after the steps before it.
+void stepGave(World& world, std::vector<MoverEvent> events) {
+    world.movers.eventTotal += events.size();
+    world.movers.events = std::move(events);
+}
+
+void doorStarts(World& world) { stepGave(world, {{MoverEventKind::started, doorMover, moverAt}}); }
+void doorStops(World& world) { stepGave(world, {{MoverEventKind::stopped, doorMover, moverAt}}); }
+void liftStarts(World& world) { stepGave(world, {{MoverEventKind::started, liftMover, moverAt}}); }
+void trainWaitsAtACorner(World& world) { stepGave(world, {{MoverEventKind::stopped, trainMover, moverAt}}); }
+void buttonPressed(World& world) {
+    stepGave(world, {{MoverEventKind::pressed, buttonMover, moverAt}, {MoverEventKind::started, buttonMover, moverAt}});
+}
+void buttonComesBack(World& world) { stepGave(world, {{MoverEventKind::stopped, buttonMover, moverAt}}); }
+// The press of a button opens a door in the same step.
+void buttonOpensTheDoor(World& world) {
+    stepGave(world, {{MoverEventKind::pressed, buttonMover, moverAt},
+                     {MoverEventKind::started, buttonMover, moverAt},
+                     {MoverEventKind::started, doorMover, otherMoverAt}});
+}
+// The lift arrives as the train leaves.
+void liftStopsTrainStarts(World& world) {
+    stepGave(world,
+             {{MoverEventKind::stopped, liftMover, moverAt}, {MoverEventKind::started, trainMover, otherMoverAt}});
+}
+// Earlier steps of the same frame gave two events that are gone; only the last step's are kept.
+void threeStepsInAFrame(World& world) {
+    world.movers.eventTotal += 2;
+    doorStarts(world);
+}
+// The movers' step ran, but nothing started, stopped or was pressed.
+void quietStep(World& world) { world.movers.events.clear(); }
+void moversWithADoorStarted(World& world) {
+    someMovers(world);
+    doorStarts(world);
+}
 void teleported(World& world) { world.player.teleports += 1; }
 
 constexpr SoundAction play = SoundAction::Play;
@@ -117,6 +173,21 @@ std::vector<Expected> enemySteps(int skipped) {
             steps.push_back({SoundEffect::EnemyStep, play, inWorld,
                              glm::vec3(enemyStarts[e].x, enemyStarts[e].y, enemyStarts[e].z)});
     return steps;
+}
+
+// A door, lift or train setting off: its clunk and its hum; coming to rest: the hum stopped and the thud.
+std::vector<Expected> setsOff(int mover, const glm::vec3& at) {
+    return {{SoundEffect::MoverStart, play, inWorld, at},
+            {SoundEffect::MoverRun, SoundAction::StartLoop, inWorld, at, -1, mover}};
+}
+std::vector<Expected> comesToRest(int mover, const glm::vec3& at) {
+    return {{SoundEffect::MoverRun, SoundAction::StopLoop, inWorld, at, -1, mover},
+            {SoundEffect::MoverStop, play, inWorld, at}};
+}
+Expected clickAt(const glm::vec3& at) { return {SoundEffect::ButtonClick, play, inWorld, at}; }
+std::vector<Expected> joined(std::vector<Expected> first, const std::vector<Expected>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 const EventCase eventCases[] = {
@@ -154,6 +225,19 @@ const EventCase eventCases[] = {
     {"StillEnemiesAreSilent", standingStillAtFrame1, enemyFrame2, {}, {}},
     {"Win", nothing, won, {}, {{SoundEffect::WinFanfare, play, atListener}}},
     {"Teleported", nothing, teleported, {}, {{SoundEffect::Teleport, play, atListener}}},
+    {"DoorStarts", someMovers, doorStarts, {}, setsOff(doorMover, moverAt)},
+    {"DoorStops", moversWithADoorStarted, doorStops, {}, comesToRest(doorMover, moverAt)},
+    {"LiftStarts", someMovers, liftStarts, {}, setsOff(liftMover, moverAt)},
+    {"TrainWaitsAtACorner", someMovers, trainWaitsAtACorner, {}, comesToRest(trainMover, moverAt)},
+    {"ButtonPressedClicksAndDoesNotHum", someMovers, buttonPressed, {}, {clickAt(moverAt)}},
+    {"ButtonComesBackSilently", someMovers, buttonComesBack, {}, {}},
+    {"ButtonOpensADoor", someMovers, buttonOpensTheDoor, {},
+     joined({clickAt(moverAt)}, setsOff(doorMover, otherMoverAt))},
+    {"OneStopsAnotherStarts", someMovers, liftStopsTrainStarts, {},
+     joined(comesToRest(liftMover, moverAt), setsOff(trainMover, otherMoverAt))},
+    {"OnlyTheLastStepsEventsAreKept", someMovers, threeStepsInAFrame, {}, setsOff(doorMover, moverAt)},
+    {"EventsAlreadyHeardAreNotHeardAgain", moversWithADoorStarted, nothing, {}, {}},
+    {"AQuietStep", moversWithADoorStarted, quietStep, {}, {}},
 };
 
 // gtest shows a row by its name.
@@ -180,6 +264,9 @@ TEST_P(SoundEventTable, YieldsTheRowsEvents) {
         }
         if (want.effect == SoundEffect::Fuse) {
             EXPECT_EQ(got.bombSlot, want.bombSlot);
+        }
+        if (want.effect == SoundEffect::MoverRun) {
+            EXPECT_EQ(got.mover, want.mover);
         }
     }
 }
@@ -218,6 +305,90 @@ TEST_F(SoundEventRules, SwitchingSoundBackOnRestartsOnlyBurningFuses) {
     EXPECT_EQ(fuses.items[0].bombSlot, 0);
     EXPECT_EQ(fuses.items[1].bombSlot, 3);
     for (int i = 0; i < fuses.count; ++i) EXPECT_EQ(fuses.items[i].action, SoundAction::StartLoop);
+}
+
+// More mover events than are heard: the latest ones are, in their order,
+// and they still fit with the intro and every bomb slot's sounds before them.
+TEST_F(SoundEventRules, MoverEventsBeyondWhatIsHeardAreDropped) {
+    someMovers(world);
+    const SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
+    bombBlasting(world);
+    for (int b = 1; b < bombSlotTotal; ++b) layIn(world, b, 2.0f);
+    std::vector<MoverEvent> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back({i % 2 == 0 ? MoverEventKind::started : MoverEventKind::stopped, doorMover,
+                        glm::vec3(float(i), 0.0f, 0.0f)});
+    stepGave(world, many);
+    const SoundSnapshot after = takeSoundSnapshot(world, options.enemyMovement);
+    EXPECT_EQ(after.moverEventCount, heardMoverEventTotal);
+    const SoundEvents events = soundEvents(before, after, {false, true});
+    ASSERT_LE(events.count, SoundEvents::capacity);
+    std::vector<SoundEvent> movers;
+    for (int i = 0; i < events.count; ++i)
+        if (events.items[i].effect == SoundEffect::MoverStart || events.items[i].effect == SoundEffect::MoverRun ||
+            events.items[i].effect == SoundEffect::MoverStop)
+            movers.push_back(events.items[i]);
+    ASSERT_EQ(movers.size(), 2u * heardMoverEventTotal);
+    EXPECT_EQ(movers.front().position.x, float(100 - heardMoverEventTotal));
+    EXPECT_EQ(movers.back().position.x, 99.0f);
+    EXPECT_EQ(movers.back().effect, SoundEffect::MoverStop);
+}
+
+// However many mover events a step gives, with every other sound at once, nothing overflows.
+TEST_F(SoundEventRules, AFullFrameStopsAtTheCapacity) {
+    someMovers(world);
+    playerDies(world);
+    freezeRuns(world);
+    walkFrame1(world);
+    enemyFrame1(world);
+    const SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
+    for (int b = 0; b < bombSlotTotal; ++b) layIn(world, b, 3.0f);
+    for (int e = 0; e < enemyTotal; ++e) world.enemies[e].killed = e == 0;
+    hitAgain(world);
+    freezeEnds(world);
+    walkFrame2(world);
+    enemyFrame2(world);
+    teleported(world);
+    won(world);
+    pickedBomb(world);
+    std::vector<MoverEvent> many(1000, MoverEvent{MoverEventKind::started, liftMover, moverAt});
+    stepGave(world, many);
+    const SoundEvents events = soundEvents(before, takeSoundSnapshot(world, options.enemyMovement), {true, true});
+    EXPECT_EQ(events.count, SoundEvents::capacity);
+}
+
+TEST_F(SoundEventRules, NoMoverEventsNoMoverSounds) {
+    someMovers(world);
+    const SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
+    stepGave(world, {});
+    EXPECT_EQ(soundEvents(before, takeSoundSnapshot(world, options.enemyMovement), {}).count, 0);
+}
+
+// The game's own level has no movers: its updates give no mover event and no mover sound.
+TEST_F(SoundEventRules, TheDefaultLevelGivesNoMoverEvents) {
+    const std::vector<uint8_t> bytes = readFileBytes(std::string(QX_SOURCE_DIR) + "/data/maps/q3dm1.bsp");
+    Level defaultLevel;
+    captureOutput([&] {
+        parseLevel(bytes.data(), bytes.size(), "maps\\q3dm1.bsp", defaultLevel);
+        placeBrushEntities(defaultLevel);
+    });
+    ASSERT_FALSE(defaultLevel.failed);
+    useLevel(world, defaultLevel);
+    SoundSnapshot before = takeSoundSnapshot(world, options.enemyMovement);
+    for (double t = 0.0; t < 3.0; t += 0.05) {
+        captureOutput([&] { updateAt(t); });
+        const SoundSnapshot after = takeSoundSnapshot(world, options.enemyMovement);
+        EXPECT_EQ(after.moverEventTotal, 0u);
+        EXPECT_EQ(after.moverEventCount, 0);
+        const SoundEvents events = soundEvents(before, after, {});
+        for (int i = 0; i < events.count; ++i) {
+            EXPECT_NE(events.items[i].effect, SoundEffect::MoverStart);
+            EXPECT_NE(events.items[i].effect, SoundEffect::MoverRun);
+            EXPECT_NE(events.items[i].effect, SoundEffect::MoverStop);
+            EXPECT_NE(events.items[i].effect, SoundEffect::ButtonClick);
+        }
+        before = after;
+    }
 }
 
 TEST(SoundFiles, EveryEffectHasItsOwnWaveFile) {

@@ -5,9 +5,9 @@
 // Loudness: every effect is scaled to its own peak, chosen so that they sit
 // together (the blast loudest, footsteps and the fuse quiet) and nothing
 // reaches full scale. Every one-shot starts and ends at zero through short
-// ramps, so nothing clicks; the fuse is a seamless loop (its end runs into its
-// start through a crossfade), and the game raises its pitch as the fuse burns,
-// which quickens its ticks.
+// ramps, so nothing clicks; the fuse and the movers' hum are seamless loops
+// (their ends run into their starts through a crossfade), and the game raises
+// the fuse's pitch as it burns, which quickens its ticks.
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +294,90 @@ Signal teleport() {
     return s;
 }
 
+// The movers' motor: a buzzing fundamental with the ragged overtones of a
+// geared drive. The start winds it up and the run loop holds it, so the two
+// meet at the same pitch.
+const std::vector<double> motorOvertones = {0.6, 0.45, 0.3, 0.2, 0.12, 0.08};
+constexpr double motorHertz = 60.0;
+
+// A heavy latch letting go: a low thump with a short burst of dark noise.
+Signal clunk(uint32_t seed) {
+    Signal s;
+    mixIn(s, shaped(tone(0.25, 95, 55, {0.4, 0.15}), 0.002, 0.06), 0.0);
+    mixIn(s, shaped(lowPass(noise(0.12, seed), 900), 0.001, 0.02), 0.0, 1.6);
+    mixIn(s, shaped(tone(0.15, 310, 300, {0.0, 0.3}), 0.001, 0.025), 0.005, 0.25);
+    return s;
+}
+
+// The clunk, then the motor rising to its running pitch and fading as the
+// run loop takes over.
+Signal moverStart() {
+    Signal s;
+    mixIn(s, clunk(103), 0.0);
+    Signal motor = lowPass(tone(0.85, motorHertz * 0.45, motorHertz, motorOvertones), 1200);
+    rampEnds(motor, 0.45, 0.3);
+    mixIn(s, motor, 0.06, 0.45);
+    Signal grind = lowPass(highPass(noise(0.85, 107), 150), 700);
+    rampEnds(grind, 0.45, 0.3);
+    mixIn(s, grind, 0.06, 0.35);
+    return s;
+}
+
+// One second of motor, rumble, a slow chug and the rattle of gears. Every tone
+// and the chug make whole cycles in the second, and the rumble's last 60 ms
+// are crossfaded into its start, so the loop has no seam.
+Signal moverRun() {
+    const double loop = 1.0;
+    const double fade = 0.06;
+    const int n = samplesOf(loop);
+    const int x = samplesOf(fade);
+    Signal rumble = lowPass(lowPass(noise(loop + fade, 109), 220), 260);
+    scaleToPeak(rumble, 1.0);
+    Signal s(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        double motor = std::sin(2 * pi * motorHertz * t);
+        for (size_t k = 0; k < motorOvertones.size(); ++k)
+            motor += motorOvertones[k] * std::sin(2 * pi * motorHertz * double(k + 2) * t + 0.7 * double(k));
+        const double whine = std::sin(2 * pi * 410.0 * t);
+        const double chug = 1.0 + 0.18 * std::sin(2 * pi * 6.0 * t);
+        const double rough = i < x ? rumble[i] * double(i) / x + rumble[n + i] * (1.0 - double(i) / x) : rumble[i];
+        s[i] = chug * (0.5 * motor + 0.6 * rough) + 0.05 * whine;
+    }
+    // The gears' teeth rattling, twelve a second, each over before the loop ends.
+    for (int k = 0; k < 12; ++k)
+        mixIn(s, shaped(lowPass(lowPass(highPass(noise(0.02, 131 + k), 500), 1800), 1800), 0.001, 0.005),
+              k / 12.0 + 0.01, 6.0);
+    return s;
+}
+
+// The motor winding down into a thud, and the clank of the piece settling.
+Signal moverStop() {
+    Signal s;
+    Signal motor = lowPass(tone(0.2, motorHertz, motorHertz * 0.6, motorOvertones), 1200);
+    rampEnds(motor, 0.01, 0.15);
+    mixIn(s, motor, 0.0, 0.3);
+    mixIn(s, shaped(tone(0.35, 80, 45, {0.35}), 0.002, 0.08), 0.12);
+    mixIn(s, shaped(lowPass(noise(0.15, 113), 700), 0.001, 0.025), 0.12, 1.8);
+    // The clank: a few inharmonic partials of struck steel.
+    const double partials[][2] = {{523.0, 1.0}, {1187.0, 0.6}, {1953.0, 0.4}, {2871.0, 0.2}};
+    for (const auto& p : partials) mixIn(s, shaped(tone(0.45, p[0], p[0] * 0.99), 0.001, 0.09), 0.13, 0.22 * p[1]);
+    return s;
+}
+
+// A small switch: the press and, 30 ms on, the latch, both bright and short.
+Signal buttonClick() {
+    Signal s;
+    for (int k = 0; k < 2; ++k) {
+        const double at = 0.03 * k;
+        const double gain = k == 0 ? 1.0 : 0.6;
+        mixIn(s, shaped(highPass(noise(0.02, 127 + k), 3000), 0.0003, 0.003), at, 1.2 * gain);
+        mixIn(s, shaped(tone(0.04, 3300, 3150, {0.3}), 0.0005, 0.006), at, 0.6 * gain);
+        mixIn(s, shaped(tone(0.05, 900, 820), 0.0005, 0.01), at, 0.35 * gain);
+    }
+    return s;
+}
+
 // One effect: how it is made and how loud it is.
 struct EffectRecipe {
     SoundEffect effect;
@@ -319,6 +403,10 @@ const EffectRecipe recipes[soundEffectCount] = {
     {SoundEffect::LevelIntro, levelIntro, 0.5, false},
     {SoundEffect::WinFanfare, winFanfare, 0.6, false},
     {SoundEffect::Teleport, teleport, 0.5, false},
+    {SoundEffect::MoverStart, moverStart, 0.55, false},
+    {SoundEffect::MoverRun, moverRun, 0.3, true},
+    {SoundEffect::MoverStop, moverStop, 0.55, false},
+    {SoundEffect::ButtonClick, buttonClick, 0.45, false},
 };
 
 // Rounds to 16 bits; the peaks stay below full scale, so nothing clips.
