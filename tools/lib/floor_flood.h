@@ -4,8 +4,11 @@
 // teleporters, each followed the way the game's update moves the player,
 // and the jumps an installed map's player makes with its engine's figures.
 
+#include <vector>
+
 #include "game/level_triggers.h"
 #include "game/map_movement.h"
+#include "gfx/box.h"
 
 struct Search;
 
@@ -17,11 +20,23 @@ constexpr float jumpRise = mapJumpSpeed * mapJumpSpeed / (2.0f * mapGravity);
 // 0.675 s) is 216 units; kept a little short of it, as a player's run-up is.
 constexpr float longestJumpAcross = 200.0f;
 
+// A lift the flood rides: its top's bounds where it rests lowered (the
+// game's frame) and how far it rises from there.
+struct LiftRide {
+    Box lowered;
+    float rise = 0.0f;
+};
+
+// Cells this far beside a lift's footprint are stepped onto from its raised top.
+constexpr float besideLift = 32.0f;
+
 // From each floor reached, the four neighbouring cells are walked to with
 // the walk's floor step (stairs, ramps, a drop off a ledge followed down to
 // where it lands), or jumped to: a floor higher than a stair but within
 // jumpRise, with room for the body over it, and past a ledge the first
 // floor up to longestJumpAcross ahead that lies no higher. A floor whose
 // body touches a jump pad or a teleporter is left the way the update
-// carries the player from it.
-void fillReachFloors(Search& search);
+// carries the player from it. Standing on a lift's lowered top, the player
+// rides it up: the floors at its raised top's height, over its footprint and
+// up to besideLift beside it, that the body walks onto from it.
+void fillReachFloors(Search& search, const std::vector<LiftRide>& lifts = {});
