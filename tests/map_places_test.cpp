@@ -7,7 +7,8 @@
 // printed. On small levels of boxes, the floor flood's jumps (a ledge a
 // jump clears, a gap a running jump crosses), its doors (one a fire opens
 // stays shut until the player reaches the button that fires it), its lifts
-// (a ledge too high to jump onto reached by riding one up) and the order of
+// (a ledge too high to jump onto reached by riding one up), its trains (a
+// gap too wide to jump crossed on one) and the order of
 // the starts (one facing a hazard near ahead comes after one that does not).
 
 #include <gtest/gtest.h>
@@ -337,6 +338,34 @@ TEST(FloorFloodLifts, RidingALiftUpReachesTheLedge) {
                   lift)
             << lift;
         EXPECT_EQ(reachable(box.search, glm::vec3(1000.0f, 128.0f + eyeHeight, startZ), 128.0f), lift) << lift;
+    }
+}
+
+// A gap from x 300 to 700, too wide to jump, with no floor below; a train
+// whose top is flush with the ground shuttles across it between two corners.
+TEST(FloorFloodTrains, RidingATrainAcrossAGapReachesTheFarSide) {
+    for (const bool train : {true, false}) {
+        Scene scene;
+        scene.models.push_back(BspModel{});
+        scene.addBox({-1000, -16, -600}, {300, 0, 200});
+        scene.addBox({700, -16, -600}, {3000, 0, 200});
+        // Built round its origin, as a train's model is; it stands where its corner is.
+        const int model = scene.addMovingBox({-40, -16, -40}, {40, 0, 40});
+        scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+        if (train)
+            scene.entities += "{\n\"classname\" \"func_train\"\n\"target\" \"near\"\n\"model\" \"*" +
+                              std::to_string(model) +
+                              "\"\n}\n"
+                              "{\n\"classname\" \"path_corner\"\n\"targetname\" \"near\"\n\"target\" \"far\"\n\"origin\" \"" +
+                              Scene::origin({340, 0, -200}) +
+                              "\"\n}\n"
+                              "{\n\"classname\" \"path_corner\"\n\"targetname\" \"far\"\n\"target\" \"near\"\n\"origin\" \"" +
+                              Scene::origin({660, 0, -200}) + "\"\n}\n";
+        BoxSearch box(scene);
+        ASSERT_EQ(box.world.movers.movers.size(), train ? 1u : 0u);
+        searchFromEye(box.search, filePointOf(glm::vec3(startX, eyeHeight, startZ)));
+        fillReachGrid(box.search, true);
+        EXPECT_EQ(reachable(box.search, glm::vec3(1000.0f, eyeHeight, startZ), 0.0f), train) << train;
     }
 }
 

@@ -20,15 +20,17 @@ constexpr float jumpRise = mapJumpSpeed * mapJumpSpeed / (2.0f * mapGravity);
 // 0.675 s) is 216 units; kept a little short of it, as a player's run-up is.
 constexpr float longestJumpAcross = 200.0f;
 
-// A lift the flood rides: its top's bounds where it rests lowered (the
-// game's frame) and how far it rises from there.
-struct LiftRide {
-    Box lowered;
-    float rise = 0.0f;
+// A lift or a train the flood rides: its bounds where it rests (a lift
+// lowered, a train at its first corner; the game's frame) and the offsets
+// from there of the places it carries the player to (a lift's raised top,
+// a train's corners).
+struct MoverRide {
+    Box rest;
+    std::vector<glm::vec3> stops;
 };
 
-// Cells this far beside a lift's footprint are stepped onto from its raised top.
-constexpr float besideLift = 32.0f;
+// Cells this far beside a ride's footprint are stepped onto from its top at a stop.
+constexpr float besideRide = 32.0f;
 
 // From each floor reached, the four neighbouring cells are walked to with
 // the walk's floor step (stairs, ramps, a drop off a ledge followed down to
@@ -36,7 +38,8 @@ constexpr float besideLift = 32.0f;
 // jumpRise, with room for the body over it, and past a ledge the first
 // floor up to longestJumpAcross ahead that lies no higher. A floor whose
 // body touches a jump pad or a teleporter is left the way the update
-// carries the player from it. Standing on a lift's lowered top, the player
-// rides it up: the floors at its raised top's height, over its footprint and
-// up to besideLift beside it, that the body walks onto from it.
-void fillReachFloors(Search& search, const std::vector<LiftRide>& lifts = {});
+// carries the player from it. Standing on a ride's top where it rests, the
+// player rides it: at each stop, the floors at its top's height there, over
+// its footprint and up to besideRide beside it, that the body walks onto
+// from it.
+void fillReachFloors(Search& search, const std::vector<MoverRide>& rides = {});

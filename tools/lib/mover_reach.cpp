@@ -41,17 +41,36 @@ bool shapeBounds(const Movers& movers, size_t m, Box& bounds) {
 
 bool opensByFire(const Mover& mover) { return mover.kind == MoverKind::plat && !mover.touchOpens; }
 
-// The lifts the player rides: those a touch sends up, and those fired.
-std::vector<LiftRide> riddenLifts(const Movers& movers, const std::vector<uint8_t>& opened) {
-    std::vector<LiftRide> lifts;
+// A train's corners are followed this far at most.
+constexpr int mostTrainStops = 32;
+
+// A train that has a first corner to rest at.
+bool ridesCorners(const Movers& movers, const Mover& mover) {
+    return mover.kind == MoverKind::train && mover.fromCorner >= 0 && size_t(mover.fromCorner) < movers.corners.size();
+}
+
+// What the player rides: the lifts a touch sends up and those fired, to
+// their raised tops, and the trains, from corner to corner along their way.
+std::vector<MoverRide> rides(const Movers& movers, const std::vector<uint8_t>& opened) {
+    std::vector<MoverRide> found;
     for (size_t m = 0; m < movers.movers.size(); ++m) {
         const Mover& mover = movers.movers[m];
-        if (mover.kind != MoverKind::plat || (opensByFire(mover) && !opened[m])) continue;
-        LiftRide lift;
-        lift.rise = mover.second.y - mover.first.y;
-        if (lift.rise > 0.0f && shapeBounds(movers, m, lift.lowered)) lifts.push_back(lift);
+        MoverRide ride;
+        if (mover.kind == MoverKind::plat && (!opensByFire(mover) || opened[m])) {
+            if (mover.second.y > mover.first.y) ride.stops.push_back(mover.second - mover.first);
+        } else if (ridesCorners(movers, mover)) {
+            const glm::vec3 rest = movers.corners[size_t(mover.fromCorner)].point;
+            std::vector<bool> seen(movers.corners.size(), false);
+            for (int32_t c = mover.fromCorner; c >= 0 && size_t(c) < movers.corners.size() && !seen[size_t(c)] &&
+                                               ride.stops.size() < size_t(mostTrainStops);
+                 c = movers.corners[size_t(c)].next) {
+                seen[size_t(c)] = true;
+                if (c != mover.fromCorner) ride.stops.push_back(movers.corners[size_t(c)].point - rest);
+            }
+        }
+        if (!ride.stops.empty() && shapeBounds(movers, m, ride.rest)) found.push_back(ride);
     }
-    return lifts;
+    return found;
 }
 
 // True when nothing of the level lies on the line short of its end, which
@@ -183,7 +202,7 @@ void fillReachThroughMovers(Search& search) {
     const std::vector<uint8_t> shut = firedDoors(movers);
     bool anyMover = false;
     for (size_t m = 0; m < movers.movers.size(); ++m)
-        anyMover = anyMover || shut[m] || movers.movers[m].kind == MoverKind::plat;
+        anyMover = anyMover || shut[m] || movers.movers[m].kind == MoverKind::plat || ridesCorners(movers, movers.movers[m]);
     if (!anyMover) {
         fillReachFloors(search);
         return;
@@ -191,14 +210,16 @@ void fillReachThroughMovers(Search& search) {
     CollisionWorld level = std::move(world.rules.collisionWorld);
     std::vector<uint8_t> opened(movers.movers.size(), 0);
     for (int round = 0;; ++round) {
-        // Lifts stand lowered, their tops a floor; the shut doors stand where they rest.
+        // Lifts stand lowered and trains at their first corners, their tops
+        // a floor; the shut doors stand where they rest.
         std::vector<uint8_t> solid(movers.movers.size(), 0);
         for (size_t m = 0; m < movers.movers.size(); ++m)
-            solid[m] = (shut[m] && !opened[m]) || movers.movers[m].kind == MoverKind::plat;
+            solid[m] = (shut[m] && !opened[m]) || movers.movers[m].kind == MoverKind::plat ||
+                       ridesCorners(movers, movers.movers[m]);
         world.rules.collisionWorld = collisionWithMovers(level, movers, solid);
         grid.reached.assign(size_t(grid.columns * grid.rows), 0);
         grid.floors.clear();
-        fillReachFloors(search, riddenLifts(movers, opened));
+        fillReachFloors(search, rides(movers, opened));
         if (round + 1 >= mostMoverRounds || !openReachedFires(search, opened)) break;
     }
     world.rules.collisionWorld = std::move(level);

@@ -5,8 +5,10 @@
 // named door) stands shut where it rests until the player reaches a button
 // or a trigger whose fire gets to it, directly or through relays and
 // delays; a door opened by approach is open. A lift's lowered top is a
-// floor, and riding it up reaches the floors beside its raised top. Trains
-// and the bobbing, rotating and swinging pieces are left out, as before.
+// floor, and riding it up reaches the floors beside its raised top; a
+// train's top at its first corner is a floor, and riding it reaches the
+// floors beside its top at each corner of its way (not those along the way
+// between). The bobbing, rotating and swinging pieces are left out.
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +36,7 @@ std::vector<uint8_t> firedDoors(const Movers& movers);
 // when it opened one that was not open before.
 bool openReachedFires(const Search& search, std::vector<uint8_t>& opened);
 
-// Floods the search's grid over floors with the lifts ridden and the shut
-// doors solid, then again with those its buttons open, until none opens
-// (at most mostMoverRounds floods). The world's collision is left as it was.
+// Floods the search's grid over floors with the lifts and trains ridden and
+// the shut doors solid, then again with those its buttons open, until none
+// opens (at most mostMoverRounds floods). The world's collision is left as it was.
 void fillReachThroughMovers(Search& search);
