@@ -5,8 +5,11 @@
 // all its places, each stands in open space on a floor and the first 3000
 // enemy updates keep every enemy in open space. The counts over all maps are
 // printed. On small levels of boxes, the floor flood's jumps (a ledge a
-// jump clears, a gap a running jump crosses) and the order of the starts
-// (one facing a hazard near ahead comes after one that does not).
+// jump clears, a gap a running jump crosses), its doors (one a fire opens
+// stays shut until the player reaches the button that fires it), its lifts
+// (a ledge too high to jump onto reached by riding one up), its trains (a
+// gap too wide to jump crossed on one) and the order of
+// the starts (one facing a hazard near ahead comes after one that does not).
 
 #include <gtest/gtest.h>
 
@@ -171,14 +174,18 @@ TEST(MapPlacesStart, AChosenSpawnBecomesTheLoadersStartUnderItsClass) {
 }
 
 // The scene with the ground's bounds as its world model's, which lay out
-// the reach grid.
+// the reach grid, and its faces of one solid texture, as a map's walls are
+// (a brush model's faces without one are left out of the level).
 Level boxedLevel(Scene scene) {
     const glm::vec3 a = filePointOf(glm::vec3(-1000, -16, -600)), b = filePointOf(glm::vec3(3000, 200, 200));
     for (int q = 0; q < 3; ++q) {
         scene.models[0].mins[q] = std::min(a[q], b[q]);
         scene.models[0].maxs[q] = std::max(a[q], b[q]);
     }
-    return scene.level();
+    Level level = scene.level();
+    level.textures = {BspTexture{"wall", 0, contentsSolid}};
+    level.numTextures = 1;
+    return level;
 }
 
 // All of space open: a tree of one leaf, in a cluster.
@@ -256,6 +263,111 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"GapOf150IsJumpedAcross", 0, 150, true},
                       FloodCase{"GapOf250IsTooWide", 0, 250, false}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+struct DoorCase {
+    const char* name;
+    glm::vec3 buttonFrom, buttonTo;  // the button's box
+    bool throughRelays;              // the button fires a relay that fires a delay that opens the door
+    bool roomReached;                // the room behind the door
+};
+
+class FloorFloodDoors : public ::testing::TestWithParam<DoorCase> {};
+
+// A wall across x at 600 parts the start's side from a room beyond; its
+// doorway holds a door named "gate", which only a fire opens.
+TEST_P(FloorFloodDoors, OpenOnlyWhenTheirButtonIsReached) {
+    const DoorCase& c = GetParam();
+    Scene scene = ground();
+    scene.addBox({600, 0, -600}, {616, 200, -240});
+    scene.addBox({600, 0, -160}, {616, 200, 200});
+    scene.addBox({600, 120, -240}, {616, 200, -160});
+    const int door = scene.addMovingBox({600, 0, -240}, {616, 120, -160});
+    const int button = scene.addMovingBox(c.buttonFrom, c.buttonTo);
+    const std::string fired = c.throughRelays ? "relayed" : "gate";
+    scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                     "{\n\"classname\" \"func_door\"\n\"angle\" \"-1\"\n\"targetname\" \"gate\"\n\"model\" \"*" +
+                     std::to_string(door) +
+                     "\"\n}\n"
+                     "{\n\"classname\" \"func_button\"\n\"target\" \"" + fired + "\"\n\"model\" \"*" +
+                     std::to_string(button) +
+                     "\"\n}\n"
+                     "{\n\"classname\" \"target_relay\"\n\"targetname\" \"relayed\"\n\"target\" \"delayed\"\n}\n"
+                     "{\n\"classname\" \"target_delay\"\n\"targetname\" \"delayed\"\n\"target\" \"gate\"\n}\n";
+    BoxSearch box(scene);
+    ASSERT_EQ(box.world.movers.movers.size(), 2u);
+    searchFromEye(box.search, filePointOf(glm::vec3(startX, eyeHeight, startZ)));
+    fillReachGrid(box.search, true);
+    EXPECT_TRUE(reachable(box.search, glm::vec3(500.0f, eyeHeight, startZ), 0.0f));
+    EXPECT_EQ(reachable(box.search, glm::vec3(1000.0f, eyeHeight, startZ), 0.0f), c.roomReached);
+    // The flood leaves the world's collision as the game has it: every mover out of it.
+    EXPECT_FALSE(boxHitsWorld(box.world.rules.collisionWorld, glm::vec3(608, 60, -200), glm::vec3(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FloorFloodDoors,
+    ::testing::Values(DoorCase{"ButtonOnTheStartsSideOpensIt", {300, 40, -590}, {316, 60, -580}, false, true},
+                      DoorCase{"ButtonFiringThroughARelayAndADelayOpensIt", {300, 40, -590}, {316, 60, -580}, true,
+                               true},
+                      DoorCase{"ButtonInTheRoomLeavesItShut", {1000, 40, -590}, {1016, 60, -580}, false, false},
+                      DoorCase{"ButtonJustBehindTheWallLeavesItShut", {630, 40, -400}, {640, 60, -380}, false, false},
+                      DoorCase{"ButtonOutOfReachOverheadLeavesItShut", {300, 170, -590}, {316, 190, -580}, false,
+                               false}),
+    [](const ::testing::TestParamInfo<DoorCase>& info) { return std::string(info.param.name); });
+
+// A ledge 128 high from x 600 on, too high for a jump; a lift beside it,
+// built with its top flush with the ledge, rests lowered by its height less
+// its lip, its top 8 above the ground.
+TEST(FloorFloodLifts, RidingALiftUpReachesTheLedge) {
+    for (const bool lift : {true, false}) {
+        Scene scene = ground();
+        scene.addBox({600, 0, -600}, {3000, 128, 200});
+        const int model = scene.addMovingBox({520, 0, -240}, {600, 128, -160});
+        scene.entities = std::string("{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"") +
+                         (lift ? "func_plat" : "func_door\"\n\"targetname\" \"never") + "\"\n\"model\" \"*" +
+                         std::to_string(model) + "\"\n}\n";
+        BoxSearch box(scene);
+        ASSERT_EQ(box.world.movers.movers.size(), 1u);
+        searchFromEye(box.search, filePointOf(glm::vec3(startX, eyeHeight, startZ)));
+        fillReachGrid(box.search, true);
+        // A door no fire opens stands as built, a block the ledge's height: no way up.
+        const int64_t onLift = cellOf(box.search.grid, 560.0f, -200.0f);
+        ASSERT_GE(onLift, 0);
+        const auto floors = box.search.grid.floors.find(onLift);
+        EXPECT_EQ(floors != box.search.grid.floors.end() && !floors->second.empty() &&
+                      std::fabs(floors->second[0] - 8.0f) < sameFloor,
+                  lift)
+            << lift;
+        EXPECT_EQ(reachable(box.search, glm::vec3(1000.0f, 128.0f + eyeHeight, startZ), 128.0f), lift) << lift;
+    }
+}
+
+// A gap from x 300 to 700, too wide to jump, with no floor below; a train
+// whose top is flush with the ground shuttles across it between two corners.
+TEST(FloorFloodTrains, RidingATrainAcrossAGapReachesTheFarSide) {
+    for (const bool train : {true, false}) {
+        Scene scene;
+        scene.models.push_back(BspModel{});
+        scene.addBox({-1000, -16, -600}, {300, 0, 200});
+        scene.addBox({700, -16, -600}, {3000, 0, 200});
+        // Built round its origin, as a train's model is; it stands where its corner is.
+        const int model = scene.addMovingBox({-40, -16, -40}, {40, 0, 40});
+        scene.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+        if (train)
+            scene.entities += "{\n\"classname\" \"func_train\"\n\"target\" \"near\"\n\"model\" \"*" +
+                              std::to_string(model) +
+                              "\"\n}\n"
+                              "{\n\"classname\" \"path_corner\"\n\"targetname\" \"near\"\n\"target\" \"far\"\n\"origin\" \"" +
+                              Scene::origin({340, 0, -200}) +
+                              "\"\n}\n"
+                              "{\n\"classname\" \"path_corner\"\n\"targetname\" \"far\"\n\"target\" \"near\"\n\"origin\" \"" +
+                              Scene::origin({660, 0, -200}) + "\"\n}\n";
+        BoxSearch box(scene);
+        ASSERT_EQ(box.world.movers.movers.size(), train ? 1u : 0u);
+        searchFromEye(box.search, filePointOf(glm::vec3(startX, eyeHeight, startZ)));
+        fillReachGrid(box.search, true);
+        EXPECT_EQ(reachable(box.search, glm::vec3(1000.0f, eyeHeight, startZ), 0.0f), train) << train;
+    }
+}
 
 struct StartCase {
     const char* name;

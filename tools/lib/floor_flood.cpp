@@ -98,9 +98,34 @@ bool jumpAcrossFrom(const World& world, const State& from, float edgeX, float ed
     return false;
 }
 
+// The floors a ride reaches at a stop: at its top's height there, over its
+// footprint and beside it, where the body has room to walk from the nearest
+// point of its top.
+template <typename Enter>
+void rideTo(const Search& search, const MoverRide& ride, const glm::vec3& stop, Enter enter) {
+    const World& world = search.world;
+    const ReachGrid& grid = search.grid;
+    const Box at{ride.rest.mins + stop, ride.rest.maxs + stop};
+    const float top = at.maxs.y;
+    const int64_t c0 = int64_t(std::floor((at.mins.x - besideRide - grid.originX) / cellSize));
+    const int64_t c1 = int64_t(std::ceil((at.maxs.x + besideRide - grid.originX) / cellSize));
+    const int64_t r0 = int64_t(std::floor((at.mins.z - besideRide - grid.originZ) / cellSize));
+    const int64_t r1 = int64_t(std::ceil((at.maxs.z + besideRide - grid.originZ) / cellSize));
+    for (int64_t r = std::max<int64_t>(r0, 0); r <= std::min(r1, grid.rows - 1); ++r)
+        for (int64_t c = std::max<int64_t>(c0, 0); c <= std::min(c1, grid.columns - 1); ++c) {
+            const float x = grid.originX + float(c) * cellSize, z = grid.originZ + float(r) * cellSize;
+            float landing = 0.0f;
+            if (!floorInColumn(world, x, z, top + stairHeight, top - stairHeight, landing)) continue;
+            const float fromX = std::clamp(x, at.mins.x, at.maxs.x), fromZ = std::clamp(z, at.mins.z, at.maxs.z);
+            if (bodyWayHits(world, fromX, fromZ, x, z, std::max(top, landing) + 1.0f, landing + mapBodyHeight))
+                continue;
+            if (playerFits(search, x, z, landing + world.rules.eyeAboveFloor)) enter(x, z, landing);
+        }
+}
+
 }  // namespace
 
-void fillReachFloors(Search& search) {
+void fillReachFloors(Search& search, const std::vector<MoverRide>& rides) {
     ReachGrid& grid = search.grid;
     World& world = search.world;
     std::vector<State> queue;
@@ -114,6 +139,7 @@ void fillReachFloors(Search& search) {
         grid.reached[size_t(cell)] = 1;
         queue.push_back(State{x, z, feet});
     };
+    std::vector<bool> ridden(rides.size(), false);
     const glm::vec3 start = gamePointOf(search.eye);
     enter(start.x, start.z, start.y - world.rules.eyeAboveFloor);
     for (size_t next = 0; next < queue.size(); ++next) {
@@ -124,6 +150,15 @@ void fillReachFloors(Search& search) {
         if (carried.x != state.x || carried.z != state.z || carried.y != state.feet + world.rules.eyeAboveFloor) {
             enter(carried.x, carried.z, carried.y - world.rules.eyeAboveFloor);
             continue;
+        }
+        // Standing on a ride's top where it rests: one ride is enough for every floor it reaches.
+        for (size_t l = 0; l < rides.size(); ++l) {
+            const Box& rest = rides[l].rest;
+            if (ridden[l] || state.x < rest.mins.x || state.x > rest.maxs.x || state.z < rest.mins.z ||
+                state.z > rest.maxs.z || std::fabs(state.feet - rest.maxs.y) >= sameFloor)
+                continue;
+            ridden[l] = true;
+            for (const glm::vec3& stop : rides[l].stops) rideTo(search, rides[l], stop, enter);
         }
         const int64_t cell = cellOf(grid, state.x, state.z);
         const int64_t column = cell % grid.columns, row = cell / grid.columns;

@@ -5,6 +5,7 @@
 #include "assets/frame_turn.h"
 #include "game/player_floor.h"
 #include "tools/lib/floor_flood.h"
+#include "tools/lib/mover_reach.h"
 #include "tools/lib/place_search.h"
 
 namespace {
@@ -46,7 +47,7 @@ void fillReachGrid(Search& search, bool onFloors) {
     if (onFloors) {
         if (!layOutGrid(search.level, grid)) return;
         grid.reached.assign(size_t(grid.columns * grid.rows), 0);
-        fillReachFloors(search);
+        fillReachThroughMovers(search);
         return;
     }
     if (!layOutGrid(search.level, grid)) return;

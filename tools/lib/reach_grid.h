@@ -2,7 +2,8 @@
 // The cells of an installed map the player reaches from a start, for the
 // map's places (tools/lib/map_places.h): a grid of the game's collision
 // cells over the world model's bounds, flooded at the start's one eye height
-// or over floors by the game's floor rules (tools/lib/floor_flood.h).
+// or over floors by the game's floor rules (tools/lib/floor_flood.h),
+// through the doors, buttons and lifts (tools/lib/mover_reach.h).
 
 #include <cstdint>
 #include <unordered_map>
@@ -36,7 +37,8 @@ bool layOutGrid(const Level& level, ReachGrid& grid);
 int64_t cellOf(const ReachGrid& grid, float x, float z);
 
 // Floods the grid from the search's start: over floors by the game's floor
-// rules when `onFloors`, else at the start's one eye height.
+// rules, riding lifts and opening the doors whose buttons it reaches, when
+// `onFloors`, else at the start's one eye height.
 void fillReachGrid(Search& search, bool onFloors);
 
 // True when the player reaches a cell near the point (the game's frame), on
