@@ -13,6 +13,7 @@
 #include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,9 +29,12 @@
 #include "game/camera.h"
 #include "game/collision.h"
 #include "game/game_state.h"
+#include "game/map_movement.h"
+#include "game/movers.h"
 #include "game/player_floor.h"
 #include "game/start_places.h"
 #include "game/world.h"
+#include "gfx/matrices.h"
 #include "gfx/options.h"
 #include "support/files.h"
 #include "support/walking_window_fixture.h"
@@ -208,15 +212,49 @@ bool nearAnEnemy() {
     return false;
 }
 
+// What a walk (or a wait) did on its way: a jump pad's throw ridden, a
+// teleporter taken, a button pressed.
+struct WalkMarks {
+    bool flew = false;
+    bool teleported = false;
+    int32_t pressed = -1;  // the last button pressed, by its index among the movers
+};
+
+// One frame as the game runs it: the update's movers, then its jump pads and
+// teleporters, then the move for the update's interval; false when a hazard
+// put the player back at the start.
+constexpr double simulatedFrame = 0.05;
+bool simulateFrame(const InputDevices& devices, WalkMarks& marks) {
+    const int32_t teleports = player.teleports;
+    stepMovers(world, simulatedFrame);
+    for (const MoverEvent& event : world.movers.events)
+        if (event.kind == MoverEventKind::pressed) marks.pressed = event.mover;
+    if (carryPlayer(world, simulatedFrame).backToStart) return false;
+    if (player.teleports != teleports) marks.teleported = true;
+    // Only a pad throws the player upward: walks never jump.
+    if (player.airborne && player.fallSpeed > 0.0f) marks.flew = true;
+    applyInput(world, input, devices, true, 0.0, soundEnabled, simulatedFrame);
+    return true;
+}
+
+// Stands (or holds W when `forward`, S when `backward`) for `seconds` while the world goes on.
+bool simulateHold(double seconds, bool forward, WalkMarks& marks, bool backward = false) {
+    InputDevices devices;
+    devices.forward = forward;
+    devices.backward = backward;
+    devices.cursorX = lastCursorX;
+    devices.cursorY = lastCursorY;
+    for (int frame = 0; frame < int(std::lround(seconds / simulatedFrame)); ++frame)
+        if (!simulateFrame(devices, marks)) return false;
+    return true;
+}
+
 // Walks forward until a wall stops the player (sliding along the walls it
 // meets at a slant, into the corner that stops it), each frame as the game
-// runs it (the update's jump pads and teleporters, then the move for the
-// update's interval); false when an enemy comes near or a hazard puts the
-// player back at the start. A jump pad's throw and a teleporter are ridden
-// to where the player lands and the walk goes on from there; `flew` and
-// `teleported` say so.
-constexpr double simulatedFrame = 0.05;
-bool simulateWalk(bool& flew, bool& teleported) {
+// runs it; false when an enemy comes near or a hazard puts the player back
+// at the start. A jump pad's throw and a teleporter are ridden to where the
+// player lands and the walk goes on from there; `marks` say so.
+bool simulateWalk(WalkMarks& marks) {
     InputDevices devices;
     devices.forward = true;
     devices.cursorX = lastCursorX;
@@ -226,13 +264,8 @@ bool simulateWalk(bool& flew, bool& teleported) {
     // (pressed into a corner, a slide along a wall jitters a little).
     glm::vec3 checkpoint(player.x, player.y, player.z);
     for (int frame = 1; frame <= 1200; ++frame) {
-        const int32_t teleports = player.teleports;
         // A walk into a hazard starts over from the start, again and again.
-        if (carryPlayer(world, simulatedFrame).backToStart) return false;
-        if (player.teleports != teleports) teleported = true;
-        // Only a pad throws the player upward: walks never jump.
-        if (player.airborne && player.fallSpeed > 0.0f) flew = true;
-        applyInput(world, input, devices, true, 0.0, soundEnabled, simulatedFrame);
+        if (!simulateFrame(devices, marks)) return false;
         if (nearAnEnemy()) return false;
         if (frame % 10 != 0) continue;
         const glm::vec3 now(player.x, player.y, player.z);
@@ -272,53 +305,105 @@ int enemyBombedAfter(int degrees, bool otherFloor) {
 // What a route must have done before its bomb.
 enum class RouteGoal { anyFloor, otherFloor, afterJumpPad, afterTeleporter };
 
-// Searches the walks breadth first, at most eighteen of them (a climb to
-// another floor of oa_dm1 took thirteen while a turn's slide could pass
-// through the level's edges), with the game's own input step, floor rules,
-// movement and collision on the records the game would have.
-bool findBombRoute(BombRoute& route, RouteGoal goal) {
-    struct State {
-        Player player;
-        int32_t cursor;
-        std::vector<int> legs;
-        bool flew = false;
-        bool teleported = false;
-    };
-    std::vector<State> queue = {{player, lastCursorX, {}}};
+// The movers' changing part, kept with each state of a search: what one
+// branch opened stays closed in the others.
+struct MoverClock {
+    std::vector<Mover> movers;
+    std::vector<MoverTrigger> triggers;
+    std::vector<PendingFire> pending;
+    double time = 0.0;
+};
+
+MoverClock moverClock() {
+    const Movers& m = world.movers;
+    return {m.movers, m.triggers, m.pending, m.time};
+}
+
+void setMoverClock(const MoverClock& clock) {
+    Movers& m = world.movers;
+    m.movers = clock.movers;
+    m.triggers = clock.triggers;
+    m.pending = clock.pending;
+    m.time = clock.time;
+}
+
+// A place the search reached: the world there and the turns of the walks that led to it.
+struct RouteState {
+    Player player;
+    int32_t cursor = 0;
+    MoverClock movers;
+    std::vector<int> legs;
+    WalkMarks marks;
+};
+
+RouteState routeState(const WalkMarks& marks = {}) { return {player, lastCursorX, moverClock(), {}, marks}; }
+
+void enterState(const RouteState& state) {
+    player = state.player;
+    lastCursorX = state.cursor;
+    setMoverClock(state.movers);
+}
+
+// Searches the walks breadth first from `from`, at most `maxLegs` of them,
+// with the game's own input step, floor rules, movement, movers and
+// collision on the records the game would have; `reached` is asked of every
+// state (the world entered there) and the search stops at the first it takes.
+// Each walk is preceded by `standSeconds` of standing, the time the window
+// test's turn takes while the movers go on.
+bool searchWalks(const RouteState& from, size_t maxLegs, double standSeconds,
+                 const std::function<bool(const RouteState&)>& reached, RouteState& found) {
+    std::vector<RouteState> queue = {from};
     std::set<std::tuple<int, int, int, int>> seen;
-    const bool otherFloor = goal == RouteGoal::otherFloor;
     for (size_t next = 0; next < queue.size() && next < 200000; ++next) {
-        const State state = queue[next];
-        const bool ready = (goal != RouteGoal::afterJumpPad || state.flew) &&
-                           (goal != RouteGoal::afterTeleporter || state.teleported);
-        for (int step = 0; step < 12 && ready; ++step) {
-            player = state.player;
-            lastCursorX = state.cursor;
+        const RouteState state = queue[next];
+        enterState(state);
+        if (reached(state)) {
+            enterState(state);
+            found = state;
+            return true;
+        }
+        if (state.legs.size() >= maxLegs) continue;
+        for (int step = 0; step < 12; ++step) {
+            enterState(state);
+            simulateTurn(turnOfStep(step));
+            WalkMarks marks = state.marks;
+            if (standSeconds > 0.0 && !simulateHold(standSeconds, false, marks)) continue;
+            if (!simulateWalk(marks)) continue;
+            // Every state tries all twelve headings next, so where it stands
+            // (and whether it has done what the goal asks) tells it apart.
+            const int done = (marks.flew ? 1 : 0) + (marks.teleported ? 2 : 0) + (marks.pressed >= 0 ? 4 : 0);
+            const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
+                                             int(std::lround(player.y / 8)), done);
+            if (!seen.insert(key).second) continue;
+            RouteState moved = routeState(marks);
+            moved.legs = state.legs;
+            moved.legs.push_back(turnOfStep(step));
+            queue.push_back(moved);
+        }
+    }
+    return false;
+}
+
+// Searches the walks to a bomb, at most eighteen of them (a climb to another
+// floor of oa_dm1 took thirteen while a turn's slide could pass through the
+// level's edges).
+bool findBombRoute(BombRoute& route, RouteGoal goal) {
+    const bool otherFloor = goal == RouteGoal::otherFloor;
+    RouteState found;
+    return searchWalks(routeState(), 18, 0.0, [&](const RouteState& state) {
+        if ((goal == RouteGoal::afterJumpPad && !state.marks.flew) ||
+            (goal == RouteGoal::afterTeleporter && !state.marks.teleported))
+            return false;
+        for (int step = 0; step < 12; ++step) {
+            enterState(state);
             const int enemy = enemyBombedAfter(turnOfStep(step), otherFloor);
             if (enemy >= 0) {
                 route = BombRoute{state.legs, turnOfStep(step), enemy};
                 return true;
             }
         }
-        if (state.legs.size() >= 18) continue;
-        for (int step = 0; step < 12; ++step) {
-            player = state.player;
-            lastCursorX = state.cursor;
-            simulateTurn(turnOfStep(step));
-            State moved{player, lastCursorX, state.legs, state.flew, state.teleported};
-            if (!simulateWalk(moved.flew, moved.teleported)) continue;
-            moved.player = player;
-            // Every state tries all twelve headings next, so where it stands
-            // (and whether it has done what the goal asks) tells it apart.
-            const int done = (moved.flew ? 1 : 0) + (moved.teleported ? 2 : 0);
-            const auto key = std::make_tuple(int(std::lround(player.x / 8)), int(std::lround(player.z / 8)),
-                                             int(std::lround(player.y / 8)), done);
-            if (!seen.insert(key).second) continue;
-            moved.legs.push_back(turnOfStep(step));
-            queue.push_back(moved);
-        }
-    }
-    return false;
+        return false;
+    }, found);
 }
 
 // The records as the game has them right after its start on the level in
@@ -367,15 +452,29 @@ protected:
         WalkingWindowTest::TearDown();
         world = World{};
     }
-    void installRouteMap();
+    void installRouteMap(const std::vector<std::string>& archives = {realMapsArchive});
     void playRouteToAnEnemy(RouteGoal goal, const std::string& shotName);
+    // A turn by a multiple of 30 degrees in moves of up to 60 (the pointer
+    // stops at the screen's edge, half a screen from where the game puts it
+    // back), as a player in a hurry turns; the search's turn steps come to
+    // the same heading.
+    void turnQuickly(int degrees) {
+        while (degrees != 0) {
+            const int part = std::clamp(degrees, -60, 60);
+            turnStep(part / 30 * 240);
+            if (HasFatalFailure()) return;
+            degrees -= part;
+        }
+    }
 };
 
 }  // namespace
 
-void InstalledMapPlayWindowTest::installRouteMap() {
-    const std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir +
-                                "' --map " + routeMap + " '" + realMapsArchive + "' >/dev/null";
+void InstalledMapPlayWindowTest::installRouteMap(const std::vector<std::string>& archives) {
+    std::string command = "'" + std::string(QX_BINARY_DIR) + "/tools/install_map' --data '" + workDir +
+                          "' --map " + routeMap;
+    for (const std::string& archive : archives) command += " '" + archive + "'";
+    command += " >/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
@@ -486,4 +585,141 @@ TEST_F(InstalledMapPlayWindowTest, FastTurnsAndAWallBehindKeepTheViewInside) {
         return std::fabs((p.r + p.g + p.b) / 3.0 - mean) > 24.0;
     });
     EXPECT_GT(double(varied) / total, 0.1);
+}
+
+namespace {
+
+// The mover that moves brush model `model`, -1 for none.
+int32_t moverOfModel(int32_t model) {
+    for (size_t m = 0; m < world.movers.movers.size(); ++m)
+        if (world.movers.movers[m].model == model) return int32_t(m);
+    return -1;
+}
+
+// Where a box of the level shows in the game's view now (the camera behind
+// the figure), within the 3D view.
+ScreenRegion screenBoxOf(const Box& box) {
+    const glm::mat4 toClip = projectionMatrix * playerViewOf(world).view;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec4 clip = toClip * glm::vec4((c & 1) ? box.maxs.x : box.mins.x, (c & 2) ? box.maxs.y : box.mins.y,
+                                                  (c & 4) ? box.maxs.z : box.mins.z, 1.0f);
+        if (clip.w <= 0.1f) return sceneRegion;  // a corner behind the eye: the box may fill the view
+        const float x = (clip.x / clip.w + 1.0f) * 0.5f * windowWidth;
+        const float y = (1.0f - clip.y / clip.w) * 0.5f * windowHeight;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    return {std::clamp(int(x0), sceneRegion.x0, sceneRegion.x1), std::clamp(int(y0), sceneRegion.y0, sceneRegion.y1),
+            std::clamp(int(x1) + 1, sceneRegion.x0, sceneRegion.x1), std::clamp(int(y1) + 1, sceneRegion.y0, sceneRegion.y1)};
+}
+
+const std::string baseoa = "/usr/share/games/openarena/baseoa/";
+
+// How long each walk of `legs` from `from` takes until it stops (after
+// `standSeconds` of standing before each), so the window test can hold W as
+// long instead of waiting for the view to stand still: a player in a hurry.
+std::vector<double> walkTimes(const RouteState& from, const std::vector<int>& legs, double standSeconds) {
+    const RouteState saved = routeState();
+    enterState(from);
+    std::vector<double> seconds;
+    WalkMarks marks;
+    for (int degrees : legs) {
+        simulateTurn(degrees);
+        simulateHold(standSeconds, false, marks);
+        const double start = world.movers.time;
+        simulateWalk(marks);
+        seconds.push_back(world.movers.time - start);
+    }
+    enterState(saved);
+    return seconds;
+}
+
+}  // namespace
+
+// oa_dm1's marble bars (a pair of named doors) open when the wall button
+// beside them is walked into: the planned route walks to the button, the
+// view of the bars from there is taken closed, the button pressed again and
+// the view taken open; then, while they are open, through them down the
+// corridor and into the teleporter, which puts the player elsewhere. Off
+// for now: the planned press slides into the button's side, and the window's
+// walk does not yet press it the same way.
+TEST_F(InstalledMapPlayWindowTest, DISABLED_TheWallButtonOpensTheBarsAndTheWayGoesThroughThemToTheTeleporter) {
+    const std::vector<std::string> archives = {realMapsArchive, baseoa + "pak0.pk3", baseoa + "pak4-textures.pk3",
+                                               baseoa + "pak6-patch085.pk3"};
+    for (const std::string& archive : archives)
+        if (!fs::exists(archive)) GTEST_SKIP() << archive << " missing: the openarena packages are not installed";
+    installRouteMap(archives);
+    if (HasFatalFailure()) return;
+    Level level;
+    Model box;
+    ASSERT_TRUE(prepareGameRecords(workDir, level, box));
+    // The entity text: the button (model 3) fires "t2", the two bars (models 4 and 5).
+    const int32_t button = moverOfModel(3), bars[2] = {moverOfModel(4), moverOfModel(5)};
+    ASSERT_TRUE(button >= 0 && bars[0] >= 0 && bars[1] >= 0);
+    Box barsBox = world.movers.movers[size_t(bars[0])].placedBounds;
+    growBox(barsBox, world.movers.movers[size_t(bars[1])].placedBounds);
+    const auto barsAre = [&](MoverState state) {
+        return world.movers.movers[size_t(bars[0])].state == state && world.movers.movers[size_t(bars[1])].state == state;
+    };
+
+    // The way to the button whose last walk presses it and stops with the bars in view.
+    const auto barsArea = [&] {
+        const ScreenRegion r = screenBoxOf(barsBox);
+        return (r.x1 - r.x0) * (r.y1 - r.y0);
+    };
+    constexpr int fullView = (sceneRegion.x1 - sceneRegion.x0) * (sceneRegion.y1 - sceneRegion.y0);
+    RouteState atButton;
+    ASSERT_TRUE(searchWalks(routeState(), 14, 0.0, [&](const RouteState& state) {
+        return state.marks.pressed == button && barsArea() > 20000 && barsArea() < fullView;
+    }, atButton)) << "no way to the button that ends facing the bars";
+    ASSERT_TRUE(barsAre(MoverState::atSecond));
+    const ScreenRegion barsRegion = screenBoxOf(barsBox);
+    // Long enough for the bars to wait down and come up again.
+    constexpr double closingWait = 5.0, lookSeconds = 1.0;
+    WalkMarks marks;
+    ASSERT_TRUE(simulateHold(closingWait, false, marks));
+    ASSERT_TRUE(barsAre(MoverState::atFirst));
+    // The bars closed: the way on presses the button again and goes through them.
+    RouteState teleported;
+    const RouteState closed = routeState();
+    ASSERT_TRUE(searchWalks(closed, 8, lookSeconds, [](const RouteState& state) { return state.marks.teleported; },
+                            teleported))
+        << "no way through the bars to the teleporter";
+    const std::vector<double> onSeconds = walkTimes(closed, teleported.legs, lookSeconds);
+    std::cout << "Route to the button:";
+    for (int degrees : atButton.legs) std::cout << " turn " << degrees << ", walk;";
+    std::cout << " through the bars:";
+    for (int degrees : teleported.legs) std::cout << " turn " << degrees << ", walk;";
+    std::cout << " ends at " << player.x << " " << player.y << " " << player.z << "; bars seen at " << barsRegion.x0
+              << "," << barsRegion.y0 << " - " << barsRegion.x1 << "," << barsRegion.y1 << std::endl;
+
+    startWithEnemiesHeld(120.0);
+    pressKey("1", holdSeconds);
+    pause(1.0);
+    fs::create_directories(std::string(QX_BINARY_DIR) + "/screenshots");
+    const std::string shots = std::string(QX_BINARY_DIR) + "/screenshots/install_map_oa_dm1_bars";
+    // The walks as the other routes play them; the last presses the button,
+    // and the bars are seen at once, while they are down.
+    for (int degrees : atButton.legs) {
+        turn(degrees);
+        walkUntilStopped("w");
+    }
+    const Picture open = capture();
+    pause(closingWait);
+    const Picture closedView = capture();
+    takeScreenshot(shots + "_closed.png");
+    Picture beforeTeleporter = closedView;
+    for (size_t leg = 0; leg < teleported.legs.size(); ++leg) {
+        turnQuickly(teleported.legs[leg]);
+        if (leg + 1 == teleported.legs.size()) beforeTeleporter = capture();
+        pressKey("w", onSeconds[leg]);
+    }
+    pause(0.5);
+    const Picture arrived = capture();
+    takeScreenshot(shots + "_teleported.png");
+    savePicture(open, shots + "_open.png");
+    savePicture(beforeTeleporter, shots + "_before_teleporter.png");
+    // Down, the bars show the room behind them: much of their region changes.
+    EXPECT_GT(changedFraction(closedView, open, barsRegion), 0.3) << "the bars did not open in the view";
+    EXPECT_GT(changedFraction(beforeTeleporter, arrived, sceneRegion), 0.5) << "the teleporter's way did not show";
 }

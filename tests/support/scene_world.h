@@ -73,9 +73,6 @@ double flatBlockShare(const Picture& picture, const std::function<bool(uint32_t 
 double differingShare(const Picture& a, const Picture& b, int tolerance, int x0 = 0, int y0 = 0, int x1 = -1,
                       int y1 = -1);
 
-// Writes `picture` as a PNG (through ImageMagick) for a person to look at.
-bool savePicture(const Picture& picture, const std::string& pngPath);
-
 // The folder screenshots of the scene tests go to (created): $QX_SCREENSHOT_DIR
 // or <build>/screenshots.
 std::string sceneScreenshotDirectory();

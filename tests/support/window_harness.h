@@ -93,6 +93,9 @@ struct Picture {
 // Saves the whole screen as a PNG file.
 bool takeScreenshot(const std::string& pngPath);
 
+// Writes `picture` as a PNG (through ImageMagick) for a person to look at.
+bool savePicture(const Picture& picture, const std::string& pngPath);
+
 // Captures the whole screen into `picture`.
 bool grabScreen(Picture& picture);
 
