@@ -668,11 +668,31 @@ TEST_F(InstalledMapPlayWindowTest, DISABLED_TheWallButtonOpensTheBarsAndTheWayGo
         return (r.x1 - r.x0) * (r.y1 - r.y0);
     };
     constexpr int fullView = (sceneRegion.x1 - sceneRegion.x0) * (sceneRegion.y1 - sceneRegion.y0);
+    // The last walk goes head-on into the button, as a player presses it (a
+    // slide along the wall into its side is pressed or not by a hair); then
+    // one turn brings the open bars into view.
+    const glm::vec3 buttonMiddle = boxCentre(world.movers.movers[size_t(button)].placedBounds);
+    const auto facesButton = [&] {
+        const glm::vec2 to(buttonMiddle.x - player.x, buttonMiddle.z - player.z);
+        const glm::vec2 ahead(sinDegrees(player.heading), -cosDegrees(player.heading));
+        return glm::length(to) > 0.0f && glm::dot(glm::normalize(to), ahead) > std::cos(glm::radians(30.0f));
+    };
     RouteState atButton;
+    int lookTurn = 0;
     ASSERT_TRUE(searchWalks(routeState(), 14, 0.0, [&](const RouteState& state) {
-        return state.marks.pressed == button && barsArea() > 20000 && barsArea() < fullView;
-    }, atButton)) << "no way to the button that ends facing the bars";
-    ASSERT_TRUE(barsAre(MoverState::atSecond));
+        if (state.marks.pressed != button || !facesButton()) return false;
+        for (int step = 0; step < 12; ++step) {
+            enterState(state);
+            simulateTurn(turnOfStep(step));
+            if (!barsAre(MoverState::atFirst) && barsArea() > 20000 && barsArea() < fullView) {
+                lookTurn = turnOfStep(step);
+                return true;
+            }
+        }
+        return false;
+    }, atButton)) << "no way head-on into the button with the bars in view after one turn";
+    simulateTurn(lookTurn);
+    ASSERT_FALSE(barsAre(MoverState::atFirst));
     const ScreenRegion barsRegion = screenBoxOf(barsBox);
     // Long enough for the bars to wait down and come up again.
     constexpr double closingWait = 5.0, lookSeconds = 1.0;
@@ -688,7 +708,7 @@ TEST_F(InstalledMapPlayWindowTest, DISABLED_TheWallButtonOpensTheBarsAndTheWayGo
     const std::vector<double> onSeconds = walkTimes(closed, teleported.legs, lookSeconds);
     std::cout << "Route to the button:";
     for (int degrees : atButton.legs) std::cout << " turn " << degrees << ", walk;";
-    std::cout << " through the bars:";
+    std::cout << " look " << lookTurn << "; through the bars:";
     for (int degrees : teleported.legs) std::cout << " turn " << degrees << ", walk;";
     std::cout << " ends at " << player.x << " " << player.y << " " << player.z << "; bars seen at " << barsRegion.x0
               << "," << barsRegion.y0 << " - " << barsRegion.x1 << "," << barsRegion.y1 << std::endl;
@@ -704,6 +724,7 @@ TEST_F(InstalledMapPlayWindowTest, DISABLED_TheWallButtonOpensTheBarsAndTheWayGo
         turn(degrees);
         walkUntilStopped("w");
     }
+    turnQuickly(lookTurn);
     const Picture open = capture();
     pause(closingWait);
     const Picture closedView = capture();
