@@ -641,8 +641,9 @@ std::vector<double> walkTimes(const RouteState& from, const std::vector<int>& le
 // view of the bars from there is taken closed, the button pressed again and
 // the view taken open; then, while they are open, through them down the
 // corridor and into the teleporter, which puts the player elsewhere. Off
-// for now: the planned press slides into the button's side, and the window's
-// walk does not yet press it the same way.
+// for now: the planned walks press the button, but the window's last walk
+// stops beside it without a press (the open and the closed views match), and
+// no walk of the search presses it within 30 degrees of head-on.
 TEST_F(InstalledMapPlayWindowTest, DISABLED_TheWallButtonOpensTheBarsAndTheWayGoesThroughThemToTheTeleporter) {
     const std::vector<std::string> archives = {realMapsArchive, baseoa + "pak0.pk3", baseoa + "pak4-textures.pk3",
                                                baseoa + "pak6-patch085.pk3"};
