@@ -57,18 +57,6 @@ bool boxMayBeVisible(const Frustum& planes, const Box& box) {
     return true;
 }
 
-// From the centre and the half size: the carried centre, and per axis the
-// half size's reach along it through the turn, whichever way each column
-// points. As tight as carrying the eight corners, for less work.
-Box boxMovedBy(const Box& box, const glm::mat4& matrix) {
-    const glm::vec3 centre(matrix * glm::vec4(boxCentre(box), 1.0f));
-    const glm::vec3 half = (box.maxs - box.mins) * 0.5f;
-    glm::vec3 reach(0.0f);
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row) reach[row] += std::abs(matrix[column][row]) * half[column];
-    return Box{centre - reach, centre + reach};
-}
-
 float distanceSquaredToBox(const Box& box, const glm::vec3& eye) {
     float sum = 0.0f;
     for (int k = 0; k < 3; ++k) {

@@ -1,6 +1,6 @@
 #pragma once
 // The six planes of the view frustum and the test that skips enemies and
-// bombs wholly outside the view; the box test, the moved box and the
+// bombs wholly outside the view; the box test and the
 // front-to-back order of the level's batches.
 
 #include <cstdint>
@@ -27,11 +27,6 @@ Frustum frustumOf(const glm::mat4& clip);
 // counts as visible, and NaN never culls. Ignores the culling option.
 // The box is in the world's frame (y up), as a batch of level faces holds its bounds.
 bool boxMayBeVisible(const Frustum& planes, const Box& box);
-
-// The box around `box` carried by `matrix` (a turn and a translation, as a
-// moving brush model's), smallest of those along the axes: a level batch of
-// a moving model culled and ordered where it is now.
-Box boxMovedBy(const Box& box, const glm::mat4& matrix);
 
 // The squared distance from `eye` to the nearest point of the box (0 inside it).
 float distanceSquaredToBox(const Box& box, const glm::vec3& eye);

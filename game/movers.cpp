@@ -144,18 +144,6 @@ MoverPlace placeOf(const Mover& mover, const std::vector<PathCorner>& corners) {
     return place;
 }
 
-Box boundsAt(const Box& bounds, const MoverPlace& place) {
-    Box out;
-    for (int c = 0; c < 8; ++c) {
-        const glm::vec3 corner((c & 1) ? bounds.maxs.x : bounds.mins.x, (c & 2) ? bounds.maxs.y : bounds.mins.y,
-                               (c & 4) ? bounds.maxs.z : bounds.mins.z);
-        const glm::vec3 p = place.turn * corner + place.offset;
-        if (c == 0) out = Box{p, p};
-        else growBox(out, Box{p, p});
-    }
-    return out;
-}
-
 bool boxesMeet(const Box& box, const glm::vec3& centre, const glm::vec3& half) {
     for (int q = 0; q < 3; ++q)
         if (box.mins[q] - centre[q] > half[q] || box.maxs[q] - centre[q] < -half[q]) return false;
@@ -170,7 +158,7 @@ void addMoverEvent(Movers& movers, MoverEventKind kind, int32_t index) {
 
 void setPlace(Movers& movers, Mover& mover) {
     mover.place = placeOf(mover, movers.corners);
-    mover.placedBounds = boundsAt(mover.bounds, mover.place);
+    mover.placedBounds = boxMovedBy(mover.bounds, moverMatrix(mover));
 }
 
 // What a door, button or lift does when fired or touched: from rest it
@@ -392,7 +380,7 @@ void touchMovers(World& world, std::vector<int32_t>& fires) {
             boxesMeet(mover.placedBounds, centre, half + glm::vec3(pressReach)) && movesToward(world, mover))
             useBinary(movers, int32_t(m));
         // A lift rises under whoever stands on it, waits its second and comes down with them.
-        if (mover.kind == MoverKind::plat && mover.touchOpens && mover.state == MoverState::atFirst &&
+        if (mover.kind == MoverKind::plat && mover.targetName < 0 && mover.state == MoverState::atFirst &&
             playerStandsOn(world, int32_t(m)))
             useBinary(movers, int32_t(m));
     }
@@ -516,7 +504,6 @@ Movers makeMovers(const Level& level) {
             mover.second = way * travelOf(modelBounds, way, numberField(entity, "lip", door ? doorLip : buttonLip));
             mover.speed = positiveField(entity, "speed", door ? doorSpeed : buttonSpeed);
             mover.wait = numberField(entity, "wait", door ? doorWait : buttonWait);
-            mover.touchOpens = !door;
             if (door && (flags & 1)) std::swap(mover.first, mover.second);  // rests open
             if (door) {
                 if (const std::string* team = entityField(entity, "team")) {
@@ -531,7 +518,6 @@ Movers makeMovers(const Level& level) {
             mover.second = glm::vec3(0.0f, liftDrop(entity, level.models[size_t(model)]), 0.0f);
             mover.speed = positiveField(entity, "speed", platSpeed);
             mover.wait = platWait;
-            mover.touchOpens = mover.targetName < 0;
         } else if (*kind == "func_bobbing") {
             mover.kind = MoverKind::bobbing;
             mover.amplitude = std::clamp(numberField(entity, "height", bobbingHeight), -longestWay, longestWay);
@@ -627,19 +613,26 @@ glm::mat4 moverMatrix(const Mover& mover) {
     return m;
 }
 
-Box movedBounds(const Mover& mover) { return boundsAt(mover.bounds, mover.place); }
+namespace {
+
+// The box turned into a mover's frame: its centre, and a turned box held by
+// the upright box around it.
+CentredBox localBoxOf(const MoverPlace& place, const glm::vec3& centre, const glm::vec3& half) {
+    const glm::mat3 back = glm::transpose(place.turn);
+    CentredBox local{back * (centre - place.offset), half};
+    if (place.turn != glm::mat3(1.0f))
+        for (int q = 0; q < 3; ++q)
+            local.half[q] = std::fabs(back[0][q]) * half.x + std::fabs(back[1][q]) * half.y + std::fabs(back[2][q]) * half.z;
+    return local;
+}
+
+}  // namespace
 
 bool boxHitsMoverAt(const Movers& movers, int32_t index, const MoverPlace& place, const glm::vec3& centre,
                     const glm::vec3& half) {
     if (index < 0 || size_t(index) >= movers.shapes.size()) return false;
-    const glm::mat3 back = glm::transpose(place.turn);
-    const glm::vec3 local = back * (centre - place.offset);
-    // A turned box is held by the upright box around it.
-    glm::vec3 localHalf = half;
-    if (place.turn != glm::mat3(1.0f))
-        for (int q = 0; q < 3; ++q)
-            localHalf[q] = std::fabs(back[0][q]) * half.x + std::fabs(back[1][q]) * half.y + std::fabs(back[2][q]) * half.z;
-    return boxHitsWorld(movers.shapes[size_t(index)], local, localHalf);
+    const CentredBox local = localBoxOf(place, centre, half);
+    return boxHitsWorld(movers.shapes[size_t(index)], local.centre, local.half);
 }
 
 bool boxHitsMovers(const Movers& movers, const glm::vec3& centre, const glm::vec3& half) {
@@ -659,14 +652,9 @@ bool moverTouchedNormal(const Movers& movers, const glm::vec3& centre, const glm
         const Mover& mover = movers.movers[m];
         if (!boxesMeet(mover.placedBounds, centre, half)) continue;
         if (!boxHitsMoverAt(movers, int32_t(m), mover.place, centre, half)) continue;
-        const glm::mat3 back = glm::transpose(mover.place.turn);
-        glm::vec3 localHalf = half;
-        if (mover.place.turn != glm::mat3(1.0f))
-            for (int q = 0; q < 3; ++q)
-                localHalf[q] =
-                    std::fabs(back[0][q]) * half.x + std::fabs(back[1][q]) * half.y + std::fabs(back[2][q]) * half.z;
-        const glm::vec3 n = mover.place.turn * touchedNormal(movers.shapes[m], back * (centre - mover.place.offset),
-                                                             localHalf, back * way);
+        const CentredBox local = localBoxOf(mover.place, centre, half);
+        const glm::vec3 n = mover.place.turn *
+                            touchedNormal(movers.shapes[m], local.centre, local.half, glm::transpose(mover.place.turn) * way);
         const float along = glm::dot(n, way);
         if (!found || along < best) {
             best = along;

@@ -48,7 +48,6 @@ struct Mover {
     float progress = 0.0f;  // 0 at the first place, 1 at the second
     double waitLeft = 0.0;  // at the second place: seconds until it returns
     int32_t team = -1;      // the first mover of its team, or -1
-    bool touchOpens = false;   // a button pressed by touch, a lift by standing on it
     int32_t targetName = -1;   // the name fires reach it by (Movers::names), -1 none
     int32_t target = -1;       // the name it fires on arrival at its second place
 
@@ -144,9 +143,6 @@ void fireMovers(Movers& movers, const std::string& name);
 
 // The matrix that carries the mover's frame into the world (game frame).
 glm::mat4 moverMatrix(const Mover& mover);
-
-// The mover's model bounds where it is now (game frame).
-Box movedBounds(const Mover& mover);
 
 // True when the box touches a mover where it is now.
 bool boxHitsMovers(const Movers& movers, const glm::vec3& centre, const glm::vec3& half);

@@ -4,6 +4,7 @@
 // Header only and GL-free, so the rules and the tools take it too.
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/glm.hpp>
 
@@ -32,4 +33,18 @@ inline void growBox(Box& box, const Box& other) {
         box.mins[q] = std::min(box.mins[q], other.mins[q]);
         box.maxs[q] = std::max(box.maxs[q], other.maxs[q]);
     }
+}
+
+// The box around `box` carried by `matrix` (a turn and a translation, as a
+// moving brush model's), smallest of those along the axes: from the centre
+// and the half size, the carried centre and per axis the half size's reach
+// along it through the turn, whichever way each column points. As tight as
+// carrying the eight corners, for less work.
+inline Box boxMovedBy(const Box& box, const glm::mat4& matrix) {
+    const glm::vec3 centre(matrix * glm::vec4(boxCentre(box), 1.0f));
+    const glm::vec3 half = (box.maxs - box.mins) * 0.5f;
+    glm::vec3 reach(0.0f);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) reach[row] += std::abs(matrix[column][row]) * half[column];
+    return Box{centre - reach, centre + reach};
 }

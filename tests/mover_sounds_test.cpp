@@ -55,7 +55,7 @@ protected:
 TEST_F(MoverSounds, AButtonClicksOnceAndTheDoorItOpensHumsWhileItMoves) {
     enter(buttonNamingADoor());
     ASSERT_EQ(world.movers.movers.size(), 2u);
-    const glm::vec3 buttonMiddle = boxCentre(movedBounds(world.movers.movers[0]));
+    const glm::vec3 buttonMiddle = boxCentre(world.movers.movers[0].placedBounds);
     playFor(1.0, true);
     playFor(8.0, false);
     ASSERT_EQ(world.movers.movers[1].state, MoverState::atFirst) << "the door opened and closed again";

@@ -39,7 +39,7 @@ bool shapeBounds(const Movers& movers, size_t m, Box& bounds) {
     return any;
 }
 
-bool opensByFire(const Mover& mover) { return mover.kind == MoverKind::plat && !mover.touchOpens; }
+bool opensByFire(const Mover& mover) { return mover.kind == MoverKind::plat && mover.targetName >= 0; }
 
 // A train's corners are followed this far at most.
 constexpr int mostTrainStops = 32;
